@@ -1,0 +1,81 @@
+#pragma once
+// The document interface: one record per input, through which every format reader plugs in.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ByteStream.h"
+#include "charsetConversion.h"
+
+namespace flatdoc {
+
+enum class DocumentKind : int {
+    unrecognised = 0,
+    abiword = 1,
+    scribus = 2,
+    kword = 3,
+    kspread = 4,
+    kpresenter = 5,
+    writerXml = 6,
+    calcXml = 7,
+    impressXml = 8,
+    drawXml = 9,
+    xml = 10,
+    html = 11,
+    tex = 12,
+    rtf = 13,
+    word = 14,
+    spreadsheet = 15,
+    powerPoint = 16,
+    pdf = 17,
+    wordPerfect = 18,
+    quarkXpress = 19,
+    text = 20,
+    mhtml = 21,
+};
+
+// The caller's line buffer; a reader writes one NUL-terminated 8-bit line into it.
+inline constexpr std::size_t kLineBufferSize = 10000;
+
+// Base of each reader's private block; the layout belongs to the reader.
+struct ReaderState {
+    virtual ~ReaderState() = default;
+};
+
+struct DocumentPropertyNode {
+    std::u16string name;
+    std::int32_t nameLength = 0;
+    std::u16string value;
+    std::int32_t valueLength = 0;
+    std::unique_ptr<DocumentPropertyNode> next;
+};
+
+// What nextDocumentProperty hands out; the receiver owns the two texts.
+struct DocumentProperty {
+    std::u16string name;
+    std::int32_t nameLength = 0;
+    std::u16string value;
+    std::int32_t valueLength = 0;
+};
+
+struct Document {
+    const char* path = nullptr;               // borrowed: kept alive by the caller
+    std::unique_ptr<ByteStream> stream;
+    ByteStream* wordStream = nullptr;         // the Word reader's alias of `stream`
+    std::int32_t size = 0;
+    DocumentKind kind = DocumentKind::unrecognised;
+    std::unique_ptr<ReaderState> readerState;
+    std::unique_ptr<DocumentPropertyNode> properties;  // oldest first
+    DocumentPropertyNode* lastProperty = nullptr;      // tail of `properties`, for appending
+    ConverterHandle converter = nullptr;
+};
+
+// Appends a property at the tail of the document's list.
+void appendDocumentProperty(Document& document, std::unique_ptr<DocumentPropertyNode> node);
+
+// Takes the oldest property off the list: 0, or -1 when the list is empty.
+int nextDocumentProperty(Document& document, DocumentProperty& property);
+
+}  // namespace flatdoc

@@ -1,0 +1,18 @@
+#pragma once
+// Opening a document with the reader its kind selects, reading its lines, closing it.
+
+#include "Document.h"
+
+namespace flatdoc {
+
+// 0 when a reader is ready; -1 input cannot be opened; -2 no reader or its start failed;
+// -3 the kind is not recognised.
+int openDocument(const char* path, Document& document);
+
+// A negative result means there are no more lines; otherwise a line is in `line`.
+int readDocumentLine(Document& document, char* line);
+
+// Releases everything the reader holds; 0.
+int closeDocument(Document& document);
+
+}  // namespace flatdoc

@@ -1,0 +1,126 @@
+#include "documentKind.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "ByteStream.h"
+
+namespace flatdoc {
+
+namespace {
+
+struct ExtensionKey {
+    std::string_view key;
+    DocumentKind kind;
+};
+
+// Tried in order; an extension matches a key when it begins with it, case significant.
+// `contentDecides` stands for doc and rtf, whose first bytes choose between Word and RTF.
+constexpr DocumentKind contentDecides = static_cast<DocumentKind>(-1);
+constexpr std::array kExtensionKeys{
+    ExtensionKey{"abw", DocumentKind::abiword},
+    ExtensionKey{"scd", DocumentKind::scribus},
+    ExtensionKey{"sla", DocumentKind::scribus},
+    ExtensionKey{"kwd", DocumentKind::kword},
+    ExtensionKey{"ksp", DocumentKind::kspread},
+    ExtensionKey{"kpr", DocumentKind::kpresenter},
+    ExtensionKey{"sxw", DocumentKind::writerXml},
+    ExtensionKey{"sxc", DocumentKind::calcXml},
+    ExtensionKey{"sxi", DocumentKind::impressXml},
+    ExtensionKey{"sxd", DocumentKind::drawXml},
+    ExtensionKey{"xml", DocumentKind::xml},
+    ExtensionKey{"svg", DocumentKind::xml},
+    ExtensionKey{"htm", DocumentKind::html},
+    ExtensionKey{"html", DocumentKind::html},
+    ExtensionKey{"tex", DocumentKind::tex},
+    ExtensionKey{"doc", contentDecides},
+    ExtensionKey{"rtf", contentDecides},
+    ExtensionKey{"xls", DocumentKind::spreadsheet},
+    ExtensionKey{"ppt", DocumentKind::powerPoint},
+    ExtensionKey{"pps", DocumentKind::powerPoint},
+    ExtensionKey{"pdf", DocumentKind::pdf},
+    ExtensionKey{"wp", DocumentKind::wordPerfect},
+    ExtensionKey{"qxd", DocumentKind::quarkXpress},
+    ExtensionKey{"txt", DocumentKind::text},
+    ExtensionKey{"mht", DocumentKind::mhtml},
+};
+
+constexpr unsigned char kWordSignature[] = {0xDB, 0xA5};
+constexpr unsigned char kCompoundFileSignature[] = {0xD0, 0xCF, 0x11, 0xE0,
+                                                    0xA1, 0xB1, 0x1A, 0xE1};
+constexpr std::string_view kRtfSignature = "{\\rtf";
+
+// The text after the last "." that is not the path's final character; empty when there is none.
+std::string_view findExtension(std::string_view path)
+{
+    if (path.size() < 2)
+        return {};
+    for (std::size_t index = path.size() - 1; index-- > 0;)
+        if (path[index] == '.')
+            return path.substr(index + 1);
+    return {};
+}
+
+bool startsWith(std::span<const unsigned char> bytes, std::span<const unsigned char> prefix)
+{
+    return bytes.size() >= prefix.size() &&
+           std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
+}
+
+DocumentKind detectContentOfFile(const char* path)
+{
+    std::array<unsigned char, kContentSniffSize> firstBytes{};
+    std::size_t count = 0;
+    if (auto stream = ByteStream::open(path))
+        count = stream->read(firstBytes.data(), firstBytes.size());
+    return detectWordOrRtfContent(std::span(firstBytes.data(), count));
+}
+
+}  // namespace
+
+DocumentKind detectWordOrRtfContent(std::span<const unsigned char> firstBytes)
+{
+    if (startsWith(firstBytes, kWordSignature) || startsWith(firstBytes, kCompoundFileSignature))
+        return DocumentKind::word;
+    auto rtf = std::span(reinterpret_cast<const unsigned char*>(kRtfSignature.data()),
+                         kRtfSignature.size());
+    if (startsWith(firstBytes, rtf))
+        return DocumentKind::rtf;
+    return DocumentKind::unrecognised;
+}
+
+DocumentKind detectDocumentKind(const char* path)
+{
+    std::string_view extension = findExtension(path);
+    for (const ExtensionKey& entry : kExtensionKeys) {
+        if (!extension.starts_with(entry.key))
+            continue;
+        if (entry.kind == contentDecides)
+            return detectContentOfFile(path);
+        return entry.kind;
+    }
+    return DocumentKind::unrecognised;
+}
+
+bool hasHtmlExtension(const char* path)
+{
+    const char* dot = std::strrchr(path, '.');
+    if (!dot)
+        return false;
+    auto equalsIgnoringCase = [](std::string_view text, std::string_view lowerCase) {
+        if (text.size() != lowerCase.size())
+            return false;
+        for (std::size_t index = 0; index < text.size(); ++index) {
+            char letter = text[index];
+            if (letter >= 'A' && letter <= 'Z')
+                letter = static_cast<char>(letter - 'A' + 'a');
+            if (letter != lowerCase[index])
+                return false;
+        }
+        return true;
+    };
+    return equalsIgnoringCase(dot, ".html") || equalsIgnoringCase(dot, ".htm");
+}
+
+}  // namespace flatdoc

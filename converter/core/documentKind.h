@@ -1,0 +1,22 @@
+#pragma once
+// Which reader an input goes to: from its extension, and for doc and rtf from its first bytes.
+
+#include <cstddef>
+#include <span>
+
+#include "Document.h"
+
+namespace flatdoc {
+
+// Bytes read from a doc or rtf input to tell Word from RTF.
+inline constexpr std::size_t kContentSniffSize = 1024;
+
+DocumentKind detectDocumentKind(const char* path);
+
+// The content test for doc and rtf inputs: word, rtf or unrecognised.
+DocumentKind detectWordOrRtfContent(std::span<const unsigned char> firstBytes);
+
+// True when the name's part from its last "." equals ".htm" or ".html", in any case.
+bool hasHtmlExtension(const char* path);
+
+}  // namespace flatdoc

@@ -1,0 +1,28 @@
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+#include "commandLine.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: flatdoc [-m] INPUT OUTPUT\n"
+    "Write the text of INPUT (RTF, Word, PowerPoint, HTML; anything else reduced to its\n"
+    "printable characters) to OUTPUT as plain 8-bit lines.\n"
+    "  -m  print the document's properties (title, author, ...) on standard output,\n"
+    "      one 'name: value' line each; OUTPUT receives the plain fall-back text\n"
+    "Exit status: 0 when OUTPUT was written, 254 for a wrong number of arguments,\n"
+    "255 when OUTPUT cannot be opened for writing. See flatdoc(1).\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The converter itself is silent on a bare call; a person asking for help gets the usage.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    return flatdoc::runFlatdoc(std::span<const char* const>(argv + 1, argc - 1));
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The table of format readers: one row for each kind that has a reader.
+
+#include <cstddef>
+#include <span>
+
+#include "Document.h"
+
+namespace flatdoc {
+
+struct ReaderHooks {
+    DocumentKind kind;
+    int (*start)(Document&);        // below 0 is failure
+    int (*readLine)(Document&, char* line);
+    int (*close)(Document&);
+    std::size_t lineCapacity;       // bytes the reader may write into the line
+};
+
+// The row for `kind`, or null when the kind has no reader.
+const ReaderHooks* findReaderHooks(DocumentKind kind);
+
+}  // namespace flatdoc

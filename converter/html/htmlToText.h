@@ -1,0 +1,18 @@
+#pragma once
+// HTML to text: the whole page in memory, turned into plain text by one forward scan.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace flatdoc {
+
+// The HTML step of the fall-back. True when the conversion ran (whether or not the output could
+// be written); false when the printable-character copy is to run instead.
+bool convertHtmlFile(const char* inputPath, const char* outputPath);
+
+// Converts a page (up to its first NUL byte) and returns the text. `diagnosticName` is the name
+// shown in the title diagnostic on standard error.
+std::string convertHtmlPage(std::string_view page, std::string_view diagnosticName = "\\test.htm");
+
+}  // namespace flatdoc
