@@ -1,0 +1,279 @@
+#include "htmlScanner.h"
+
+#include <cstdio>
+#include <new>
+
+#include "htmlTables.h"
+
+namespace flatdoc::html {
+
+bool matchesAt(std::string_view text, std::size_t position, std::string_view pattern)
+{
+    if (position > text.size() || pattern.size() > text.size() - position)
+        return false;
+    for (std::size_t index = 0; index < pattern.size(); ++index) {
+        unsigned char byte = static_cast<unsigned char>(text[position + index]);
+        unsigned char wanted = static_cast<unsigned char>(pattern[index]);
+        if (byte != wanted && (byte | 0x20) != wanted)
+            return false;
+    }
+    return true;
+}
+
+void HtmlConverterState::emitByte(char byte)
+{
+    output.push_back(byte);
+    if (byte == '\n' && quoteIndent)
+        output.push_back('\t');
+}
+
+void HtmlConverterState::emitString(std::string_view bytes)
+{
+    for (char byte : bytes)
+        emitByte(byte);
+}
+
+namespace {
+
+bool isAsciiLetter(char byte)
+{
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
+class Scan {
+public:
+    explicit Scan(HtmlConverterState& state) : state_(state), text_(state.text) {}
+
+    void run()
+    {
+        while (position_ < text_.size())
+            step();
+    }
+
+private:
+    char byteAt(std::size_t position) const { return position < text_.size() ? text_[position] : 0; }
+
+    // The piece [position, end) is used up: the scan goes on after it.
+    void continueAt(std::size_t end)
+    {
+        previous_ = text_[end - 1];
+        position_ = end;
+    }
+
+    void consumeOne() { continueAt(position_ + 1); }
+
+    // "<" then `name` in either case, then directly a space or ">"; returns the name's end.
+    std::size_t matchTagName(std::string_view name) const
+    {
+        if (text_[position_] != '<' || !matchesAt(text_, position_ + 1, name))
+            return 0;
+        std::size_t end = position_ + 1 + name.size();
+        char after = byteAt(end);
+        return end < text_.size() && (after == ' ' || after == '>') ? end : 0;
+    }
+
+    bool lastEmittedSeparatesWords() const
+    {
+        const std::string& output = state_.output;
+        if (output.empty())
+            return true;
+        char last = output.back();
+        return last == ' ' || last == '\t' || last == '\n';
+    }
+
+    void step();
+    bool handleTitle();
+    bool handleEmittingTag();
+    void handleModeTags();
+    bool handleSkippedBlock();
+    bool handleTagOpening();
+    bool handleEntity();
+
+    HtmlConverterState& state_;
+    std::string_view text_;
+    std::size_t position_ = 0;
+    char previous_ = 0;
+    bool preformatted_ = false;
+    bool inTag_ = false;
+    bool inComment_ = false;
+};
+
+void Scan::step()
+{
+    char byte = text_[position_];
+    char next = byteAt(position_ + 1);
+
+    if (byte == '\n' && !preformatted_) {
+        // A bare LF ends a source line, which separates words as a space does: pages written on
+        // systems that break lines with LF alone would otherwise glue the last word of each line
+        // to the first word of the next.
+        if (!inTag_ && !lastEmittedSeparatesWords())
+            state_.emitByte(' ');
+        consumeOne();
+        return;
+    }
+    if (previous_ == '\n' && (byte == ' ' || byte == '\t')) {
+        std::size_t end = position_;
+        while (end < text_.size() && (text_[end] == ' ' || text_[end] == '\t'))
+            ++end;
+        if (byteAt(end) == '<' && end < text_.size()) {
+            continueAt(end);
+            return;
+        }
+    }
+    // Every pattern below starts with "<", which the matching rule also finds in byte 0x1C.
+    if (byte == '<' || byte == 0x1C) {
+        if (handleTitle() || handleEmittingTag())
+            return;
+        handleModeTags();
+        if (handleSkippedBlock() || handleTagOpening())
+            return;
+    }
+    if (inComment_ && matchesAt(text_, position_, kCommentClose)) {
+        state_.emitByte('\n');
+        inComment_ = false;
+        continueAt(position_ + kCommentClose.size());
+        return;
+    }
+    if (byte == '>' && inTag_) {
+        inTag_ = false;
+        consumeOne();
+        return;
+    }
+    if (inTag_) {
+        consumeOne();
+        return;
+    }
+    if (byte == '&' && handleEntity())
+        return;
+    if (byte == '\r' && next == '\n') {
+        state_.emitByte('\n');
+        continueAt(position_ + 2);
+        return;
+    }
+    state_.emitByte(byte);
+    consumeOne();
+}
+
+bool Scan::handleTitle()
+{
+    if (!matchesAt(text_, position_, kTitleOpen))
+        return false;
+    std::size_t start = position_ + kTitleOpen.size();
+    state_.title.clear();
+    for (std::size_t looking = start;; ++looking) {
+        if (looking >= text_.size()) {
+            position_ = text_.size();  // no closing tag: the collected bytes are dropped
+            return true;
+        }
+        if (matchesAt(text_, looking, kTitleClose)) {
+            state_.emitString(kTitleHeading);
+            state_.emitString(state_.title);
+            state_.emitByte('\n');
+            std::fprintf(stderr, "%s: [%s]\n", state_.inputName.c_str(), state_.title.c_str());
+            continueAt(looking + kTitleClose.size());
+            return true;
+        }
+        if (state_.title.size() >= kTitleLimit) {
+            // Too long for a title: it is given up, and the scan resumes after the byte looked at.
+            state_.title.clear();
+            continueAt(looking + 1);
+            return true;
+        }
+        state_.title.push_back(text_[looking]);
+    }
+}
+
+bool Scan::handleEmittingTag()
+{
+    for (const TagRow& row : kTagRows) {
+        if (std::size_t end = matchTagName(row.name)) {
+            state_.emitString(row.emits);
+            inTag_ = true;  // the rest of the tag, up to its ">", is dropped
+            continueAt(end);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Scan::handleModeTags()
+{
+    // These need their exact form; the tags themselves are then dropped like any other tag.
+    if (matchesAt(text_, position_, kBlockquoteOpen))
+        state_.quoteIndent = true;
+    else if (matchesAt(text_, position_, kBlockquoteClose))
+        state_.quoteIndent = false;
+    else if (matchesAt(text_, position_, kPreOpen))
+        preformatted_ = true;
+    else if (matchesAt(text_, position_, kPreClose))
+        preformatted_ = false;
+}
+
+bool Scan::handleSkippedBlock()
+{
+    for (std::string_view name : kSkippedBlocks) {
+        std::size_t nameEnd = matchTagName(name);
+        if (!nameEnd)
+            continue;
+        std::string closing = "</" + std::string(name) + ">";
+        for (std::size_t looking = nameEnd + 1; looking < text_.size(); ++looking) {
+            if (matchesAt(text_, looking, closing)) {
+                inTag_ = false;
+                continueAt(looking + closing.size());
+                return true;
+            }
+        }
+        position_ = text_.size();  // never closed: the rest of the page is dropped
+        return true;
+    }
+    return false;
+}
+
+bool Scan::handleTagOpening()
+{
+    char next = byteAt(position_ + 1);
+    if (text_[position_] != '<' || next == 0)
+        return false;
+    if (isAsciiLetter(next) || next == '/' || next == '?') {
+        inTag_ = true;
+        consumeOne();
+        return true;
+    }
+    if (next != '!')
+        return false;
+    if (matchesAt(text_, position_, kCommentOpen)) {
+        inComment_ = true;
+        state_.emitString(kCommentHeading);
+        continueAt(position_ + kCommentOpen.size());
+        return true;
+    }
+    inTag_ = true;
+    consumeOne();
+    return true;
+}
+
+bool Scan::handleEntity()
+{
+    for (const EntityRow& row : kEntityRows) {
+        if (matchesAt(text_, position_, row.entity)) {
+            state_.emitString(row.emits);
+            continueAt(position_ + row.entity.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void convertHtmlText(HtmlConverterState& state)
+{
+    try {
+        Scan(state).run();
+    } catch (const std::bad_alloc&) {
+        // The text emitted so far is kept and written.
+    }
+}
+
+}  // namespace flatdoc::html

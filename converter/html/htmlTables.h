@@ -1,0 +1,64 @@
+#pragma once
+// The fixed tables of the HTML scan: tags that emit text, skipped blocks, character entities.
+
+#include <array>
+#include <string_view>
+
+namespace flatdoc::html {
+
+struct TagRow {
+    std::string_view name;  // without "<"; matched in either letter case
+    std::string_view emits;
+};
+
+// A list item: LF, TAB and a middle-dot bullet written in Shift_JIS (0x81 0x45).
+inline constexpr std::string_view kListBullet = "\n\t\x81\x45";
+
+inline constexpr std::array kTagRows{
+    TagRow{"h1", "\n"},    TagRow{"/h1", "\n"},   TagRow{"h2", "\n"},
+    TagRow{"/h2", "\n"},   TagRow{"h3", "\n"},    TagRow{"/h3", "\n"},
+    TagRow{"h4", "\n"},    TagRow{"/h4", "\n"},   TagRow{"cite", "\""},
+    TagRow{"/cite", "\""}, TagRow{"ul", "\n"},    TagRow{"ol", "\n"},
+    TagRow{"dl", "\n"},    TagRow{"li", kListBullet}, TagRow{"dt", kListBullet},
+    TagRow{"/tr", "\n"},   TagRow{"div", "\n"},   TagRow{"/div", "\n"},
+    TagRow{"p", "\n\n"},   TagRow{"/p", "\n"},    TagRow{"br", "\n"},
+    TagRow{"/br", "\n"},
+};
+
+// Blocks whose content is dropped up to their closing tag, tried in this order.
+inline constexpr std::array<std::string_view, 3> kSkippedBlocks{"script", "style", "xml"};
+
+struct EntityRow {
+    std::string_view entity;  // upper-case letters match only themselves
+    std::string_view emits;
+};
+
+// Replacement bytes are fixed, whatever the page's own encoding.
+inline constexpr std::array kEntityRows{
+    EntityRow{"&lt;", "<"},          EntityRow{"&gt;", ">"},
+    EntityRow{"&amp;", "&"},         EntityRow{"&quot;", "\""},
+    EntityRow{"&Aacute;", " "},      EntityRow{"&Iacute;", "\xA1"},
+    EntityRow{"&ETH;", "\xD1"},      EntityRow{"&Ntilde;", "\xA4"},
+    EntityRow{"&Oacute;", "\xA2"},   EntityRow{"&Oslash;", "0"},
+    EntityRow{"&Uacute;", "\xA3"},   EntityRow{"&Yacute;", "Y"},
+    EntityRow{"&aacute;", " "},      EntityRow{"&iacute;", "\xA1"},
+    EntityRow{"&eth;", "\xD1"},      EntityRow{"&ntilde;", "\xA4"},
+    EntityRow{"&oacute;", "\xA2"},   EntityRow{"&oslash;", "0"},
+    EntityRow{"&uacute;", "\xA3"},   EntityRow{"&yacute;", "Y"},
+    EntityRow{"&reg;", "(r)"},       EntityRow{"&copy;", "(c)"},
+    EntityRow{"&trade;", "tm"},      EntityRow{"&nbsp;", " "},
+};
+
+inline constexpr std::string_view kTitleOpen = "<title>";
+inline constexpr std::string_view kTitleClose = "</title>";
+inline constexpr std::string_view kTitleHeading = "Title: ";
+inline constexpr std::size_t kTitleLimit = 255;
+inline constexpr std::string_view kCommentOpen = "<!--";
+inline constexpr std::string_view kCommentClose = "-->";
+inline constexpr std::string_view kCommentHeading = "\nComment:\n\t";
+inline constexpr std::string_view kBlockquoteOpen = "<blockquote>";
+inline constexpr std::string_view kBlockquoteClose = "</blockquote>";
+inline constexpr std::string_view kPreOpen = "<pre>";
+inline constexpr std::string_view kPreClose = "</pre>";
+
+}  // namespace flatdoc::html
