@@ -1,0 +1,68 @@
+#pragma once
+// The device root: the host folder that plays the device's file system, and the mapping between
+// device paths (UTF-16, backslash-separated, starting with "\") and host paths.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumera::platform {
+
+class DeviceRoot {
+public:
+    // hostRoot must name an existing folder; it is made absolute and canonical.
+    explicit DeviceRoot(const std::filesystem::path& hostRoot);
+
+    const std::filesystem::path& hostRoot() const { return root_; }
+
+    // The host path of a device path, or nothing when the device path is not absolute, is not
+    // valid UTF-16, would leave the root ("..") or names the hidden state folder.
+    // "\" and "/" both separate; "." and empty components are dropped.
+    std::optional<std::filesystem::path> hostPath(std::u16string_view devicePath) const;
+
+    // The device path of a host path inside the root (directly, or through a top-level link
+    // such as a storage card); nothing when it lies outside.
+    std::optional<std::u16string> devicePath(const std::filesystem::path& hostPath) const;
+
+    // <root>/.device/, created on first use; not part of the device's visible file system.
+    std::filesystem::path stateFolder() const;
+
+    // Host path of the request file "\lmreq.dat".
+    std::filesystem::path requestFileHostPath() const;
+
+private:
+    std::filesystem::path root_;
+};
+
+// Outcome of the device-root search at start-up.
+struct DeviceRootSearch {
+    std::optional<DeviceRoot> root;
+    std::string failureMessage;  // one line, set when root is empty
+};
+
+// $LUMERA_DEVICE_ROOT when set (environmentValue non-null), otherwise the nearest ancestor of the
+// program's folder that holds a folder "Program Files". The root must contain the program.
+DeviceRootSearch findDeviceRoot(const std::filesystem::path& programFile, const char* environmentValue);
+
+// The same search for the running program and the real environment.
+DeviceRootSearch findDeviceRootOfRunningProgram();
+
+// Host path of the running program's own file.
+std::filesystem::path runningProgramHostPath();
+
+// Device path of the running program's own file (the device's module file name), or nothing
+// when the program lies outside the root.
+std::optional<std::u16string> runningProgramDevicePath(const DeviceRoot& root);
+
+// The program-files folder, "\Program Files".
+std::u16string programFilesFolder();
+
+// Names of the storage cards: the top-level folders of the root that lie on another file
+// system than the root (mount points, or links to mounted media), in name order, at most
+// maxCount of them. An empty list is normal.
+std::vector<std::u16string> listStorageCards(const DeviceRoot& root, std::size_t maxCount);
+
+}  // namespace lumera::platform

@@ -1,0 +1,44 @@
+#pragma once
+// Processes started from a device command line, never through a shell.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumera::platform {
+
+// A started process; destroying it releases the handle and leaves the process running.
+class Process {
+public:
+    virtual ~Process() = default;
+    // kStillActive (259) while it runs, then its exit code; nothing when it cannot be read.
+    virtual std::optional<std::uint32_t> exitStatus() = 0;
+    // Ends it at once; its exit status becomes exitCode. False when it had already ended.
+    virtual bool terminate(std::uint32_t exitCode) = 0;
+};
+
+// Role interface of process creation.
+class ProcessLauncher {
+public:
+    virtual ~ProcessLauncher() = default;
+    // program is a device path; commandLine holds the arguments only (not the program), in
+    // the device's quoting. Arguments that are device paths reach the program as host paths.
+    // Nothing when the process cannot be created.
+    virtual std::unique_ptr<Process> startProcess(std::u16string_view program,
+                                                  std::u16string_view commandLine) = 0;
+};
+
+// The device's quoting: blanks (space, tab) separate arguments; a double quote opens a part
+// that runs to the next double quote and keeps its blanks; quotes are dropped, so "" is an
+// empty argument. Backslashes are plain characters.
+std::vector<std::u16string> splitCommandLine(std::u16string_view commandLine);
+
+class DeviceRoot;
+
+// The host launcher (posix_spawn) over a device root; the root must outlive it.
+std::unique_ptr<ProcessLauncher> createHostProcessLauncher(const DeviceRoot& root);
+
+}  // namespace lumera::platform

@@ -1,0 +1,26 @@
+#pragma once
+// A debug output that keeps what is written; installs itself for its lifetime.
+
+#include <mutex>
+#include <string>
+
+#include "DebugOutput.h"
+
+namespace lumera::platform {
+
+class RecordingDebugOutput final : public DebugOutput {
+public:
+    RecordingDebugOutput() { setDebugOutput(this); }
+    ~RecordingDebugOutput() override { setDebugOutput(nullptr); }
+    RecordingDebugOutput(const RecordingDebugOutput&) = delete;
+    RecordingDebugOutput& operator=(const RecordingDebugOutput&) = delete;
+
+    void write(std::u16string_view text) override;
+    std::u16string text() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::u16string text_;
+};
+
+}  // namespace lumera::platform
