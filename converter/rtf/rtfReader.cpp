@@ -1,12 +1,172 @@
 #include "rtfReader.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
 #include "../core/resultCodes.h"
+#include "rtfReaderState.h"
 
 namespace flatdoc {
 
-// FIXME: the RTF reader is not written yet; its start fails so the fall-back copy runs.
-int startRtfReader(Document&) { return kNoReader; }
-int readRtfLine(Document&, char*) { return kEndOfData; }
+namespace {
+
+constexpr std::string_view kRtfSignature = "{\\rtf";
+
+bool isRtfWhiteSpace(unsigned char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
+           byte == '\r';
+}
+
+bool blockBeginsWith(const RtfReaderState& state, std::int32_t offset, std::string_view text)
+{
+    if (offset + static_cast<std::int32_t>(text.size()) > state.blockLength)
+        return false;
+    return std::memcmp(state.block + offset, text.data(), text.size()) == 0;
+}
+
+// The word after the first backslash behind the signature names the character set.
+RtfCharset charsetNamedAt(const RtfReaderState& state, std::int32_t backslash)
+{
+    if (blockBeginsWith(state, backslash + 1, "mac"))
+        return RtfCharset::macintosh;
+    if (blockBeginsWith(state, backslash + 1, "pca"))
+        return RtfCharset::pc850;
+    if (blockBeginsWith(state, backslash + 1, "pc"))
+        return RtfCharset::pc437;
+    return RtfCharset::ansi;
+}
+
+const char* converterNameFor(RtfCharset charset)
+{
+    switch (charset) {
+    case RtfCharset::macintosh:
+        return kMacintoshCharset;
+    case RtfCharset::pc437:
+        return kPc437Charset;
+    case RtfCharset::pc850:
+        return kPc850Charset;
+    case RtfCharset::ansi:
+        break;
+    }
+    return kAsciiCharset;
+}
+
+// Finds the character-set word and places the reading position on its backslash. A first
+// block with no further backslash starts on the signature's own word, which, like the
+// character-set word, is not in the keyword table and produces nothing.
+void chooseCharset(RtfReaderState& state)
+{
+    state.charset = RtfCharset::ansi;
+    state.position = 1;
+    for (std::int32_t offset = kRtfSignatureLength; offset < state.blockLength; ++offset) {
+        if (state.block[offset] == '\\') {
+            state.charset = charsetNamedAt(state, offset);
+            state.position = offset;
+            return;
+        }
+    }
+}
+
+void releaseFailedStart(Document& document)
+{
+    document.readerState.reset();
+    document.stream.reset();
+}
+
+}  // namespace
+
+void readRtfBlock(Document& document)
+{
+    RtfReaderState& state = rtfState(document);
+    std::size_t read = document.stream ? document.stream->read(state.block, kRtfBlockSize) : 0;
+    state.blockLength = static_cast<std::int32_t>(read);
+    state.position = 0;
+}
+
+void advanceRtfInput(Document& document)
+{
+    RtfReaderState& state = rtfState(document);
+    if (rtfInputExhausted(state))
+        return;
+    if (++state.position >= state.blockLength)
+        readRtfBlock(document);
+}
+
+int peekNextRtfByte(Document& document)
+{
+    RtfReaderState& state = rtfState(document);
+    if (rtfInputExhausted(state))
+        return -1;
+    if (state.position + 1 < state.blockLength)
+        return state.block[state.position + 1];
+    // The current byte ends the block: look at the stream's next byte and step back over it.
+    unsigned char next = 0;
+    if (!document.stream || document.stream->read(&next, 1) != 1)
+        return -1;
+    document.stream->seek(document.stream->tell() - 1);
+    return next;
+}
+
+int startRtfReader(Document& document)
+{
+    document.stream = ByteStream::open(document.path);
+    document.readerState = std::make_unique<RtfReaderState>();
+    readRtfBlock(document);
+    RtfReaderState& state = rtfState(document);
+
+    if (!blockBeginsWith(state, 0, kRtfSignature)) {
+        releaseFailedStart(document);
+        std::fprintf(stderr, "Error : %s is not an RTF file.\n", document.path);
+        return kWrongFormat;
+    }
+    chooseCharset(state);
+
+    std::int32_t status = 0;
+    document.converter = openConverter(converterNameFor(state.charset), status);
+    if (conversionFailed(status)) {
+        document.converter = nullptr;
+        releaseFailedStart(document);
+        std::fprintf(stderr, "%s", kConverterOpenFailedMessage);
+        return kConverterUnavailable;
+    }
+    return 0;
+}
+
+int readRtfLine(Document& document, char* line)
+{
+    std::memset(line, 0, kLineBufferSize);
+    RtfTextTarget target{line, static_cast<std::int32_t>(kLineBufferSize), 0};
+    RtfReaderState& state = rtfState(document);
+    bool paragraphEnded = false;
+
+    // The limit is tested before each item, so the last item may carry the line a few
+    // characters past it; the rest of the paragraph goes on in the next line.
+    while (!rtfInputExhausted(state) && target.count < kRtfLineLimit && !paragraphEnded) {
+        unsigned char byte = currentRtfByte(state);
+        if (byte == '{') {
+            advanceRtfInput(document);  // groups are not tracked
+        } else if (byte == '}') {
+            state.inInfoGroup = false;
+            advanceRtfInput(document);
+        } else if (byte == '\\') {
+            paragraphEnded = handleRtfControl(document, target) == -1;
+        } else if (isRtfWhiteSpace(byte)) {
+            // Line breaks of the source become spaces, even inside the information group.
+            appendRtfCharacter(target, ' ');
+            advanceRtfInput(document);
+        } else {
+            if (!state.inInfoGroup)
+                appendRtfCharacter(target, static_cast<char>(byte));
+            advanceRtfInput(document);
+        }
+    }
+    if (rtfInputExhausted(state) && target.count == 0)
+        return kEndOfData;
+    return target.count;
+}
+
 int closeRtfReader(Document& document)
 {
     document.readerState.reset();

@@ -1,0 +1,253 @@
+// Control words and control symbols: the one place where a backslash of the RTF stream is read.
+
+#include <cstdio>
+#include <string_view>
+
+#include "rtfKeywords.h"
+#include "rtfReaderState.h"
+
+namespace flatdoc {
+
+namespace {
+
+constexpr std::int32_t kHighestSingleByteCharacter = 255;
+
+struct ControlWord {
+    char letters[kRtfWordBufferSize] = {};
+    std::size_t letterCount = 0;
+    bool hasParameter = false;
+    std::int32_t value = 0;
+};
+
+bool isLetter(unsigned char byte)
+{
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
+bool isDigit(unsigned char byte)
+{
+    return byte >= '0' && byte <= '9';
+}
+
+int hexDigitValue(unsigned char byte)
+{
+    if (isDigit(byte))
+        return byte - '0';
+    if (byte >= 'a' && byte <= 'f')
+        return byte - 'a' + 10;
+    if (byte >= 'A' && byte <= 'F')
+        return byte - 'A' + 10;
+    return -1;
+}
+
+// Consumes the next byte when it is a hexadecimal digit; -1 (nothing consumed) otherwise.
+int takeHexDigit(Document& document)
+{
+    RtfReaderState& state = rtfState(document);
+    if (rtfInputExhausted(state))
+        return -1;
+    int digit = hexDigitValue(currentRtfByte(state));
+    if (digit >= 0)
+        advanceRtfInput(document);
+    return digit;
+}
+
+// Called on the quote of \'xx. An escape without two hexadecimal digits gives no byte, and the
+// first byte that is not a digit stays in the input: a brace or backslash that follows a broken
+// escape keeps its meaning, so one bad escape cannot swallow the end of a group.
+int readHexEscape(Document& document)
+{
+    advanceRtfInput(document);
+    int high = takeHexDigit(document);
+    if (high < 0)
+        return -1;
+    int low = takeHexDigit(document);
+    if (low < 0)
+        return -1;
+    return high * 16 + low;
+}
+
+// Letters (up to 31 kept; longer words are read whole and match nothing), then either a space
+// delimiter, which is consumed, or a decimal parameter (up to 7 digits kept, the rest read and
+// dropped), whose following byte is left in the input.
+void readControlWord(Document& document, ControlWord& word)
+{
+    RtfReaderState& state = rtfState(document);
+    while (!rtfInputExhausted(state) && isLetter(currentRtfByte(state))) {
+        if (word.letterCount < kRtfWordBufferSize - 1)
+            word.letters[word.letterCount] = static_cast<char>(currentRtfByte(state));
+        ++word.letterCount;
+        advanceRtfInput(document);
+    }
+    if (rtfInputExhausted(state))
+        return;
+    if (currentRtfByte(state) == ' ') {
+        advanceRtfInput(document);
+        return;
+    }
+    std::size_t digitCount = 0;
+    while (!rtfInputExhausted(state) && isDigit(currentRtfByte(state))) {
+        if (digitCount < kRtfParameterBufferSize - 1) {
+            word.value = word.value * 10 + (currentRtfByte(state) - '0');
+            ++digitCount;
+        }
+        word.hasParameter = true;
+        advanceRtfInput(document);
+    }
+}
+
+// A Unicode character is followed by one fallback character for readers that do not know it:
+// either one \'xx escape or one byte that is not a brace or a backslash. Exactly that one is
+// passed over, so the text after it is kept whole.
+void skipUnicodeFallback(Document& document)
+{
+    RtfReaderState& state = rtfState(document);
+    if (rtfInputExhausted(state))
+        return;
+    unsigned char byte = currentRtfByte(state);
+    if (byte == '\\') {
+        if (peekNextRtfByte(document) == '\'') {
+            advanceRtfInput(document);
+            readHexEscape(document);
+        }
+        return;
+    }
+    if (byte != '{' && byte != '}')
+        advanceRtfInput(document);
+}
+
+// Characters 1 to 255 are kept as their byte, with their fallback passed over. For 0 and for
+// larger characters the low byte would be an unrelated character, so nothing is appended and
+// the fallback stands in as ordinary text.
+void appendUnicodeCharacter(Document& document, RtfTextTarget& target, std::int32_t character)
+{
+    if (character < 1 || character > kHighestSingleByteCharacter)
+        return;
+    appendRtfCharacter(target, static_cast<char>(character));
+    skipUnicodeFallback(document);
+}
+
+// Called just past the backslash when the next byte is not a letter.
+void handleControlSymbol(Document& document, RtfTextTarget& target)
+{
+    RtfReaderState& state = rtfState(document);
+    if (rtfInputExhausted(state))
+        return;
+    switch (currentRtfByte(state)) {
+    case '~':
+        appendRtfCharacter(target, ' ');
+        advanceRtfInput(document);
+        break;
+    case '{':
+    case '}':
+    case '\\':
+        appendRtfCharacter(target, static_cast<char>(currentRtfByte(state)));
+        advanceRtfInput(document);
+        break;
+    case '*':
+        // The rest of the group is an ignorable destination.
+        advanceRtfInput(document);
+        skipRtfGroup(document);
+        break;
+    case '\'': {
+        int byte = readHexEscape(document);
+        if (byte >= 0)
+            appendRtfCharacter(target, static_cast<char>(byte));
+        break;
+    }
+    default:
+        // Nothing is consumed: the caller reads the character again as text, so "\-" gives "-".
+        break;
+    }
+}
+
+RtfValueKind valueKindOf(RtfKeywordAction action)
+{
+    if (action == RtfKeywordAction::dateProperty)
+        return RtfValueKind::date;
+    if (action == RtfKeywordAction::numberProperty)
+        return RtfValueKind::number;
+    return RtfValueKind::text;
+}
+
+int actOnKeyword(Document& document, RtfTextTarget& target, const RtfKeyword& keyword,
+                 std::int32_t value)
+{
+    RtfReaderState& state = rtfState(document);
+    switch (keyword.action) {
+    case RtfKeywordAction::endParagraph:
+        appendRtfText(target, keyword.text);
+        return -1;
+    case RtfKeywordAction::skipGroup:
+    case RtfKeywordAction::skipGroupInInfoGroup:
+        skipRtfGroup(document);
+        break;
+    case RtfKeywordAction::unicodeCharacter:
+        appendUnicodeCharacter(document, target, value);
+        break;
+    case RtfKeywordAction::startInfoGroup:
+        state.inInfoGroup = true;
+        break;
+    case RtfKeywordAction::textProperty:
+    case RtfKeywordAction::dateProperty:
+    case RtfKeywordAction::numberProperty:
+        // A property word inside a date value starts no property of its own: each would
+        // nest one more value reader, and a run of such words would exhaust the stack.
+        if (!state.readingPropertyValue)
+            addRtfProperty(document, keyword.text, valueKindOf(keyword.action), value);
+        break;
+    case RtfKeywordAction::appendNumber: {
+        char formatted[kRtfFormattedNumberSize] = {};
+        std::snprintf(formatted, sizeof formatted, keyword.text, value);
+        appendRtfText(target, formatted);
+        break;
+    }
+    case RtfKeywordAction::appendText:
+        appendRtfText(target, keyword.text);
+        break;
+    case RtfKeywordAction::nothing:
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int handleRtfControl(Document& document, RtfTextTarget& target)
+{
+    RtfReaderState& state = rtfState(document);
+    advanceRtfInput(document);
+    if (rtfInputExhausted(state))
+        return 0;
+    if (!isLetter(currentRtfByte(state))) {
+        handleControlSymbol(document, target);
+        return 0;
+    }
+    ControlWord word;
+    readControlWord(document, word);
+    // A word longer than the buffer keeps its first 31 letters, which match no keyword.
+    std::string_view letters(word.letters);
+    const RtfKeyword* keyword = findRtfKeyword(letters, word.hasParameter, state.inInfoGroup);
+    if (!keyword)
+        return 0;
+    return actOnKeyword(document, target, *keyword, word.value);
+}
+
+void skipRtfGroup(Document& document)
+{
+    RtfReaderState& state = rtfState(document);
+    std::int32_t depth = 0;
+    while (!rtfInputExhausted(state)) {
+        unsigned char byte = currentRtfByte(state);
+        advanceRtfInput(document);
+        if (byte == '{') {
+            ++depth;
+        } else if (byte == '}') {
+            if (depth == 0)
+                return;
+            --depth;
+        }
+    }
+}
+
+}  // namespace flatdoc

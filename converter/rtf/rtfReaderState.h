@@ -1,0 +1,88 @@
+#pragma once
+// Private to the RTF reader: its state block, its fixed sizes and the operations shared by the
+// line loop, the control-word handler and the property reader.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "../core/Document.h"
+
+namespace flatdoc {
+
+inline constexpr std::int32_t kRtfBlockSize = 2048;        // the input is read in blocks of this size
+inline constexpr std::int32_t kRtfLineLimit = 4999;        // characters before a long paragraph is split
+inline constexpr std::size_t kRtfWordBufferSize = 32;      // control word letters: at most 31
+inline constexpr std::size_t kRtfParameterBufferSize = 8;  // parameter digits: at most 7
+inline constexpr std::size_t kRtfFormattedNumberSize = 20; // "year %d " and the like
+inline constexpr std::int32_t kRtfValueBufferSize = 1024;  // property values: at most 1023 characters
+inline constexpr std::size_t kRtfSignatureLength = 5;      // "{\rtf"
+
+enum class RtfCharset : std::int32_t { ansi = 0, macintosh = 1, pc437 = 2, pc850 = 3 };
+
+struct RtfReaderState : ReaderState {
+    unsigned char block[kRtfBlockSize] = {};
+    std::int32_t blockLength = 0;   // valid bytes in `block`; 0 once the input is exhausted
+    std::int32_t position = 0;      // index in `block` of the next byte to examine
+    bool inInfoGroup = false;       // set by \info, cleared by the next closing brace of the line loop
+    bool readingPropertyValue = false;  // a date value is being assembled
+    RtfCharset charset = RtfCharset::ansi;
+};
+
+// Where the control-word handler appends characters: the output line or a property value.
+struct RtfTextTarget {
+    char* text;
+    std::int32_t capacity;  // bytes, the terminating NUL included
+    std::int32_t count;     // characters already in `text`
+};
+
+inline RtfReaderState& rtfState(Document& document)
+{
+    return static_cast<RtfReaderState&>(*document.readerState);
+}
+
+inline bool rtfInputExhausted(const RtfReaderState& state)
+{
+    return state.blockLength <= 0;
+}
+
+// The byte at the current position; only meaningful while the input is not exhausted.
+inline unsigned char currentRtfByte(const RtfReaderState& state)
+{
+    return state.block[state.position];
+}
+
+// Appends one character; a full target drops it, so nothing is ever written past the buffer.
+// A NUL byte (from \'00 or raw binary data) is not kept: the line is a NUL-terminated string
+// and a NUL inside it would hide the rest of the line.
+inline void appendRtfCharacter(RtfTextTarget& target, char character)
+{
+    if (character == '\0' || target.count >= target.capacity - 1)
+        return;
+    target.text[target.count++] = character;
+}
+
+inline void appendRtfText(RtfTextTarget& target, const char* text)
+{
+    for (; *text != '\0'; ++text)
+        appendRtfCharacter(target, *text);
+}
+
+// Reads the next block into the state; a read error counts as the end of the input.
+void readRtfBlock(Document& document);
+// Moves on by one byte, reading the next block when the current one is used up.
+void advanceRtfInput(Document& document);
+// The byte after the current one, looking into the stream when the current byte ends the block;
+// -1 when there is none.
+int peekNextRtfByte(Document& document);
+
+// Called on a backslash: reads one control word or symbol and acts on it. Returns -1 after a
+// paragraph mark, 0 otherwise.
+int handleRtfControl(Document& document, RtfTextTarget& target);
+// Skips to the end of the current group, consuming its closing brace.
+void skipRtfGroup(Document& document);
+
+enum class RtfValueKind { text = 0, number = 1, date = 2 };
+// Reads a property value from the input and appends the property to the document.
+void addRtfProperty(Document& document, const char* name, RtfValueKind kind, std::int32_t number);
+
+}  // namespace flatdoc
