@@ -1,18 +1,293 @@
 #include "powerPointReader.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
 #include "../core/resultCodes.h"
+#include "cfbStream.h"
+#include "littleEndian.h"
+#include "powerPointRecords.h"
 
 namespace flatdoc {
 
-// FIXME: the PowerPoint reader is not written yet; its start fails so the fall-back copy runs.
-int startPowerPointReader(Document&) { return kNoReader; }
-int readPowerPointLine(Document&, char*) { return kEndOfData; }
-int closePowerPointReader(Document& document)
+using namespace powerpoint;
+
+namespace {
+
+struct PowerPointReaderState : ReaderState {
+    std::uint32_t streamSize = 0;
+    // Wider than the stream size, so that adding a hostile record length cannot wrap round.
+    std::uint64_t consumed = 0;
+    std::array<std::uint8_t, kWindowSize> window{};
+    std::int32_t windowLength = 0;  // negative: the failure of the last refill
+    std::int64_t windowOffset = 0;
+    cfb::CompoundFileReader compoundFile;
+    ParserState parserState = ParserState::atRecordHeader;
+    std::uint32_t recordRemaining = 0;
+};
+
+struct RecordHeader {
+    std::uint16_t versionAndInstance = 0;
+    std::uint16_t type = 0;
+    std::uint32_t length = 0;
+};
+
+// The line being collected in the caller's buffer.
+struct LineWriter {
+    char* line;
+    std::size_t length = 0;
+
+    void append(const std::uint8_t* bytes, std::size_t count)
+    {
+        std::memcpy(line + length, bytes, count);
+        length += count;
+    }
+    void append(std::uint8_t byte) { line[length++] = static_cast<char>(byte); }
+    bool empty() const { return length == 0; }
+    bool full() const { return length >= kMaxLineCharacters; }
+    // Each text record's line ends in a space, so that records never run together.
+    int finish()
+    {
+        append(' ');
+        return static_cast<int>(length);
+    }
+};
+
+// A line's result, or nothing when the reader goes on with the next record.
+using LineResult = std::optional<int>;
+
+PowerPointReaderState* stateOf(Document& document)
 {
+    return dynamic_cast<PowerPointReaderState*>(document.readerState.get());
+}
+
+std::int64_t bytesInWindow(const PowerPointReaderState& state)
+{
+    return state.windowLength - state.windowOffset;
+}
+
+// Makes sure `needed` bytes (2 or 4) lie after windowOffset: the 1 to 3 unread bytes move to the
+// front and the next block is read after them.
+int refillWindow(Document& document, PowerPointReaderState& state, std::int64_t needed)
+{
+    if (state.windowLength < 0)
+        return state.windowLength;
+    std::int64_t carried = bytesInWindow(state);
+    if (carried >= needed)
+        return 0;
+    std::memmove(state.window.data(), state.window.data() + state.windowOffset,
+                 static_cast<std::size_t>(carried));
+    state.windowOffset = 0;
+    int result = cfb::readNextStreamBlock(document, state.compoundFile,
+                                          state.window.data() + carried);
+    if (result < 0) {
+        state.windowLength = result;
+        return result;
+    }
+    state.windowLength = static_cast<std::int32_t>(carried + result);
+    // A short block at the end of the file may not complete the field.
+    if (state.windowLength < needed) {
+        state.windowLength = kEndOfData;
+        return kEndOfData;
+    }
+    return 0;
+}
+
+std::uint8_t* windowCursor(PowerPointReaderState& state)
+{
+    return state.window.data() + state.windowOffset;
+}
+
+int readRecordHeader(Document& document, PowerPointReaderState& state, RecordHeader& header)
+{
+    if (int result = refillWindow(document, state, 4); result < 0)
+        return result;
+    std::span<const std::uint8_t> fields(windowCursor(state), 4);
+    header.versionAndInstance = readUint16(fields, 0);
+    header.type = readUint16(fields, 2);
+    state.windowOffset += 4;
+    state.consumed += 4;
+    if (int result = refillWindow(document, state, 4); result < 0)
+        return result;
+    header.length = readUint32(std::span<const std::uint8_t>(windowCursor(state), 4), 0);
+    state.recordRemaining = header.length;
+    state.windowOffset += 4;
+    state.consumed += 4;
+    if (state.consumed >= state.streamSize)
+        return kEndOfData;
+    return refillWindow(document, state, 2);
+}
+
+// The text of a record of 16-bit characters: each character gives its low byte.
+LineResult copyWideText(Document& document, PowerPointReaderState& state, LineWriter& line)
+{
+    state.parserState = ParserState::insideWideText;
+    while (state.recordRemaining > 0) {
+        std::uint8_t low = *windowCursor(state);
+        // The last byte of a record of odd length is half a character and is dropped.
+        std::uint32_t taken = std::min<std::uint32_t>(2, state.recordRemaining);
+        state.windowOffset += taken;
+        state.consumed += taken;
+        state.recordRemaining -= taken;
+        // A character whose low byte is zero would end the line's string there and hide the
+        // rest of the text, so it gives no byte.
+        if (taken == 2 && low != 0)
+            line.append(low);
+        if (line.full())
+            return state.recordRemaining > 0 ? static_cast<int>(line.length) : line.finish();
+        if (state.consumed >= state.streamSize) {
+            state.parserState = ParserState::atRecordHeader;
+            return line.empty() ? kEndOfData : line.finish();
+        }
+        if (int result = refillWindow(document, state, 2); result < 0) {
+            state.parserState = ParserState::atRecordHeader;
+            return line.empty() ? result : line.finish();
+        }
+    }
+    state.parserState = ParserState::atRecordHeader;
+    if (line.empty())
+        return std::nullopt;
+    return line.finish();
+}
+
+// The text of a record of 8-bit characters, copied a window's worth at a time.
+LineResult copyByteText(Document& document, PowerPointReaderState& state, LineWriter& line)
+{
+    state.parserState = ParserState::atRecordHeader;
+    while (state.recordRemaining > 0) {
+        std::int64_t count = std::min<std::int64_t>(
+            {state.recordRemaining, bytesInWindow(state),
+             static_cast<std::int64_t>(kMaxLineCharacters - line.length)});
+        line.append(windowCursor(state), static_cast<std::size_t>(count));
+        state.windowOffset += count;
+        state.consumed += static_cast<std::uint64_t>(count);
+        state.recordRemaining -= static_cast<std::uint32_t>(count);
+        if (line.full()) {
+            if (state.recordRemaining == 0)
+                return line.finish();
+            state.parserState = ParserState::insideByteText;
+            return static_cast<int>(line.length);
+        }
+        if (state.consumed >= state.streamSize)
+            return line.empty() ? kEndOfData : line.finish();
+        if (int result = refillWindow(document, state, 2); result < 0)
+            return line.empty() ? result : line.finish();
+    }
+    if (line.empty())
+        return std::nullopt;
+    return line.finish();
+}
+
+// Passes over a record body by its length, reading blocks until the window holds its end.
+LineResult skipRecord(Document& document, PowerPointReaderState& state, std::uint32_t length)
+{
+    state.windowOffset += length;
+    state.consumed += length;
+    state.parserState = ParserState::atRecordHeader;
+    while (state.windowOffset >= state.windowLength) {
+        state.windowOffset -= state.windowLength;
+        int result = cfb::readNextStreamBlock(document, state.compoundFile, state.window.data());
+        state.windowLength = result;
+        if (result < 0)
+            return result;
+        if (result == 0)
+            return kEndOfData;
+    }
+    if (state.consumed < state.streamSize)
+        return std::nullopt;
+    return kEndOfData;
+}
+
+LineResult readRecord(Document& document, PowerPointReaderState& state, LineWriter& line)
+{
+    if (int result = refillWindow(document, state, 2); result < 0)
+        return result;
+    RecordHeader header;
+    if (state.parserState == ParserState::atRecordHeader) {
+        if (int result = readRecordHeader(document, state, header); result < 0)
+            return result;
+    }
+    if (state.parserState == ParserState::insideWideText || header.type == kTextCharsAtom ||
+        header.type == kCString)
+        return copyWideText(document, state, line);
+    if (state.parserState == ParserState::insideByteText || header.type == kTextBytesAtom)
+        return copyByteText(document, state, line);
+    // Only containers of instance 0 are entered; the others are skipped with all they hold.
+    if (header.versionAndInstance == kInstanceZeroContainer) {
+        state.parserState = ParserState::atRecordHeader;
+        return std::nullopt;
+    }
+    return skipRecord(document, state, header.length);
+}
+
+void releaseState(Document& document)
+{
+    if (auto* state = stateOf(document))
+        cfb::freeCompoundFileReader(state->compoundFile);
     document.readerState.reset();
     closeConverter(document.converter);
     document.converter = nullptr;
     document.stream.reset();
+}
+
+}  // namespace
+
+int startPowerPointReader(Document& document)
+{
+    auto owned = std::make_unique<PowerPointReaderState>();
+    PowerPointReaderState& state = *owned;
+    document.readerState = std::move(owned);
+    document.stream = ByteStream::open(document.path);
+    if (!document.stream) {
+        releaseState(document);
+        std::fputs(kCannotInitializeMessage, stderr);
+        return kCompoundStreamUnavailable;
+    }
+
+    std::int32_t status = 0;
+    document.converter = openConverter(kWindows1252Charset, status);
+    if (conversionFailed(status)) {
+        document.converter = nullptr;
+        releaseState(document);
+        std::fputs(kConverterOpenFailedMessage, stderr);
+        return kConverterUnavailable;
+    }
+
+    state.streamSize = 0;
+    state.consumed = 0;
+    state.parserState = ParserState::atRecordHeader;
+    int result = cfb::openCompoundStream(document, state.compoundFile, kStreamName,
+                                         state.window.data(), state.windowLength,
+                                         state.streamSize);
+    state.windowOffset = 0;
+    document.size = static_cast<std::int32_t>(state.streamSize);
+    if (result != 0) {
+        releaseState(document);
+        std::fputs(kCannotInitializeMessage, stderr);
+        return kCompoundStreamUnavailable;
+    }
+    return 0;
+}
+
+int readPowerPointLine(Document& document, char* line)
+{
+    std::memset(line, 0, kLineCapacity);
+    PowerPointReaderState* state = stateOf(document);
+    if (!state || state->consumed >= state->streamSize || state->windowLength <= 0)
+        return kEndOfData;
+    LineWriter writer{line};
+    for (;;) {
+        if (LineResult result = readRecord(document, *state, writer))
+            return *result;
+    }
+}
+
+int closePowerPointReader(Document& document)
+{
+    releaseState(document);
     return 0;
 }
 

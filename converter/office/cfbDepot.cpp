@@ -1,0 +1,87 @@
+#include "cfbDepot.h"
+
+#include <algorithm>
+#include <array>
+
+#include "littleEndian.h"
+
+namespace flatdoc::cfb {
+
+std::int32_t BlockDepot::nextBlock(std::int32_t block) const
+{
+    if (block < 0 || static_cast<std::size_t>(block) >= entries_.size())
+        return kMissingEntry;
+    return entries_[static_cast<std::size_t>(block)];
+}
+
+void BlockDepot::appendSlots(const std::uint8_t* sector, std::size_t bytesRead)
+{
+    // Slots keep their place even when a depot sector is short, so that the sectors described by
+    // later depot sectors keep their numbers.
+    std::size_t first = entries_.size();
+    entries_.resize(first + kSlotsPerSector, kMissingEntry);
+    std::span<const std::uint8_t> bytes(sector, bytesRead);
+    for (std::size_t slot = 0; (slot + 1) * kSlotSize <= bytesRead; ++slot)
+        entries_[first + slot] = readInt32(bytes, slot * kSlotSize);
+}
+
+std::int64_t chainLengthLimit(std::int64_t fileSize)
+{
+    return fileSize / kSectorSize + 1;
+}
+
+std::vector<std::int32_t> listDepotSectors(ByteStream& file, const CompoundFileHeader& header)
+{
+    std::vector<std::int32_t> sectors;
+    // Each depot sector is a sector of the file, so a larger count cannot be genuine.
+    std::int64_t wanted = std::min<std::int64_t>(header.depotSectorCount,
+                                                 chainLengthLimit(file.size()));
+    if (wanted <= 0)
+        return sectors;
+    for (std::int32_t i = 0; i < kHeaderDepotSectorSlots && std::ssize(sectors) < wanted; ++i)
+        sectors.push_back(header.depotSectors[static_cast<std::size_t>(i)]);
+
+    std::int32_t extension = header.extensionStart;
+    std::int64_t extensionsRead = 0;
+    std::array<std::uint8_t, kSectorSize> block{};
+    while (std::ssize(sectors) < wanted && extension >= 0 &&
+           extensionsRead++ < chainLengthLimit(file.size())) {
+        std::size_t bytesRead = file.readAt(sectorOffset(extension), block.data(), block.size());
+        std::span<const std::uint8_t> bytes(block.data(), bytesRead);
+        for (std::int32_t slot = 0; slot < kExtensionDepotSlots && std::ssize(sectors) < wanted;
+             ++slot) {
+            if ((slot + 1) * kSlotSize > static_cast<std::int64_t>(bytesRead))
+                return sectors;
+            sectors.push_back(readInt32(bytes, static_cast<std::size_t>(slot) * kSlotSize));
+        }
+        extension = readInt32(bytes, kExtensionDepotSlots * kSlotSize);
+    }
+    return sectors;
+}
+
+BlockDepot loadBlockDepot(ByteStream& file, const CompoundFileHeader& header)
+{
+    BlockDepot depot;
+    std::array<std::uint8_t, kSectorSize> block{};
+    for (std::int32_t sector : listDepotSectors(file, header)) {
+        std::size_t bytesRead = file.readAt(sectorOffset(sector), block.data(), block.size());
+        depot.appendSlots(block.data(), bytesRead);
+    }
+    return depot;
+}
+
+std::optional<std::vector<std::int32_t>> followChain(const BlockDepot& depot, std::int32_t start,
+                                                     std::int64_t limit)
+{
+    std::vector<std::int32_t> chain;
+    std::int32_t block = start;
+    while (block != kEndOfChain) {
+        if (block < 0 || std::ssize(chain) >= limit)
+            return std::nullopt;
+        chain.push_back(block);
+        block = depot.nextBlock(block);
+    }
+    return chain;
+}
+
+}  // namespace flatdoc::cfb

@@ -1,0 +1,54 @@
+#pragma once
+// Reading one named stream of a compound file, one block at a time along its chain.
+
+#include <cstdint>
+
+#include "../core/Document.h"
+#include "cfbDepot.h"
+#include "cfbHeader.h"
+#include "cfbMiniStream.h"
+
+namespace flatdoc::cfb {
+
+inline constexpr const char* kNotOleFileMessage = "Not an OLE file\n";
+inline constexpr const char* kNotPowerPointFileMessage = "Not a Powerpoint (97 or higher) file\n";
+inline constexpr const char* kDepotErrorMessage = "Error in BBD\n";
+inline constexpr const char* kUnexpectedBlockTypeMessage = "Unexpected block type\n";
+
+struct CompoundFileReader {
+    std::int32_t depotSectorCount = 0;
+    std::int32_t directoryStart = 0;
+    std::int32_t smallDepotStart = 0;
+    CompoundFileHeader header;
+    BlockDepot depot;
+    bool inBigBlocks = true;
+    std::int32_t currentBlock = 0;
+    std::int32_t currentSmallBlock = 0;
+    std::int32_t miniStreamStart = kEndOfChain;
+    MiniStream miniStream;
+    // Steps taken along the current chain, and the most it can take before it must be looping.
+    std::int64_t chainSteps = 0;
+    std::int64_t chainStepLimit = 0;
+};
+
+// Checks the signature, loads the depot, finds `streamName` in the directory and reads the
+// stream's first block into `blockBuffer` (room for a sector). 0; kWrongFormat when the file is
+// not a compound file or the stream is not found; kEndOfData when the directory's chain ended
+// first; kDepotError on a depot error.
+int openCompoundStream(Document& document, CompoundFileReader& reader, const char* streamName,
+                       std::uint8_t* blockBuffer, std::int32_t& blockLength,
+                       std::uint32_t& streamSize);
+
+// Steps to the next block and reads it (a sector, or a small block): the bytes read, fewer at the
+// end of the file, or the negative result of advanceStreamChain.
+int readNextStreamBlock(Document& document, CompoundFileReader& reader, std::uint8_t* destination);
+
+// Steps the current block to its successor: 0; kEndOfData at the end of the chain; kDepotError.
+int advanceStreamChain(Document& document, CompoundFileReader& reader);
+
+// Builds the reader's depot from the depot sectors that its header names.
+void loadBlockDepot(Document& document, CompoundFileReader& reader);
+
+void freeCompoundFileReader(CompoundFileReader& reader);
+
+}  // namespace flatdoc::cfb
