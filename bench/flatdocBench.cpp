@@ -1,0 +1,162 @@
+// Throughput and peak memory of flatdoc on large generated documents, beside cat copying the same
+// file and, where installed, other converters of the same formats.
+//
+//   flatdoc-bench [--sizes MB,MB...] [--runs N] [--flatdoc PATH] [--folder DIR]
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "documentGenerators.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Format {
+    const char* name;
+    const char* extension;
+    std::string (*generate)(std::size_t);
+    std::vector<std::vector<std::string>> peers;  // commands; "{}" is the input, output on stdout
+};
+
+struct Measurement {
+    double seconds = 0;
+    long peakKilobytes = 0;
+    bool ran = false;
+};
+
+bool isInstalled(const std::string& program)
+{
+    for (const char* folder : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+        if (access((std::string(folder) + program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// Runs the command with stdout sent to `stdoutPath`; best wall time of `runs`, largest peak RSS.
+Measurement measure(const std::vector<std::string>& command, const std::string& stdoutPath, int runs)
+{
+    Measurement result;
+    result.seconds = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<char*> argv;
+        for (const std::string& argument : command)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        auto start = std::chrono::steady_clock::now();
+        pid_t child = 0;
+        if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            return {};
+        }
+        int status = 0;
+        struct rusage usage {};
+        wait4(child, &status, 0, &usage);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        posix_spawn_file_actions_destroy(&actions);
+        result.seconds = std::min(result.seconds, seconds);
+        result.peakKilobytes = std::max(result.peakKilobytes, usage.ru_maxrss);
+        result.ran = true;
+    }
+    return result;
+}
+
+std::vector<std::string> substitute(std::vector<std::string> command, const std::string& input)
+{
+    for (std::string& argument : command)
+        if (argument == "{}")
+            argument = input;
+    return command;
+}
+
+void printRow(const char* format, double megabytes, const std::string& tool, const Measurement& m)
+{
+    if (!m.ran) {
+        std::printf("%-11s %8.1f  %-34s %10s\n", format, megabytes, tool.c_str(), "not run");
+        return;
+    }
+    std::printf("%-11s %8.1f  %-34s %10.1f %10.3f %10ld\n", format, megabytes, tool.c_str(),
+                megabytes / m.seconds, m.seconds, m.peakKilobytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<double> sizes{8, 32};
+    int runs = 5;
+    std::string flatdoc = FLATDOC_BINARY;
+    fs::path folder = fs::temp_directory_path() / "flatdoc-bench";
+    for (int index = 1; index + 1 < argc; index += 2) {
+        std::string option = argv[index];
+        if (option == "--sizes") {
+            sizes.clear();
+            std::stringstream list(argv[index + 1]);
+            for (std::string item; std::getline(list, item, ',');)
+                sizes.push_back(std::stod(item));
+        } else if (option == "--runs") {
+            runs = std::max(1, std::atoi(argv[index + 1]));
+        } else if (option == "--flatdoc") {
+            flatdoc = argv[index + 1];
+        } else if (option == "--folder") {
+            folder = argv[index + 1];
+        } else {
+            std::fprintf(stderr, "usage: %s [--sizes MB,MB...] [--runs N] [--flatdoc PATH] [--folder DIR]\n", argv[0]);
+            return 2;
+        }
+    }
+    fs::create_directories(folder);
+
+    const Format formats[] = {
+        {"printable", "bin", bench::makeLargeText, {}},
+        {"html", "html", bench::makeLargeHtml, {{"html2text", "{}"}}},
+        {"rtf", "rtf", bench::makeLargeRtf, {{"unrtf", "--text", "{}"}}},
+        {"word", "doc", bench::makeLargeWord, {{"catdoc", "{}"}, {"antiword", "{}"}}},
+        {"powerpoint", "ppt", bench::makeLargePowerPoint, {{"catppt", "{}"}}},
+    };
+
+    std::printf("%-11s %8s  %-34s %10s %10s %10s\n", "format", "MB", "tool", "MB/s", "seconds",
+                "peak KB");
+    for (const Format& format : formats) {
+        for (double megabytes : sizes) {
+            std::string document = format.generate(static_cast<std::size_t>(megabytes * 1e6));
+            if (document.empty())
+                continue;
+            double actual = static_cast<double>(document.size()) / 1e6;
+            std::string input = (folder / (std::string("input.") + format.extension)).string();
+            std::string output = (folder / "output.txt").string();
+            std::ofstream(input, std::ios::binary) << document;
+            document.clear();
+            document.shrink_to_fit();
+
+            printRow(format.name, actual, "flatdoc", measure({flatdoc, input, output}, "/dev/null", runs));
+            printRow(format.name, actual, "cat (copy of the input)", measure({"cat", input}, output, runs));
+            for (const auto& peer : format.peers) {
+                if (!isInstalled(peer[0]))
+                    continue;
+                printRow(format.name, actual, peer[0], measure(substitute(peer, input), output, runs));
+            }
+        }
+    }
+    fs::remove_all(folder);
+    return 0;
+}

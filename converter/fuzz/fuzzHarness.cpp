@@ -1,0 +1,45 @@
+#include "fuzzHarness.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "commandLine.h"
+
+
+namespace flatdoc::fuzz {
+
+namespace {
+
+std::string scratchPath(const char* suffix)
+{
+    static const std::string folder = [] {
+        std::error_code error;
+        auto base = std::filesystem::exists("/dev/shm", error) ? std::filesystem::path("/dev/shm")
+                                                               : std::filesystem::temp_directory_path();
+        return (base / ("flatdoc-fuzz-" + std::to_string(getpid()))).string();
+    }();
+    return folder + suffix;
+}
+
+}  // namespace
+
+void convertBytes(const std::uint8_t* data, std::size_t size, const char* extension)
+{
+    std::string input = scratchPath(".input.") + extension;
+    std::string output = scratchPath(".output.txt");
+    if (std::FILE* file = std::fopen(input.c_str(), "wb")) {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    const char* text[] = {input.c_str(), output.c_str()};
+    runFlatdoc(text);
+    const char* metadata[] = {"-m", input.c_str(), output.c_str()};
+    runFlatdoc(metadata);
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+}
+
+}  // namespace flatdoc::fuzz
