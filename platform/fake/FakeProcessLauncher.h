@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Processes.h"
+#include "platformConstants.h"
 
 namespace lumera::platform {
 
@@ -17,7 +18,7 @@ namespace lumera::platform {
 struct FakeProcessState {
     std::u16string program;
     std::u16string commandLine;
-    std::uint32_t exitStatus = 259;                // running until the test changes it
+    std::uint32_t exitStatus = kStillActive;              // running until the test changes it
     bool statusReadable = true;                    // false: exitStatus() fails
     std::optional<std::uint32_t> terminatedWith;   // exit code given to terminate()
     bool released = false;                         // the handle was destroyed

@@ -1,0 +1,61 @@
+// The debug output on standard error: carriage returns are dropped, so "\r\n" ends a line.
+#include "DebugOutput.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "TextConversion.h"
+
+namespace lumera::platform {
+namespace {
+
+class StandardErrorOutput final : public DebugOutput {
+public:
+    void write(std::u16string_view text) override
+    {
+        std::string bytes;
+        for (char c : wideToUtf8(text)) {
+            if (c != '\r') {
+                bytes.push_back(c);
+            }
+        }
+        const std::scoped_lock lock(mutex_);
+        std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+        std::fflush(stderr);
+    }
+
+private:
+    std::mutex mutex_;
+};
+
+StandardErrorOutput& standardError()
+{
+    static StandardErrorOutput output;
+    return output;
+}
+
+std::atomic<DebugOutput*> replacement{nullptr};
+
+}  // namespace
+
+DebugOutput& debugOutput()
+{
+    DebugOutput* output = replacement.load();
+    return output != nullptr ? *output : standardError();
+}
+
+void setDebugOutput(DebugOutput* output)
+{
+    replacement.store(output);
+}
+
+void writeDebugLine(std::string_view utf8Line)
+{
+    std::u16string line = utf8ToWide(utf8Line);
+    line += u"\n";
+    debugOutput().write(line);
+}
+
+}  // namespace lumera::platform

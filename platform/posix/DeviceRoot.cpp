@@ -1,0 +1,218 @@
+// The device root and the mapping between device paths and host paths.
+#include "DeviceRoot.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "TextConversion.h"
+#include "platformConstants.h"
+#include "posixSupport.h"
+
+namespace lumera::platform {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr char kNoDeviceMessage[] =
+    "no device found: install the program into DEVICE/Program Files/Lumera "
+    "(cmake --install BUILD --prefix DEVICE) or set LUMERA_DEVICE_ROOT to the device folder";
+
+bool isSeparator(char16_t unit)
+{
+    return unit == u'\\' || unit == u'/';
+}
+
+// The path below root, when path lies lexically inside it (root itself gives an empty path).
+std::optional<fs::path> lexicallyBelow(const fs::path& path, const fs::path& root)
+{
+    const fs::path relative = path.lexically_relative(root);
+    if (relative.empty()) {
+        return std::nullopt;
+    }
+    if (relative == ".") {
+        return fs::path();
+    }
+    if (*relative.begin() == "..") {
+        return std::nullopt;
+    }
+    return relative;
+}
+
+std::optional<std::u16string> deviceFormOf(const fs::path& relative)
+{
+    std::u16string device;
+    bool first = true;
+    for (const fs::path& component : relative) {
+        const std::string name = component.string();
+        if (name.find('\\') != std::string::npos || (first && name == kStateFolderName)) {
+            return std::nullopt;  // no device form, or the hidden state folder
+        }
+        first = false;
+        device += u'\\';
+        device += utf8ToWide(name);
+    }
+    return device.empty() ? std::u16string(u"\\") : device;
+}
+
+fs::path canonicalOrLexical(const fs::path& path)
+{
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(fs::absolute(path, error), error);
+    return error ? fs::absolute(path).lexically_normal() : canonical;
+}
+
+}  // namespace
+
+DeviceRoot::DeviceRoot(const fs::path& hostRoot) : root_(canonicalOrLexical(hostRoot)) {}
+
+std::optional<fs::path> DeviceRoot::hostPath(std::u16string_view devicePath) const
+{
+    if (devicePath.empty() || !isSeparator(devicePath.front())) {
+        return std::nullopt;
+    }
+    std::vector<std::u16string_view> components;
+    std::size_t start = 0;
+    while (start <= devicePath.size()) {
+        std::size_t end = start;
+        while (end < devicePath.size() && !isSeparator(devicePath[end])) {
+            ++end;
+        }
+        const std::u16string_view component = devicePath.substr(start, end - start);
+        if (component == u"..") {
+            if (components.empty()) {
+                return std::nullopt;
+            }
+            components.pop_back();
+        } else if (!component.empty() && component != u".") {
+            components.push_back(component);
+        }
+        start = end + 1;
+    }
+    fs::path host = root_;
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        const std::optional<std::string> name = posix::hostNameText(components[index]);
+        if (!name || (index == 0 && *name == kStateFolderName)) {
+            return std::nullopt;
+        }
+        host /= *name;
+    }
+    return host;
+}
+
+std::optional<std::u16string> DeviceRoot::devicePath(const fs::path& hostPath) const
+{
+    const fs::path lexical = fs::absolute(hostPath).lexically_normal();
+    if (auto relative = lexicallyBelow(lexical, root_)) {
+        return deviceFormOf(*relative);
+    }
+    const fs::path canonical = canonicalOrLexical(hostPath);
+    if (auto relative = lexicallyBelow(canonical, root_)) {
+        return deviceFormOf(*relative);
+    }
+    // A top-level link (such as a storage card on a mounted medium) leads outside the root.
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root_, error)) {
+        if (!entry.is_symlink(error)) {
+            continue;
+        }
+        const fs::path target = canonicalOrLexical(entry.path());
+        if (auto relative = lexicallyBelow(canonical, target)) {
+            return deviceFormOf(entry.path().filename() / *relative);
+        }
+    }
+    return std::nullopt;
+}
+
+fs::path DeviceRoot::stateFolder() const
+{
+    const fs::path folder = root_ / kStateFolderName;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return folder;
+}
+
+fs::path DeviceRoot::requestFileHostPath() const
+{
+    return *hostPath(kRequestFilePath);
+}
+
+DeviceRootSearch findDeviceRoot(const fs::path& programFile, const char* environmentValue)
+{
+    const fs::path program = canonicalOrLexical(programFile);
+    std::error_code error;
+    std::optional<DeviceRoot> root;
+    if (environmentValue != nullptr && *environmentValue != '\0') {
+        if (fs::is_directory(environmentValue, error)) {
+            root.emplace(environmentValue);
+        }
+    } else {
+        for (fs::path folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+            if (fs::is_directory(folder / kProgramFilesFolderName, error)) {
+                root.emplace(folder);
+                break;
+            }
+            if (folder == folder.root_path()) {
+                break;
+            }
+        }
+    }
+    if (!root || !root->devicePath(program)) {
+        return {std::nullopt, kNoDeviceMessage};
+    }
+    return {std::move(root), {}};
+}
+
+fs::path runningProgramHostPath()
+{
+    std::error_code error;
+    return fs::read_symlink("/proc/self/exe", error);
+}
+
+DeviceRootSearch findDeviceRootOfRunningProgram()
+{
+    return findDeviceRoot(runningProgramHostPath(), std::getenv(kDeviceRootVariable));
+}
+
+std::optional<std::u16string> runningProgramDevicePath(const DeviceRoot& root)
+{
+    return root.devicePath(runningProgramHostPath());
+}
+
+std::u16string programFilesFolder()
+{
+    return kProgramFilesFolder;
+}
+
+std::vector<std::u16string> listStorageCards(const DeviceRoot& root, std::size_t maxCount)
+{
+    struct stat rootStatus {};
+    if (::stat(root.hostRoot().c_str(), &rootStatus) != 0) {
+        return {};
+    }
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root.hostRoot(), error)) {
+        const std::string name = entry.path().filename().string();
+        struct stat status {};
+        if (name == kStateFolderName || ::stat(entry.path().c_str(), &status) != 0 ||
+            !S_ISDIR(status.st_mode)) {
+            continue;
+        }
+        if (status.st_dev != rootStatus.st_dev) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    if (names.size() > maxCount) {
+        names.resize(maxCount);
+    }
+    std::vector<std::u16string> cards;
+    for (const std::string& name : names) {
+        cards.push_back(utf8ToWide(name));
+    }
+    return cards;
+}
+
+}  // namespace lumera::platform
