@@ -66,11 +66,12 @@ WordTextMap mapWordStream(ByteStream& file, std::span<const std::uint8_t> header
                                     cfb::kSectorSize);
 }
 
+// An end offset below the start gives no text rather than a failed start.
 std::int32_t textLength(std::span<const std::uint8_t> fib)
 {
     std::int64_t length = static_cast<std::int64_t>(readInt32(fib, kFibTextEnd)) -
                           readInt32(fib, kFibTextStart);
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(length, INT32_MIN, INT32_MAX));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(length, 0, INT32_MAX));
 }
 
 }  // namespace

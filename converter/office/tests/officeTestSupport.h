@@ -1,0 +1,54 @@
+#pragma once
+// Shared helpers of the office reader tests: Word streams and PowerPoint records written by
+// hand, files in a temporary folder, and whole documents read through the document interface.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compoundFileBuilder.h"
+
+namespace flatdoc::testing {
+
+Bytes bytesOf(const std::string& text);
+// Each character as a 16-bit little-endian unit.
+Bytes wideBytesOf(const std::string& text);
+Bytes concat(std::initializer_list<Bytes> parts);
+
+struct WordStreamOptions {
+    std::uint16_t flags = 0;
+    std::int16_t charsetCode = 0;
+    std::uint32_t textStart = 0x400;
+};
+
+// A "WordDocument" stream: a File Information Block whose range covers `text`, padded so the
+// stream lies in whole sectors of the file.
+Bytes makeWordStream(const Bytes& text, const WordStreamOptions& options = {});
+// A compound file holding that stream.
+Bytes makeWordDocument(const Bytes& text, const WordStreamOptions& options = {});
+// A Word file without a compound-file wrapper (it begins DB A5).
+Bytes makePlainWordFile(const Bytes& text);
+
+inline constexpr std::uint16_t kContainer = 0x000F;
+Bytes makeRecord(std::uint16_t versionAndInstance, std::uint16_t type, const Bytes& body);
+Bytes makeContainer(const Bytes& children, std::uint16_t instance = 0);
+Bytes makeTextCharsAtom(const std::string& text);
+Bytes makeTextBytesAtom(const std::string& text);
+Bytes makePresentation(const Bytes& documentStream);
+
+// Writes `bytes` to a fresh file named `name` in the test's temporary folder; returns its path.
+std::string writeTemporaryFile(const std::string& name, const Bytes& bytes);
+
+struct ReadOutcome {
+    int openResult = 0;
+    std::vector<std::string> lines;
+    std::vector<int> results;  // the result of each read, the last one negative
+    std::string errors;        // what the readers wrote to standard error
+};
+
+// Opens `path`, reads every line as the command line does, closes it.
+ReadOutcome readDocument(const std::string& path);
+// Writes `bytes` as `name` and reads it.
+ReadOutcome readDocumentBytes(const std::string& name, const Bytes& bytes);
+
+}  // namespace flatdoc::testing
