@@ -11,7 +11,7 @@ namespace lumera::platform::registry {
 namespace {
 
 constexpr char kHeader[] = "# device registry, HKEY_CLASSES_ROOT";
-constexpr char16_t kDefaultValueMarker[] = u"@";
+constexpr char kDefaultValueMarker[] = "@";
 
 bool needsEscape(char c, bool inName)
 {
@@ -81,7 +81,7 @@ std::string formatContent(const Content& content)
     for (const Key& key : content.keys) {
         text += "[" + escaped(key.path, true) + "]\n";
         for (const Value& value : key.values) {
-            text += value.name.empty() ? std::string("@") : escaped(value.name, true);
+            text += value.name.empty() ? std::string(kDefaultValueMarker) : escaped(value.name, true);
             text += "=" + escaped(value.data, false) + "\n";
         }
     }
@@ -117,13 +117,11 @@ std::optional<Content> parseContent(std::string_view text)
         if (equals == std::string_view::npos || content.keys.empty()) {
             return std::nullopt;
         }
-        auto name = unescaped(line.substr(0, equals));
+        const std::string_view rawName = line.substr(0, equals);
+        auto name = rawName == kDefaultValueMarker ? std::optional<std::u16string>(std::u16string()) : unescaped(rawName);
         auto data = unescaped(line.substr(equals + 1));
         if (!name || !data) {
             return std::nullopt;
-        }
-        if (*name == kDefaultValueMarker) {
-            name->clear();
         }
         content.keys.back().values.push_back(Value{std::move(*name), std::move(*data)});
     }

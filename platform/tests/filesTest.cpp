@@ -1,0 +1,156 @@
+#include <cstddef>
+
+#include <gtest/gtest.h>
+
+#include "Files.h"
+#include "Processes.h"
+#include "TextConversion.h"
+#include "TempDevice.h"
+#include "processTestSupport.h"
+
+namespace lumera::platform {
+namespace {
+
+using testing::TempDevice;
+
+std::span<const std::byte> bytesOf(std::string_view text)
+{
+    return std::as_bytes(std::span(text.data(), text.size()));
+}
+
+std::string readAll(File& file)
+{
+    std::string text;
+    std::byte buffer[7];
+    while (auto count = file.read(buffer)) {
+        if (*count == 0) {
+            break;
+        }
+        text.append(reinterpret_cast<const char*>(buffer), *count);
+    }
+    return text;
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    TempDevice device_;
+    std::unique_ptr<Files> files_ = createHostFiles(device_.root());
+};
+
+TEST_F(FilesTest, DispositionsCreateOpenAndEmpty)
+{
+    const std::u16string path = u"\\My Documents\\a.txt";
+    EXPECT_EQ(files_->openFile(path, FileAccess::read, FileSharing::read, FileDisposition::openExisting), nullptr);
+    {
+        auto file = files_->openFile(path, FileAccess::write, FileSharing::none, FileDisposition::createNew);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(file->write(bytesOf("first text")));
+    }
+    EXPECT_EQ(files_->openFile(path, FileAccess::write, FileSharing::none, FileDisposition::createNew), nullptr);
+    {
+        auto file = files_->openFile(path, FileAccess::read, FileSharing::read, FileDisposition::openAlways);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(readAll(*file), "first text");
+    }
+    {
+        auto file = files_->openFile(path, FileAccess::write, FileSharing::none, FileDisposition::createAlways);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(file->write(bytesOf("new")));
+    }
+    EXPECT_EQ(device_.readFile("My Documents/a.txt"), "new");
+    EXPECT_EQ(files_->attributes(path)->size, 3u);
+    EXPECT_FALSE(files_->attributes(path)->isFolder);
+    EXPECT_TRUE(files_->deleteFile(path));
+    EXPECT_FALSE(files_->exists(path));
+    EXPECT_FALSE(files_->deleteFile(path));
+}
+
+TEST_F(FilesTest, FoldersHaveAttributesButDoNotOpen)
+{
+    EXPECT_TRUE(files_->attributes(u"\\My Documents")->isFolder);
+    EXPECT_TRUE(files_->exists(u"\\"));
+    EXPECT_EQ(files_->openFile(u"\\My Documents", FileAccess::read, FileSharing::read,
+                               FileDisposition::openExisting),
+              nullptr);
+    EXPECT_EQ(files_->openTextFile("\\My Documents", TextFileMode::read), nullptr);
+}
+
+TEST_F(FilesTest, PathsLeavingTheRootActAsMissing)
+{
+    const TempDevice outside;
+    outside.writeFile("secret.txt", "x");
+    const std::u16string escape =
+        u"\\..\\" + utf8ToWide(outside.host().filename().string()) + u"\\secret.txt";
+    EXPECT_FALSE(files_->exists(escape));
+    EXPECT_EQ(files_->openFile(escape, FileAccess::read, FileSharing::read, FileDisposition::openExisting), nullptr);
+    EXPECT_EQ(files_->openFile(u"\\..\\new.txt", FileAccess::write, FileSharing::none,
+                               FileDisposition::createAlways),
+              nullptr);
+    EXPECT_FALSE(files_->deleteFile(escape));
+    EXPECT_TRUE(std::filesystem::exists(outside.host() / "secret.txt"));
+    EXPECT_FALSE(files_->exists(u"\\.device"));
+}
+
+TEST_F(FilesTest, TextFilesReadLinesLikeTheCLibrary)
+{
+    device_.writeFile("lmreq.dat", "\\My Documents\\caf\xE9.doc\r\nsecond\nthird");
+    auto file = files_->openTextFile("\\lmreq.dat", TextFileMode::read);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->readLine(260), "\\My Documents\\caf\xE9.doc\n");
+    EXPECT_EQ(file->readLine(4), "sec");  // capacity counts the terminating zero
+    EXPECT_EQ(file->readLine(260), "ond\n");
+    EXPECT_EQ(file->readLine(260), "third");
+    EXPECT_EQ(file->readLine(260), std::nullopt);
+}
+
+TEST_F(FilesTest, TextFileWriteReplacesTheContent)
+{
+    device_.writeFile("lmreq.dat", "an older and longer request");
+    {
+        auto file = files_->openTextFile("\\lmreq.dat", TextFileMode::write);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(file->write("\\My Documents\\caf\xE9.doc"));
+        EXPECT_TRUE(file->flush());
+    }
+    EXPECT_EQ(device_.readFile("lmreq.dat"), "\\My Documents\\caf\xE9.doc");
+    // ANSI path: the byte 0xE9 names "é" on the host.
+    ASSERT_NE(files_->openTextFile("\\My Documents\\caf\xE9.txt", TextFileMode::write), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(device_.host() / "My Documents" / "caf\xC3\xA9.txt"));
+}
+
+TEST_F(FilesTest, RunningCopyTestPicksTheRunningExecutableOnly)
+{
+    device_.installHelper();
+    std::filesystem::create_directories(device_.host() / "Storage Card" / "Program Files" / "Lumera");
+    std::filesystem::copy_file(PLATFORM_TEST_HELPER,
+                               device_.host() / "Storage Card" / "Program Files" / "Lumera" / "helper.exe");
+    auto launcher = createHostProcessLauncher(device_.root());
+    auto running = launcher->startProcess(testing::kHelperDevicePath, u"wait-for \"\\go\" 0");
+    ASSERT_NE(running, nullptr);
+
+    EXPECT_TRUE(isRunningCopy(*files_, "\\Program Files\\Lumera\\helper.exe"));
+    EXPECT_FALSE(isRunningCopy(*files_, "\\Storage Card\\Program Files\\Lumera\\helper.exe"));
+    EXPECT_FALSE(isRunningCopy(*files_, "\\Program Files\\Lumera\\missing.exe"));
+    // The refused write left the running program's file whole.
+    EXPECT_EQ(std::filesystem::file_size(device_.host() / "Program Files" / "Lumera" / "helper.exe"),
+              std::filesystem::file_size(PLATFORM_TEST_HELPER));
+
+    device_.writeFile("go", "");
+    EXPECT_EQ(testing::waitForExit(*running), 0u);
+    EXPECT_FALSE(isRunningCopy(*files_, "\\Program Files\\Lumera\\helper.exe"));
+}
+
+TEST(RunningCopy, OwnProgramFileIsRunning)
+{
+    const DeviceRoot wholeHost{std::filesystem::path("/")};
+    auto files = createHostFiles(wholeHost);
+    const auto own = wholeHost.devicePath(runningProgramHostPath());
+    ASSERT_TRUE(own.has_value());
+    EXPECT_TRUE(isRunningCopy(*files, wideToAnsi(*own)));
+    EXPECT_EQ(files->openFile(*own, FileAccess::readWrite, FileSharing::readWrite,
+                              FileDisposition::createAlways),
+              nullptr);
+}
+
+}  // namespace
+}  // namespace lumera::platform

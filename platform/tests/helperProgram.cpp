@@ -1,0 +1,74 @@
+// A small program that the platform tests start as a child process.
+//   exit CODE                              ends at once with CODE
+//   wait-for FILE CODE                     ends with CODE once FILE exists
+//   echo-args OUTPUT ARGUMENTS...          writes each argument on its own line into OUTPUT
+//   hold-event ROOT NAME READY RELEASE     creates the named event NAME on device root ROOT,
+//                                          writes READY ("1" when it was new, "0" when it already
+//                                          existed), then holds it until RELEASE exists
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "DeviceRoot.h"
+#include "NamedEvent.h"
+#include "TextConversion.h"
+
+namespace {
+
+// The helper gives up after this long, so a failed test never leaves it behind.
+constexpr auto kGiveUpAfter = std::chrono::seconds(20);
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
+constexpr int kUsageError = 99;
+constexpr int kTimedOut = 98;
+
+bool waitForFile(const char* path)
+{
+    const auto end = std::chrono::steady_clock::now() + kGiveUpAfter;
+    while (!std::filesystem::exists(path)) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+int holdEvent(const char* root, const char* name, const char* ready, const char* release)
+{
+    const lumera::platform::DeviceRoot device{std::filesystem::path(root)};
+    const auto event = lumera::platform::createNamedEvent(device, lumera::platform::utf8ToWide(name));
+    if (!event) {
+        return kUsageError;
+    }
+    const std::string partial = std::string(ready) + ".part";
+    std::ofstream(partial) << (event->alreadyExisted() ? "0" : "1");
+    std::filesystem::rename(partial, ready);
+    return waitForFile(release) ? 0 : kTimedOut;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "exit" && argc == 3) {
+        return std::atoi(argv[2]);
+    }
+    if (mode == "wait-for" && argc == 4) {
+        return waitForFile(argv[2]) ? std::atoi(argv[3]) : kTimedOut;
+    }
+    if (mode == "echo-args" && argc >= 3) {
+        std::ofstream output(argv[2], std::ios::binary);
+        for (int index = 3; index < argc; ++index) {
+            output << argv[index] << '\n';
+        }
+        return 0;
+    }
+    if (mode == "hold-event" && argc == 6) {
+        return holdEvent(argv[2], argv[3], argv[4], argv[5]);
+    }
+    return kUsageError;
+}
