@@ -32,3 +32,27 @@ TEST(FakeProcessLauncher, RecordsStartsAndPlaysScriptedStatuses)
 
 }  // namespace
 }  // namespace lumera::platform
+
+#include "FakeThreadStarter.h"
+
+namespace lumera::platform {
+namespace {
+
+TEST(FakeThreadStarter, KeepsBodiesAndPlaysScriptedStatuses)
+{
+    FakeThreadStarter starter;
+    auto thread = starter.startThread([] { return 3u; });
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(thread->exitStatus(), kStillActive);
+    EXPECT_TRUE(thread->setPriority(ThreadPriority::aboveNormal));
+    ASSERT_EQ(starter.starts().size(), 1u);
+    EXPECT_EQ(starter.starts()[0]->body(), 3u);
+    EXPECT_EQ(starter.starts()[0]->priority, ThreadPriority::aboveNormal);
+    starter.endAll(0);
+    EXPECT_EQ(thread->exitStatus(), 0u);
+    starter.failNextStart();
+    EXPECT_EQ(starter.startThread([] { return 0u; }), nullptr);
+}
+
+}  // namespace
+}  // namespace lumera::platform

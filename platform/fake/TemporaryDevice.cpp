@@ -1,0 +1,40 @@
+#include "TemporaryDevice.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace lumera::platform {
+
+TemporaryDevice::TemporaryDevice()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "lumera-device-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a temporary device folder");
+    }
+    const std::filesystem::path host = pattern;
+    std::filesystem::create_directories(host / "Program Files");
+    std::filesystem::create_directories(host / "My Documents");
+    root_.emplace(host);
+}
+
+TemporaryDevice::~TemporaryDevice()
+{
+    std::error_code error;
+    std::filesystem::remove_all(host(), error);
+}
+
+void TemporaryDevice::writeFile(const std::filesystem::path& relative, const std::string& bytes) const
+{
+    std::filesystem::create_directories((host() / relative).parent_path());
+    std::ofstream(host() / relative, std::ios::binary) << bytes;
+}
+
+std::string TemporaryDevice::readFile(const std::filesystem::path& relative) const
+{
+    std::ifstream in(host() / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace lumera::platform

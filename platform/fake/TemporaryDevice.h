@@ -1,0 +1,32 @@
+#pragma once
+// A device root in a fresh temporary folder, holding "Program Files" and "My Documents";
+// removed with everything in it when destroyed. Tests run the real file, process and
+// named-event services on it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "DeviceRoot.h"
+
+namespace lumera::platform {
+
+class TemporaryDevice {
+public:
+    TemporaryDevice();
+    ~TemporaryDevice();
+    TemporaryDevice(const TemporaryDevice&) = delete;
+    TemporaryDevice& operator=(const TemporaryDevice&) = delete;
+
+    const DeviceRoot& root() const { return *root_; }
+    const std::filesystem::path& host() const { return root_->hostRoot(); }
+
+    // Host files below the root, by their host-relative path ("My Documents/a.doc").
+    void writeFile(const std::filesystem::path& relative, const std::string& bytes) const;
+    std::string readFile(const std::filesystem::path& relative) const;
+
+private:
+    std::optional<DeviceRoot> root_;
+};
+
+}  // namespace lumera::platform
