@@ -55,6 +55,20 @@ std::int64_t smallBlockOffset(const MiniStream& miniStream, std::int32_t block)
     return sectorOffset(miniStream.start) + static_cast<std::int64_t>(block) * kSmallBlockSize;
 }
 
+std::optional<std::vector<std::int32_t>> followSmallChain(const MiniStream& miniStream,
+                                                          std::int32_t start)
+{
+    std::vector<std::int32_t> chain;
+    std::int32_t block = start;
+    while (block != kEndOfChain) {
+        if (block < 0 || chain.size() >= miniStream.smallDepot.size())
+            return std::nullopt;
+        chain.push_back(block);
+        block = nextSmallBlock(miniStream, block);
+    }
+    return chain;
+}
+
 std::int32_t nextSmallBlock(const MiniStream& miniStream, std::int32_t block)
 {
     if (block < 0 || static_cast<std::size_t>(block) >= miniStream.smallDepot.size())

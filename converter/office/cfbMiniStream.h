@@ -26,6 +26,11 @@ MiniStream loadMiniStream(ByteStream& file, const BlockDepot& depot, std::int32_
 // File offset of small block `block`, or -1 when it lies outside the mini stream.
 std::int64_t smallBlockOffset(const MiniStream& miniStream, std::int32_t block);
 
+// The small blocks of the chain that begins at `start`, in order; nothing when the chain leads to
+// a slot that is not a block number, or loops.
+std::optional<std::vector<std::int32_t>> followSmallChain(const MiniStream& miniStream,
+                                                          std::int32_t start);
+
 // The small-depot slot of `block`, or BlockDepot::kMissingEntry when there is none.
 std::int32_t nextSmallBlock(const MiniStream& miniStream, std::int32_t block);
 

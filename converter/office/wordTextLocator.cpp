@@ -6,6 +6,8 @@
 
 #include "../core/resultCodes.h"
 #include "cfbDepot.h"
+#include "cfbDirectory.h"
+#include "cfbMiniStream.h"
 #include "cfbHeader.h"
 #include "littleEndian.h"
 #include "wordConstants.h"
@@ -18,6 +20,18 @@ namespace {
 WordReaderState& stateOf(Document& document)
 {
     return static_cast<WordReaderState&>(*document.readerState);
+}
+
+// The root entry, which holds the mini stream's first sector: the directory's first entry.
+std::optional<cfb::DirectoryEntry> findRootEntry(ByteStream& file, std::int32_t directoryStart)
+{
+    std::array<std::uint8_t, cfb::kDirectoryEntrySize> bytes{};
+    std::size_t length = file.readAt(cfb::sectorOffset(directoryStart), bytes.data(), bytes.size());
+    cfb::DirectoryEntry entry =
+        cfb::parseDirectoryEntry(std::span<const std::uint8_t>(bytes.data(), length));
+    if (!cfb::entryNameBeginsWith(entry, cfb::kRootEntryName))
+        return std::nullopt;
+    return entry;
 }
 
 // True when the low bytes of twelve UTF-16 characters from `view` spell "WordDocument".
@@ -51,19 +65,33 @@ std::optional<std::int64_t> scanForWordDocumentEntry(ByteStream& file, std::int6
     }
 }
 
-// The stream's sectors through the block depot when its chain can be followed; otherwise the
-// sectors are taken to be consecutive from the first.
-WordTextMap mapWordStream(ByteStream& file, std::span<const std::uint8_t> header,
-                          std::int32_t firstSector, std::uint32_t streamSize)
+// The stream's blocks along its chain when the chain can be followed: sectors through the block
+// depot, or, for a stream below the cutoff, small blocks through the small-block depot. Otherwise
+// the stream is taken to lie in consecutive sectors from the first.
+WordTextMap mapWordStream(ByteStream& file, std::span<const std::uint8_t> headerBytes,
+                          std::int32_t first, std::uint32_t streamSize)
 {
+    cfb::CompoundFileHeader header = cfb::parseCompoundFileHeader(headerBytes);
+    cfb::BlockDepot depot = cfb::loadBlockDepot(file, header);
+    std::vector<std::int64_t> offsets;
     if (streamSize >= cfb::kMiniStreamCutoff) {
-        cfb::BlockDepot depot = cfb::loadBlockDepot(file, cfb::parseCompoundFileHeader(header));
-        auto chain = cfb::followChain(depot, firstSector, cfb::chainLengthLimit(file.size()));
-        if (chain && !chain->empty())
-            return WordTextMap::chained(std::move(*chain));
+        auto chain = cfb::followChain(depot, first, cfb::chainLengthLimit(file.size()));
+        if (chain && !chain->empty()) {
+            for (std::int32_t sector : *chain)
+                offsets.push_back(cfb::sectorOffset(sector));
+            return WordTextMap::chained(std::move(offsets), cfb::kSectorSize);
+        }
+    } else if (auto root = findRootEntry(file, header.directoryStart)) {
+        cfb::MiniStream miniStream =
+            cfb::loadMiniStream(file, depot, root->startSector, header.smallDepotStart);
+        auto chain = cfb::followSmallChain(miniStream, first);
+        if (chain && !chain->empty()) {
+            for (std::int32_t block : *chain)
+                offsets.push_back(cfb::smallBlockOffset(miniStream, block));
+            return WordTextMap::chained(std::move(offsets), cfb::kSmallBlockSize);
+        }
     }
-    return WordTextMap::consecutive((static_cast<std::int64_t>(firstSector) + 1) *
-                                    cfb::kSectorSize);
+    return WordTextMap::consecutive((static_cast<std::int64_t>(first) + 1) * cfb::kSectorSize);
 }
 
 // An end offset below the start gives no text rather than a failed start.

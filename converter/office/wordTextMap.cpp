@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cfbConstants.h"
 
 namespace flatdoc::word {
 
@@ -13,11 +12,12 @@ WordTextMap WordTextMap::consecutive(std::int64_t base)
     return map;
 }
 
-WordTextMap WordTextMap::chained(std::vector<std::int32_t> sectors)
+WordTextMap WordTextMap::chained(std::vector<std::int64_t> blockOffsets, std::int64_t blockSize)
 {
     WordTextMap map;
     map.chained_ = true;
-    map.sectors_ = std::move(sectors);
+    map.blockOffsets_ = std::move(blockOffsets);
+    map.blockSize_ = blockSize;
     return map;
 }
 
@@ -31,14 +31,13 @@ std::size_t WordTextMap::read(ByteStream& file, std::int64_t offset, std::uint8_
 
     std::size_t total = 0;
     while (total < count) {
-        auto index = static_cast<std::size_t>(offset / cfb::kSectorSize);
-        if (index >= sectors_.size())
+        auto index = static_cast<std::size_t>(offset / blockSize_);
+        if (index >= blockOffsets_.size() || blockOffsets_[index] < 0)
             break;
-        std::int64_t within = offset % cfb::kSectorSize;
-        std::size_t wanted = std::min<std::size_t>(count - total,
-                                                   static_cast<std::size_t>(cfb::kSectorSize - within));
-        std::size_t got = file.readAt(cfb::sectorOffset(sectors_[index]) + within,
-                                      destination + total, wanted);
+        std::int64_t within = offset % blockSize_;
+        std::size_t wanted =
+            std::min<std::size_t>(count - total, static_cast<std::size_t>(blockSize_ - within));
+        std::size_t got = file.readAt(blockOffsets_[index] + within, destination + total, wanted);
         total += got;
         offset += static_cast<std::int64_t>(got);
         if (got < wanted)

@@ -36,7 +36,7 @@ Bytes concat(std::initializer_list<Bytes> parts)
 
 Bytes makeWordStream(const Bytes& text, const WordStreamOptions& options)
 {
-    std::size_t size = std::max<std::size_t>(4096, options.textStart + text.size());
+    std::size_t size = std::max<std::size_t>(options.minimumSize, options.textStart + text.size());
     size = (size + 511) / 512 * 512;
     Bytes stream(size, 0);
     putUint16(stream, 0, 0xA5EC);

@@ -19,6 +19,8 @@ struct WordStreamOptions {
     std::uint16_t flags = 0;
     std::int16_t charsetCode = 0;
     std::uint32_t textStart = 0x400;
+    // Below 4096 the stream is kept in the mini stream.
+    std::size_t minimumSize = 4096;
 };
 
 // A "WordDocument" stream: a File Information Block whose range covers `text`, padded so the

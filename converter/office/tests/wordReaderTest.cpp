@@ -107,6 +107,23 @@ TEST(WordReader, StreamInScatteredSectorsIsReadInChainOrder)
         EXPECT_EQ(outcome.lines[static_cast<std::size_t>(i)], "paragraph " + std::to_string(i));
 }
 
+TEST(WordReader, SmallStreamIsReadFromTheMiniStream)
+{
+    WordStreamOptions options;
+    options.minimumSize = 0;
+    options.textStart = 0x80;
+    std::string text = "small document\rkept in small blocks\r";
+    CompoundFileBuilder builder;
+    builder.addStream("Other", Bytes(200, 'o'))
+        .addStream("WordDocument", makeWordStream(bytesOf(text), options))
+        .reverseMiniStreamSectors();
+    Bytes file = builder.build();
+    ASSERT_LT(builder.layout().streamBlocks.at("WordDocument").size() * 64, 4096u);
+    ReadOutcome outcome = readDocumentBytes("small.doc", file);
+    EXPECT_EQ(outcome.lines,
+              (std::vector<std::string>{"small document", "kept in small blocks"}));
+}
+
 struct WordRangeCase {
     const char* name;
     std::uint32_t textStart;
