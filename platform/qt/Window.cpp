@@ -1,0 +1,322 @@
+#include "Window.h"
+
+#include "timerService.h"
+#include "windowEventBridge.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFrame>
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include <algorithm>
+#include <set>
+
+namespace lumera::ui {
+
+namespace {
+// The main window opens at a handheld's proportions (3 by 4) and can be resized.
+constexpr int kTopLevelWidth = 360;
+constexpr int kTopLevelHeight = 480;
+constexpr char kWindowProperty[] = "lumeraWindow";
+
+std::set<Window*>& liveWindows()
+{
+    static std::set<Window*> windows;
+    return windows;
+}
+
+std::function<QIcon(int, int)>& iconResolver()
+{
+    static std::function<QIcon(int, int)> resolver;
+    return resolver;
+}
+}  // namespace
+
+Window::Window(std::u16string className, WindowProcedure procedure, Window* owner)
+    : className_(std::move(className)), procedure_(std::move(procedure)), owner_(owner)
+{
+    liveWindows().insert(this);
+}
+
+Window::~Window()
+{
+    liveWindows().erase(this);
+    if (owner_ != nullptr && liveWindows().count(owner_) != 0) {
+        owner_->forgetOwnedDialog(this);
+    }
+}
+
+Window* Window::fromWidget(const QWidget* widget)
+{
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    auto* window = static_cast<Window*>(widget->property(kWindowProperty).value<void*>());
+    return liveWindows().count(window) != 0 ? window : nullptr;
+}
+
+Window* Window::createTopLevel(const std::u16string& className, const std::u16string& title,
+                               WindowProcedure procedure, ShowCommand show)
+{
+    auto* window = new Window(className, std::move(procedure), nullptr);
+    auto* mainWindow = new QMainWindow;
+    mainWindow->setWindowTitle(QString::fromStdU16String(title));
+    mainWindow->setProperty(kWindowProperty, QVariant::fromValue<void*>(window));
+    auto* client = new QWidget(mainWindow);
+    client->setAutoFillBackground(true);
+    client->setBackgroundRole(QPalette::Base);
+    mainWindow->setCentralWidget(client);
+    mainWindow->resize(kTopLevelWidth, kTopLevelHeight);
+    window->widget_ = mainWindow;
+    QObject::connect(mainWindow, &QObject::destroyed, [window] { delete window; });
+    mainWindow->installEventFilter(new WindowEventBridge(*window, mainWindow));
+
+    if (window->procedure_(*window, {MessageKind::Create}) == -1) {
+        // A refused window never existed: no Destroy message follows.
+        window->destroyed_ = true;
+        timerService().forgetWindow(*window);
+        delete mainWindow;
+        return nullptr;
+    }
+    switch (show) {
+    case ShowCommand::Normal: mainWindow->show(); break;
+    case ShowCommand::Minimised: mainWindow->showMinimized(); break;
+    case ShowCommand::Hidden: break;
+    }
+    return window;
+}
+
+Window* Window::createDialog(const DialogTemplate& dialog, Window* owner, WindowProcedure procedure)
+{
+    if (owner != nullptr && owner->destroyed_) {
+        return nullptr;
+    }
+    auto* window = new Window(u"#dialog", std::move(procedure), owner);
+    QWidget* parent = owner != nullptr ? owner->clientArea() : nullptr;
+    auto* frame = new QFrame(parent);
+    frame->setProperty(kWindowProperty, QVariant::fromValue<void*>(window));
+    frame->setAutoFillBackground(true);
+    frame->setWindowTitle(QString::fromStdU16String(dialog.title));
+    window->widget_ = frame;
+    QObject::connect(frame, &QObject::destroyed, [window] { delete window; });
+    frame->installEventFilter(new WindowEventBridge(*window, frame));
+    window->buildControls(dialog);
+    window->placeDialog();
+    if (owner != nullptr) {
+        owner->ownedDialogs_.push_back(window);
+    }
+
+    QPointer<QFrame> alive(frame);
+    window->procedure_(*window, {MessageKind::InitDialog});
+    if (alive.isNull() || window->destroyed_ || window->dialogEnded_) {
+        return alive.isNull() ? nullptr : window;
+    }
+    frame->show();
+    frame->raise();
+    return window;
+}
+
+int Window::runModalDialog(const DialogTemplate& dialog, Window* owner, WindowProcedure procedure)
+{
+    Window* window = createDialog(dialog, owner, std::move(procedure));
+    if (window == nullptr) {
+        return -1;
+    }
+    QPointer<QWidget> alive(window->widget_);
+    if (!window->dialogEnded_ && !window->destroyed_) {
+        window->modal_ = true;
+        QMainWindow* ownerMain = owner != nullptr ? qobject_cast<QMainWindow*>(owner->widget_) : nullptr;
+        if (ownerMain != nullptr) {
+            ownerMain->menuBar()->setEnabled(false);
+        }
+        QEventLoop loop;
+        window->endModalLoop_ = [&loop] { loop.quit(); };
+        loop.exec();
+        if (ownerMain != nullptr && liveWindows().count(owner) != 0) {
+            ownerMain->menuBar()->setEnabled(true);
+        }
+    }
+    if (alive.isNull() || liveWindows().count(window) == 0) {
+        return 0;
+    }
+    window->endModalLoop_ = nullptr;
+    const int result = window->dialogResult_;
+    window->destroy();
+    return result;
+}
+
+std::intptr_t Window::sendMessage(const Message& message)
+{
+    if (destroyed_) {
+        return 0;
+    }
+    const std::intptr_t result = procedure_(*this, message);
+    if (message.kind == MessageKind::Close && !destroyed_) {
+        destroy();
+    }
+    return result;
+}
+
+void Window::postMessage(const Message& message)
+{
+    QPointer<QWidget> target(widget_);
+    QMetaObject::invokeMethod(
+        widget_.data(),
+        [target, message] {
+            if (Window* window = fromWidget(target.data())) {
+                window->sendMessage(message);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void Window::destroy()
+{
+    if (destroyed_) {
+        return;
+    }
+    destroyed_ = true;
+    const std::vector<Window*> owned = ownedDialogs_;
+    for (Window* dialog : owned) {
+        if (liveWindows().count(dialog) != 0) {
+            dialog->destroy();
+        }
+    }
+    procedure_(*this, {MessageKind::Destroy});
+    timerService().forgetWindow(*this);
+    if (owner_ != nullptr) {
+        owner_->forgetOwnedDialog(this);
+    }
+    if (endModalLoop_) {
+        endModalLoop_();
+    }
+    if (widget_) {
+        widget_->hide();
+        widget_->deleteLater();
+    }
+}
+
+void Window::forgetOwnedDialog(Window* dialog)
+{
+    ownedDialogs_.erase(std::remove(ownedDialogs_.begin(), ownedDialogs_.end(), dialog),
+                        ownedDialogs_.end());
+}
+
+void Window::show()
+{
+    if (widget_) {
+        widget_->show();
+    }
+}
+
+void Window::hide()
+{
+    if (widget_) {
+        widget_->hide();
+    }
+}
+
+void Window::minimise()
+{
+    if (widget_ && widget_->isWindow()) {
+        widget_->showMinimized();
+    }
+}
+
+void Window::bringToForeground()
+{
+    if (!widget_ || destroyed_) {
+        return;
+    }
+    if (widget_->isMinimized()) {
+        widget_->showNormal();
+    }
+    widget_->show();
+    widget_->raise();
+    widget_->activateWindow();
+    for (Window* dialog : ownedDialogs_) {
+        if (dialog->widget_ && dialog->widget_->isVisible()) {
+            dialog->widget_->raise();
+        }
+    }
+}
+
+bool Window::isShown() const
+{
+    return widget_ && !destroyed_ && widget_->isVisible();
+}
+
+bool Window::isMinimised() const
+{
+    return widget_ && widget_->isWindow() && widget_->isMinimized();
+}
+
+std::u16string Window::title() const
+{
+    return widget_ ? widget_->windowTitle().toStdU16String() : std::u16string();
+}
+
+void Window::endDialog(int result)
+{
+    dialogResult_ = result;
+    dialogEnded_ = true;
+    if (widget_) {
+        widget_->hide();
+    }
+    if (endModalLoop_) {
+        endModalLoop_();
+    }
+}
+
+bool Window::startTimer(int id, unsigned milliseconds)
+{
+    return !destroyed_ && timerService().startTimer(*this, id, milliseconds);
+}
+
+bool Window::stopTimer(int id)
+{
+    return timerService().stopTimer(*this, id);
+}
+
+void Window::invalidate()
+{
+    ++repaintRequests_;
+    if (widget_) {
+        widget_->update();
+        if (QWidget* client = clientArea()) {
+            client->update();
+        }
+    }
+}
+
+QWidget* Window::clientArea() const
+{
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(widget_.data())) {
+        return mainWindow->centralWidget();
+    }
+    return body_ != nullptr ? body_ : widget_.data();
+}
+
+Window* findTopLevelWindow(const std::u16string& className, const std::u16string& title)
+{
+    for (Window* window : liveWindows()) {
+        if (window->owner() == nullptr && !window->isDestroyed() &&
+            window->className() == className && window->title() == title) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+void setIconResolver(std::function<QIcon(int, int)> resolver)
+{
+    iconResolver() = std::move(resolver);
+}
+
+QIcon resolveIcon(int resource, int pixelSize)
+{
+    return iconResolver() ? iconResolver()(resource, pixelSize) : QIcon();
+}
+
+}  // namespace lumera::ui

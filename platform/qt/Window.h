@@ -1,0 +1,151 @@
+#pragma once
+// A window or dialog of the device's kind: a procedure receives its messages, its controls are
+// addressed by number. Built on Qt widgets; only the window thread uses it.
+
+#include "dialogTemplate.h"
+#include "windowMessages.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QMainWindow;
+
+namespace lumera::ui {
+
+class Window;
+// Returns the message's result; see handledByDefault() for what the window does afterwards.
+using WindowProcedure = std::function<std::intptr_t(Window&, const Message&)>;
+
+enum class ShowCommand { Normal, Minimised, Hidden };
+
+// Flags of the full-screen set-up of a dialog.
+enum FullScreenFlags : unsigned {
+    kDoneButton = 0x1,
+    kSizeFullScreen = 0x2,
+    kInputPanelDown = 0x4,
+};
+
+class Window {
+public:
+    // A top-level window with a menu bar area. Sends Create; returns nullptr when the procedure
+    // answers -1 (the window is then destroyed again).
+    static Window* createTopLevel(const std::u16string& className, const std::u16string& title,
+                                  WindowProcedure procedure, ShowCommand show);
+    // A modeless dialog that covers its owner's client area. Sends InitDialog, then shows it.
+    static Window* createDialog(const DialogTemplate& dialog, Window* owner,
+                                WindowProcedure procedure);
+    // A modal dialog: runs until endDialog() or its destruction; returns the result (-1 when it
+    // could not be created).
+    static int runModalDialog(const DialogTemplate& dialog, Window* owner,
+                              WindowProcedure procedure);
+
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Calls the procedure, then the default handling (Close destroys the window).
+    std::intptr_t sendMessage(const Message& message);
+    // Queues the message for the window thread's loop.
+    void postMessage(const Message& message);
+
+    // Sends Destroy, destroys the dialogs it owns first, and removes the widgets.
+    void destroy();
+    bool isDestroyed() const { return destroyed_; }
+
+    void show();
+    void hide();
+    void minimise();
+    // Restores and raises the window and the visible windows it owns.
+    void bringToForeground();
+    bool isShown() const;
+    bool isMinimised() const;
+    bool isModal() const { return modal_; }
+
+    const std::u16string& className() const { return className_; }
+    std::u16string title() const;
+    Window* owner() const { return owner_; }
+
+    // Dialogs.
+    bool setUpFullScreen(unsigned flags);
+    void endDialog(int result);
+    bool hasDoneButton() const;
+
+    // Menu bar of a top-level window, built from a menu resource; replaces the previous one.
+    bool setMenuBar(const MenuResource& menu);
+    // Texts of the menu bar in order, popups as "Popup/Item", separators as "-".
+    std::u16string menuBarText() const;
+    // Triggers a menu command as if the user chose it; false when the menu has no such item.
+    bool chooseMenuCommand(int command);
+
+    // Controls by number.
+    bool hasControl(int id) const;
+    bool setControlText(int id, const std::u16string& text);
+    std::u16string controlText(int id) const;
+    bool clickButton(int id);
+
+    // List box operations.
+    bool listBoxReset(int id);
+    int listBoxAdd(int id, const std::u16string& text);  // index, or kListBoxError
+    int listBoxCount(int id) const;
+    int listBoxSelection(int id) const;  // index, or kListBoxError when none
+    bool listBoxSelect(int id, int index);
+    bool listBoxText(int id, int index, std::u16string& text) const;
+    bool listBoxDelete(int id, int index);
+
+    // Edit box operations.
+    bool editSetText(int id, const std::u16string& text);
+    bool editAppend(int id, const std::u16string& text);
+
+    // Timers by identifier (through timerService()).
+    bool startTimer(int id, unsigned milliseconds);
+    bool stopTimer(int id);
+
+    // Marks the whole window for repainting; counted so that tests can see it.
+    void invalidate();
+    int repaintRequests() const { return repaintRequests_; }
+
+    QWidget* widget() const { return widget_; }
+    // The window of a widget, or nullptr.
+    static Window* fromWidget(const QWidget* widget);
+
+private:
+    friend class WindowEventBridge;
+    Window(std::u16string className, WindowProcedure procedure, Window* owner);
+    QWidget* clientArea() const;
+    QWidget* control(int id) const;
+    void buildControls(const DialogTemplate& dialog);
+    void followOwnerClientArea();
+    void placeDialog();
+    void forgetOwnedDialog(Window* dialog);
+    void releaseModalOwner();
+
+    std::u16string className_;
+    WindowProcedure procedure_;
+    Window* owner_ = nullptr;
+    QPointer<QWidget> widget_;
+    QWidget* header_ = nullptr;
+    QWidget* body_ = nullptr;
+    std::map<int, QWidget*> controls_;
+    std::vector<Window*> ownedDialogs_;
+    bool destroyed_ = false;
+    bool modal_ = false;
+    bool dialogEnded_ = false;
+    int dialogResult_ = 0;
+    int repaintRequests_ = 0;
+    std::function<void()> endModalLoop_;
+};
+
+// Looks up a live top-level window by class and title (for the instance channel).
+Window* findTopLevelWindow(const std::u16string& className, const std::u16string& title);
+
+// Resolves an icon control's resource number to an icon; set by the program.
+void setIconResolver(std::function<QIcon(int resource, int pixelSize)> resolver);
+QIcon resolveIcon(int resource, int pixelSize);
+
+}  // namespace lumera::ui

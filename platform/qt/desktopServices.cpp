@@ -1,0 +1,79 @@
+#include "desktopServices.h"
+
+#include "Window.h"
+#include "windowMessages.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace lumera::ui {
+
+namespace {
+QMessageBox::StandardButtons buttonsOf(MessageBoxButtons buttons)
+{
+    switch (buttons) {
+    case MessageBoxButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageBoxButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageBoxButtons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+int commandOf(int button)
+{
+    switch (button) {
+    case QMessageBox::Cancel: return kIdCancel;
+    case QMessageBox::Yes: return kIdYes;
+    case QMessageBox::No: return kIdNo;
+    default: return kIdOk;
+    }
+}
+
+class RealDesktop final : public DesktopServices {
+public:
+    int showMessageBox(const MessageBoxRequest& request) override
+    {
+        QWidget* parent = request.owner != nullptr ? request.owner->widget() : nullptr;
+        QMessageBox box(QMessageBox::Information, QString::fromStdU16String(request.caption),
+                        QString::fromStdU16String(request.text), buttonsOf(request.buttons),
+                        parent);
+        return commandOf(box.exec());
+    }
+
+    bool openWithDefaultHandler(const std::u16string& documentOrAddress) override
+    {
+        const QString text = QString::fromStdU16String(documentOrAddress);
+        const QUrl url = text.contains(QStringLiteral("://")) ? QUrl(text)
+                                                              : QUrl::fromLocalFile(text);
+        return url.isValid() && QDesktopServices::openUrl(url);
+    }
+
+    bool isTrayAvailable() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+    void endProcess(int status) override
+    {
+        std::fflush(nullptr);
+        std::exit(status);
+    }
+};
+
+DesktopServices* installedServices = nullptr;
+}  // namespace
+
+DesktopServices& desktopServices()
+{
+    static RealDesktop realDesktop;
+    return installedServices != nullptr ? *installedServices : realDesktop;
+}
+
+void setDesktopServices(DesktopServices* services)
+{
+    installedServices = services;
+}
+
+}  // namespace lumera::ui

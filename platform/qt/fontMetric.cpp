@@ -1,0 +1,17 @@
+#include "fontMetric.h"
+
+#include <QApplication>
+#include <QFontInfo>
+
+namespace lumera::ui {
+
+bool queryFontSizePixel(int& pixels)
+{
+    if (QApplication::instance() == nullptr) {
+        return false;
+    }
+    pixels = QFontInfo(QApplication::font()).pixelSize();
+    return pixels > 0;
+}
+
+}  // namespace lumera::ui

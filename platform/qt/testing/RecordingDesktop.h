@@ -1,0 +1,35 @@
+#pragma once
+// Desktop services for tests: message boxes are answered at once and recorded, default-handler
+// requests and process ends are recorded. Installs itself for its lifetime.
+
+#include "desktopServices.h"
+
+#include <string>
+#include <vector>
+
+namespace lumera::ui {
+
+class RecordingDesktop final : public DesktopServices {
+public:
+    RecordingDesktop() { setDesktopServices(this); }
+    ~RecordingDesktop() override { setDesktopServices(nullptr); }
+    RecordingDesktop(const RecordingDesktop&) = delete;
+    RecordingDesktop& operator=(const RecordingDesktop&) = delete;
+
+    int showMessageBox(const MessageBoxRequest& request) override;
+    bool openWithDefaultHandler(const std::u16string& documentOrAddress) override;
+    bool isTrayAvailable() override { return trayAvailable; }
+    void endProcess(int status) override { endedWithStatus.push_back(status); }
+
+    // What the test sets.
+    bool trayAvailable = true;
+    bool openSucceeds = true;
+    int messageBoxAnswer = 1;  // kIdOk
+
+    // What the program did.
+    std::vector<MessageBoxRequest> messageBoxes;
+    std::vector<std::u16string> openedWithDefaultHandler;
+    std::vector<int> endedWithStatus;
+};
+
+}  // namespace lumera::ui

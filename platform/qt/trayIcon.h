@@ -1,0 +1,21 @@
+#pragma once
+// The notification-tray icon of a window. A tap on it reaches the window as a TrayCallback
+// message with the icon's identifier and kLeftButtonDown; other clicks with kOtherMouseEvent.
+
+#include <QIcon>
+
+class QSystemTrayIcon;
+
+namespace lumera::ui {
+
+class Window;
+
+// False when the desktop has no tray (the program goes on without the icon) or the window
+// already has an icon with that identifier.
+bool addTrayIcon(Window& window, int id, const QIcon& image);
+// False when the window has no icon with that identifier.
+bool deleteTrayIcon(Window& window, int id);
+// The icon's Qt object, or nullptr; lets a test act as the user.
+QSystemTrayIcon* trayIconOf(Window& window, int id);
+
+}  // namespace lumera::ui

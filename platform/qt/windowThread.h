@@ -1,0 +1,15 @@
+#pragma once
+// Calls from other threads to the window thread, which alone touches widgets. Never send while
+// holding a lock: the window thread may be waiting for the same lock.
+
+#include <functional>
+
+namespace lumera::ui {
+
+// Queues the call for the window thread and returns at once.
+void postToWindowThread(std::function<void()> call);
+// Runs the call on the window thread and waits for it (at once when already there).
+void sendToWindowThread(const std::function<void()>& call);
+bool isWindowThread();
+
+}  // namespace lumera::ui

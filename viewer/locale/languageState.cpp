@@ -1,0 +1,11 @@
+#include "languageState.h"
+
+namespace lumera::locale {
+
+LanguageState& languageState()
+{
+    static LanguageState state;
+    return state;
+}
+
+}  // namespace lumera::locale

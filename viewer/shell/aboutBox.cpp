@@ -1,0 +1,70 @@
+// The About box: product, version and maker.
+#include "shellWindows.h"
+
+#include "guard.h"
+#include "languageState.h"
+#include "makerSettings.h"
+#include "pipelineHooks.h"
+#include "programState.h"
+#include "shellConstants.h"
+
+#include "TextConversion.h"
+
+namespace lumera::shell {
+
+namespace {
+// The maker's details as the program holds them: 8-bit texts in the device's ANSI code page.
+struct MakerDetails {
+    std::string name;
+    std::string email;
+    std::string web;
+};
+
+const MakerDetails& makerDetails()
+{
+    static const MakerDetails details{
+        platform::wideToAnsi(platform::utf8ToWide(kMakerNameSetting)),
+        platform::wideToAnsi(platform::utf8ToWide(kMakerEmailSetting)),
+        platform::wideToAnsi(platform::utf8ToWide(kMakerWebSetting))};
+    return details;
+}
+
+std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
+{
+    switch (message.kind) {
+    case ui::MessageKind::InitDialog: {
+        window.setUpFullScreen(ui::kDoneButton | ui::kSizeFullScreen | ui::kInputPanelDown);
+        program().aboutBox = &window;
+        if (locale::languageState().currentLanguageName.empty()) {
+            locale::languageState().currentLanguageName = locale::kEnglishName;
+        }
+        const MakerDetails& maker = makerDetails();
+        window.setControlText(kAboutMakerWeb, platform::ansiToWide(maker.web));
+        window.setControlText(kAboutMakerEmail, platform::ansiToWide(maker.email));
+        window.setControlText(kAboutMakerName, platform::ansiToWide(maker.name));
+        pipelineHooks().applyTranslationFile();
+        return 1;
+    }
+    case ui::MessageKind::Command:
+        if (message.id == ui::kIdOk || message.id == ui::kIdCancel) {
+            window.endDialog(message.id);
+            return 1;
+        }
+        return 0;
+    case ui::MessageKind::Destroy:
+        if (program().aboutBox == &window) {
+            program().aboutBox = nullptr;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+}  // namespace
+
+std::intptr_t aboutBoxProcedure(ui::Window& window, const ui::Message& message)
+{
+    return runGuarded("About box", [&] { return handleMessage(window, message); }, std::intptr_t{0});
+}
+
+}  // namespace lumera::shell

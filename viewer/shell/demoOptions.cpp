@@ -1,0 +1,80 @@
+#include "demoOptions.h"
+
+#include "programState.h"
+#include "shellWindows.h"
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <charconv>
+#include <cstdio>
+
+namespace lumera::shell {
+
+namespace {
+constexpr int kScreenshotDelayMs = 300;
+
+std::optional<int> millisecondsOf(const std::string& text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void exitNow()
+{
+    if (ui::Window* window = program().mainWindow) {
+        exitProgram(*window);
+    }
+}
+}  // namespace
+
+DemoOptions parseDemoOptions(const std::vector<std::string>& arguments, const char* quitAfterVariable)
+{
+    DemoOptions options;
+    if (quitAfterVariable != nullptr && *quitAfterVariable != '\0') {
+        options.quitAfterMs = millisecondsOf(quitAfterVariable);
+        if (!options.quitAfterMs) {
+            options.error = "LUMERA_QUIT_AFTER_MS must be a number of milliseconds";
+        }
+    }
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const bool hasValue = i + 1 < arguments.size();
+        if (arguments[i] == "--quit-after" && hasValue) {
+            options.quitAfterMs = millisecondsOf(arguments[++i]);
+            if (!options.quitAfterMs) {
+                options.error = "--quit-after needs a number of milliseconds";
+            }
+        } else if (arguments[i] == "--screenshot" && hasValue) {
+            options.screenshotPath = arguments[++i];
+        } else {
+            options.error = "unknown option " + arguments[i] +
+                            " (known: --quit-after MS, --screenshot PATH)";
+        }
+    }
+    return options;
+}
+
+void scheduleDemoActions(const DemoOptions& options)
+{
+    if (!options.screenshotPath.empty()) {
+        const std::string path = options.screenshotPath;
+        QTimer::singleShot(kScreenshotDelayMs, [path] {
+            if (ui::Window* window = program().mainWindow) {
+                if (!window->widget()->grab().save(QString::fromStdString(path))) {
+                    std::fprintf(stderr, "Lumera: cannot write the screenshot %s\n", path.c_str());
+                }
+            }
+            exitNow();
+        });
+    }
+    if (options.quitAfterMs) {
+        QTimer::singleShot(*options.quitAfterMs, [] { exitNow(); });
+    }
+}
+
+}  // namespace lumera::shell

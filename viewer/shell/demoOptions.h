@@ -1,0 +1,22 @@
+#pragma once
+// Options of the program for demonstrations, benchmarks and documentation: quit after a while,
+// or take a screenshot of the first window and quit.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumera::shell {
+
+struct DemoOptions {
+    std::optional<int> quitAfterMs;  // --quit-after MS, or $LUMERA_QUIT_AFTER_MS
+    std::string screenshotPath;      // --screenshot PATH
+    std::string error;               // set when the arguments are not understood
+};
+
+DemoOptions parseDemoOptions(const std::vector<std::string>& arguments, const char* quitAfterVariable);
+
+// Schedules the options' actions for when the message loop runs.
+void scheduleDemoActions(const DemoOptions& options);
+
+}  // namespace lumera::shell

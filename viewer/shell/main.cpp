@@ -1,0 +1,41 @@
+// Lumera: reads the text of the documents on a device, from the notification tray.
+#include "demoOptions.h"
+#include "mainRoutine.h"
+#include "programResources.h"
+#include "programState.h"
+#include "shellConstants.h"
+
+#include "DeviceRoot.h"
+#include "Files.h"
+#include "Window.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    using namespace lumera;
+    const shell::DemoOptions options = shell::parseDemoOptions(
+        std::vector<std::string>(argv, argv + argc), std::getenv("LUMERA_QUIT_AFTER_MS"));
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "Lumera: %s\n", options.error.c_str());
+        return EXIT_FAILURE;
+    }
+    platform::DeviceRootSearch search = platform::findDeviceRootOfRunningProgram();
+    if (!search.root) {
+        std::fprintf(stderr, "%s\n", search.failureMessage.c_str());
+        return EXIT_FAILURE;
+    }
+    QApplication application(argc, argv);
+    shell::Program& state = shell::program();
+    state.deviceRoot = std::move(search.root);
+    state.files = platform::createHostFiles(*state.deviceRoot);
+    state.clock = &platform::systemClock();
+    ui::setIconResolver([](int resource, int) { return shell::loadIconResource(resource); });
+    application.setWindowIcon(shell::loadIconResource(shell::kProgramIcon));
+
+    shell::scheduleDemoActions(options);
+    return shell::runMainRoutine(shell::programStartupSteps(), ui::ShowCommand::Normal);
+}

@@ -1,0 +1,79 @@
+#include "mainRoutine.h"
+
+#include "UiStrings.h"
+#include "guard.h"
+#include "languageState.h"
+#include "pipelineHooks.h"
+#include "programResources.h"
+#include "programState.h"
+#include "shellConstants.h"
+#include "shellWindows.h"
+#include "startupSteps.h"
+
+#include <QApplication>
+
+namespace lumera::shell {
+
+int runMainRoutine(const StartupSteps& steps, ui::ShowCommand show)
+{
+    steps.createListLock();
+    steps.computeDataFolder();
+    steps.setLanguageToEnglish();
+    steps.loadProductName();
+    steps.findInstallFolder();
+    steps.loadUiStrings();
+    if (steps.findAnotherInstance()) {
+        return kAnotherInstanceResult;
+    }
+    steps.createListBoxLock();
+    if (!steps.createMainWindow(show)) {
+        return steps.lastError();
+    }
+    steps.subscribeFileChanges();
+    steps.createQueueLock();
+    steps.ensureWorkerThread();
+    steps.ensureFeederThread();
+    steps.registerContextMenuExtension();
+    steps.startRequestTimer();
+    return steps.runMessageLoop();
+}
+
+StartupSteps programStartupSteps()
+{
+    static const ResourceStringTable stringTable;
+    StartupSteps steps;
+    steps.createListLock = [] { pipelineHooks().createListLock(); };
+    steps.computeDataFolder = [] { runGuarded("computeDataFolder", [] { computeDataFolder(); }); };
+    steps.setLanguageToEnglish = [] { locale::languageState().currentLanguageCode = locale::kEnglishCode; };
+    steps.loadProductName = [] { locale::uiStrings().loadProductNameSlot(stringTable); };
+    steps.findInstallFolder = [] { runGuarded("findInstallFolder", [] { findInstallFolder(); }); };
+    steps.loadUiStrings = [] { locale::uiStrings().loadUiStrings(stringTable); };
+    steps.findAnotherInstance = [] { return findAnotherInstance(); };
+    steps.createListBoxLock = [] { pipelineHooks().createListBoxLock(); };
+    steps.createMainWindow = [](ui::ShowCommand show) {
+        if (createMainWindow(show) == nullptr) {
+            return false;
+        }
+        serveInstanceWindow();
+        return true;
+    };
+    steps.lastError = [] { return kWindowCreationFailed; };
+    steps.subscribeFileChanges = [] {
+        if (ui::Window* window = program().mainWindow) {
+            runGuarded("subscribeFileChanges", [&] { pipelineHooks().subscribeFileChanges(*window); });
+        }
+    };
+    steps.createQueueLock = [] { pipelineHooks().createQueueLock(); };
+    steps.ensureWorkerThread = [] { pipelineHooks().ensureWorkerThread(); };
+    steps.ensureFeederThread = [] { pipelineHooks().ensureFeederThread(); };
+    steps.registerContextMenuExtension = [] { registerContextMenuExtension(); };
+    steps.startRequestTimer = [] {
+        if (ui::Window* window = program().mainWindow) {
+            window->startTimer(kRequestTimer, kFirstRequestTickMs);
+        }
+    };
+    steps.runMessageLoop = [] { return QApplication::exec(); };
+    return steps;
+}
+
+}  // namespace lumera::shell

@@ -1,0 +1,56 @@
+#pragma once
+// The program-wide records of Lumera: its device, its folders, its windows. Created at start-up
+// and alive for the whole run; only the window thread changes them after start-up.
+
+#include "Clock.h"
+#include "DeviceRoot.h"
+#include "Files.h"
+#include "InstanceChannel.h"
+#include "NamedEvent.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumera::ui {
+class Window;
+}
+
+namespace lumera::shell {
+
+struct ResourceNumbers {
+    int menu = 0;
+    int languageDialog = 0;
+    int aboutBox = 0;
+    int filesToView = 0;
+};
+
+struct Program {
+    // The device the program runs on.
+    std::optional<platform::DeviceRoot> deviceRoot;
+    std::unique_ptr<platform::Files> files;
+    platform::Clock* clock = nullptr;
+
+    // Folders: device paths without a trailing backslash.
+    std::u16string dataFolder;
+    std::u16string installFolder;
+    std::string narrowInstallFolder;
+    std::vector<std::u16string> storageCards;
+
+    // Single instance.
+    std::unique_ptr<platform::NamedEvent> instanceEvent;
+    std::unique_ptr<platform::InstanceServer> instanceServer;
+
+    // Windows, published while they exist.
+    ResourceNumbers resources;
+    ui::Window* mainWindow = nullptr;
+    ui::Window* filesToViewWindow = nullptr;
+    ui::Window* aboutBox = nullptr;
+    ui::Window* languageDialog = nullptr;
+    int fontSizeMetric = 0;
+};
+
+Program& program();
+
+}  // namespace lumera::shell

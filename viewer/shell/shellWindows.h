@@ -1,0 +1,32 @@
+#pragma once
+// The windows of Lumera: the main window with its menu bar and tray icon, the Files-to-View
+// window, the About box.
+
+#include "Window.h"
+
+#include <string>
+
+namespace lumera::shell {
+
+// Creates, shows and updates the main window; nullptr when it cannot be created.
+ui::Window* createMainWindow(ui::ShowCommand show);
+std::intptr_t mainWindowProcedure(ui::Window& window, const ui::Message& message);
+
+enum class TrayAction { Add, Delete };
+bool setTrayIcon(ui::Window& window, TrayAction action, int identifier, const QIcon& image);
+bool createMenuBar(ui::Window& window);
+void openOnlineHelp(ui::Window& owner);
+std::u16string onlineHelpAddress();
+
+// One tick of the request timer; re-arms the timer whatever happens inside.
+void runRequestTick(ui::Window& mainWindow);
+// The Exit command: the dialogs, the Files-to-View window, then the main window.
+void exitProgram(ui::Window& mainWindow);
+
+std::intptr_t filesToViewProcedure(ui::Window& window, const ui::Message& message);
+// The entry that the user selected last in the Files-to-View window.
+const std::u16string& selectedPath();
+
+std::intptr_t aboutBoxProcedure(ui::Window& window, const ui::Message& message);
+
+}  // namespace lumera::shell
