@@ -15,6 +15,10 @@ enum class FileChangeEvent : std::uint32_t {
     deleteItem = 0x4,
     updateDir = 0x1000,
     updateItem = 0x2000,
+    makeDir = 0x8,
+    removeDir = 0x10,
+    attributes = 0x800,
+    renameFolder = 0x20000,
 };
 
 inline constexpr std::uint32_t kAllFileChangeEvents = 0x7FFFFFFF;
@@ -40,5 +44,13 @@ public:
     // False when the root itself cannot be watched; true once subscribed.
     virtual bool subscribe(std::uint32_t eventMask, FileChangeSink sink) = 0;
 };
+
+class DeviceRoot;
+
+// inotify over the device root: a file created, written and closed, moved in, moved within the
+// root, or deleted gives create, updateItem, create, renameItem (old and new path) and
+// deleteItem; a folder whose attributes change gives updateDir; folders give makeDir, removeDir
+// and renameFolder. Folders that appear are watched as they appear. The root must outlive it.
+std::unique_ptr<ChangeNotifications> createHostChangeNotifications(const DeviceRoot& root);
 
 }  // namespace lumera::platform
