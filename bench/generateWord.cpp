@@ -1,8 +1,43 @@
+#include "compoundFileWriter.h"
 #include "documentGenerators.h"
 
 namespace bench {
 
-// FIXME: no generator yet; the benchmark skips formats whose generator returns nothing.
-std::string makeLargeWord(std::size_t) { return {}; }
+namespace {
+
+constexpr std::size_t kTextStart = 0x400;
+
+// Paragraphs of 8-bit text with the control bytes a Word document holds: tabs, cell ends,
+// field markers and paragraph marks.
+std::string makeWordText(std::size_t bytes)
+{
+    static const char* const kWords[] = {"quarterly", "report", "revenue", "grew", "in",
+                                         "every",     "region", "while",   "costs", "stayed",
+                                         "flat",      "and",    "the",     "team"};
+    std::string text;
+    text.reserve(bytes + 64);
+    std::size_t word = 0;
+    while (text.size() < bytes) {
+        for (int i = 0; i < 40 && text.size() < bytes; ++i, ++word) {
+            text += kWords[word % std::size(kWords)];
+            text += (word % 17 == 5) ? '\t' : (word % 29 == 7) ? '\x07' : ' ';
+        }
+        text += (word % 5 == 0) ? "\x13 PAGE \x14" "7\x15\r" : "\r";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string makeLargeWord(std::size_t bytes)
+{
+    std::string text = makeWordText(bytes);
+    std::string stream(std::max<std::size_t>(4096, kTextStart + text.size()), '\0');
+    compoundFile::put16(stream, 0, 0xA5EC);
+    compoundFile::put32(stream, 0x18, static_cast<std::uint32_t>(kTextStart));
+    compoundFile::put32(stream, 0x1C, static_cast<std::uint32_t>(kTextStart + text.size()));
+    std::copy(text.begin(), text.end(), stream.begin() + kTextStart);
+    return writeCompoundFile({{"WordDocument", std::move(stream)}});
+}
 
 }  // namespace bench
