@@ -64,7 +64,7 @@ double recallOf(const std::vector<std::string>& lines, const fs::path& reference
 
 // Files checked by hand: the share of reference words the reader must keep recovering.
 // Only words of ASCII letters and digits count, since the reader gives 8-bit text and the
-// references are UTF-8. Files not listed still come out wrong (see the notes of the issue).
+// references are UTF-8. Files not listed still come out wrong, for reasons of their format.
 const std::map<std::string, double> kRecallFloors = {
     {"poi/41071.ppt", 0.95},
     {"poi/47304.doc", 0.95},

@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers of the office reader tests: Word streams and PowerPoint records written by
+// Shared pieces of the office reader tests: Word streams and PowerPoint records written by
 // hand, files in a temporary folder, and whole documents read through the document interface.
 
 #include <cstdint>
