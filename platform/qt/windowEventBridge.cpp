@@ -9,10 +9,20 @@
 namespace lumera::ui {
 
 namespace {
-// Qt's key codes of letters and digits are the device's virtual key codes.
+// Qt's key codes of letters and digits are the device's virtual key codes; the modifier keys
+// have codes of their own.
+constexpr int kVirtualShift = 0x10;
+constexpr int kVirtualControl = 0x11;
+constexpr int kVirtualMenu = 0x12;
+
 int virtualKeyOf(const QKeyEvent& key)
 {
-    return key.key() <= 0xFF ? key.key() : 0;
+    switch (key.key()) {
+    case Qt::Key_Shift: return kVirtualShift;
+    case Qt::Key_Control: return kVirtualControl;
+    case Qt::Key_Alt: return kVirtualMenu;
+    default: return key.key() <= 0xFF ? key.key() : 0;
+    }
 }
 }  // namespace
 

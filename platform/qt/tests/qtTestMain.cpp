@@ -5,6 +5,10 @@
 
 int main(int argc, char** argv)
 {
+    // Widget tests never need a display, also when the test list is read at build time.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -82,16 +82,19 @@ protected:
         }
         flushDeletes();
     }
-    Window* createMain(Recorder& recorder)
+    Window* createMain(Recorder& owner)
     {
-        return Window::createTopLevel(u"TestClass", u"Test", recorder.procedure(), ShowCommand::Normal);
+        return Window::createTopLevel(u"TestClass", u"Test", owner.procedure(), ShowCommand::Normal);
     }
     RecordingDesktop desktop;
+    // Outlive the windows, which TearDown destroys.
+    Recorder recorder;
+    Recorder mainRecorder;
+    Recorder dialogRecorder;
 };
 
 TEST_F(WindowTest, RefusedCreationGivesNoWindowAndNoDestroy)
 {
-    Recorder recorder;
     recorder.createResult = -1;
     EXPECT_EQ(createMain(recorder), nullptr);
     flushDeletes();
@@ -102,8 +105,6 @@ TEST_F(WindowTest, RefusedCreationGivesNoWindowAndNoDestroy)
 
 TEST_F(WindowTest, CloseDestroysTheWindowAndItsDialogsFirst)
 {
-    Recorder mainRecorder;
-    Recorder dialogRecorder;
     Window* main = createMain(mainRecorder);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->title(), u"Test");
@@ -120,8 +121,6 @@ TEST_F(WindowTest, CloseDestroysTheWindowAndItsDialogsFirst)
 
 TEST_F(WindowTest, DialogCoversTheOwnersClientAreaWithDoneInItsHeader)
 {
-    Recorder mainRecorder;
-    Recorder dialogRecorder;
     Window* main = createMain(mainRecorder);
     Window* dialog = Window::createDialog(sampleDialog(), main, [&](Window& w, const Message& m) {
         if (m.kind == MessageKind::InitDialog) {
@@ -147,8 +146,6 @@ TEST_F(WindowTest, DialogCoversTheOwnersClientAreaWithDoneInItsHeader)
 
 TEST_F(WindowTest, ControlsAreAddressedByNumber)
 {
-    Recorder mainRecorder;
-    Recorder dialogRecorder;
     Window* dialog = Window::createDialog(sampleDialog(), createMain(mainRecorder),
                                           dialogRecorder.procedure());
     EXPECT_EQ(dialog->controlText(kLabel), u"Label");
@@ -167,8 +164,6 @@ TEST_F(WindowTest, ControlsAreAddressedByNumber)
 
 TEST_F(WindowTest, ListBoxOperationsAndUserSelection)
 {
-    Recorder mainRecorder;
-    Recorder dialogRecorder;
     Window* dialog = Window::createDialog(sampleDialog(), createMain(mainRecorder),
                                           dialogRecorder.procedure());
     EXPECT_EQ(dialog->listBoxAdd(kList, u"\\a.txt"), 0);
@@ -201,9 +196,8 @@ TEST_F(WindowTest, ListBoxOperationsAndUserSelection)
 
 TEST_F(WindowTest, MenuBarFromAMenuResource)
 {
-    Recorder recorder;
     Window* main = createMain(recorder);
-    MenuResource menu{300, {{0, u"File", false, {{1, u"Open"}, {0, u"", true}, {2, u"Quit"}}}}};
+    MenuResource menu{300, {{0, u"File", false, {{1, u"Open", false, {}}, {0, u"", true, {}}, {2, u"Quit", false, {}}}}}};
     ASSERT_TRUE(main->setMenuBar(menu));
     EXPECT_EQ(main->menuBarText(), u"File/Open\nFile/-\nFile/Quit\n");
     EXPECT_TRUE(main->chooseMenuCommand(2));
@@ -214,9 +208,8 @@ TEST_F(WindowTest, MenuBarFromAMenuResource)
 
 TEST_F(WindowTest, ModalDialogReturnsItsResultAndLocksTheMenuBar)
 {
-    Recorder recorder;
     Window* main = createMain(recorder);
-    main->setMenuBar(MenuResource{300, {{0, u"File", false, {{1, u"Open"}}}}});
+    main->setMenuBar(MenuResource{300, {{0, u"File", false, {{1, u"Open", false, {}}}}}});
     bool menuEnabledWhileModal = true;
     QTimer::singleShot(0, [&] {
         menuEnabledWhileModal = static_cast<QMainWindow*>(main->widget())->menuBar()->isEnabled();
@@ -237,7 +230,6 @@ TEST_F(WindowTest, ModalDialogReturnsItsResultAndLocksTheMenuBar)
 
 TEST_F(WindowTest, TrayIconTapReachesTheWindow)
 {
-    Recorder recorder;
     Window* main = createMain(recorder);
     desktop.trayAvailable = false;
     EXPECT_FALSE(addTrayIcon(*main, 7, QIcon()));
@@ -259,7 +251,6 @@ TEST_F(WindowTest, TrayIconTapReachesTheWindow)
 TEST_F(WindowTest, FakeTimersFireByIdentifierOnVirtualTime)
 {
     FakeTimerService timers;
-    Recorder recorder;
     Window* main = createMain(recorder);
     main->startTimer(1, 300);
     main->startTimer(2, 1000);
@@ -278,13 +269,16 @@ TEST_F(WindowTest, FakeTimersFireByIdentifierOnVirtualTime)
 
 TEST_F(WindowTest, KeysReachTheTopLevelWindowWithTheirModifiers)
 {
-    Recorder recorder;
     Window* main = createMain(recorder);
     QTest::keyClick(main->widget(), Qt::Key_Q, Qt::ControlModifier);
     QTest::keyClick(main->widget(), Qt::Key_Q);
     ASSERT_EQ(recorder.count(MessageKind::KeyDown, 'Q'), 2);
+    EXPECT_EQ(recorder.count(MessageKind::KeyDown, 0x11), 1);  // the Ctrl key itself
     const auto keyDowns = std::count_if(recorder.messages.begin(), recorder.messages.end(),
-                                        [](const Message& m) { return m.kind == MessageKind::KeyDown && m.code == kControlKeyDown; });
+                                        [](const Message& m) {
+                                            return m.kind == MessageKind::KeyDown && m.id == 'Q' &&
+                                                   m.code == kControlKeyDown;
+                                        });
     EXPECT_EQ(keyDowns, 1);
 }
 

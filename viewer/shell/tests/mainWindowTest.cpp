@@ -1,1 +1,218 @@
+#include "shellFixture.h"
 
+#include "mainRoutine.h"
+#include "pipelineHooks.h"
+#include "programState.h"
+#include "shellConstants.h"
+#include "shellWindows.h"
+#include "trayIcon.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace lumera::shell {
+namespace {
+
+using MainWindowTest = ShellTest;
+
+TEST_F(MainWindowTest, CreationAddsTrayIconMenuBarAndShowsFilesToView)
+{
+    ui::Window* main = startMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(program().mainWindow, main);
+    EXPECT_EQ(main->title(), u"Lumera");
+    EXPECT_EQ(main->className(), u"LumeraClassName");
+    EXPECT_TRUE(main->isShown());
+    EXPECT_NE(ui::trayIconOf(*main, kTrayIconId), nullptr);
+    EXPECT_EQ(main->menuBarText(),
+              u"Help/Help\nHelp/Online Help\nHelp/Language\nHelp/-\nHelp/About\nHelp/-\n"
+              u"Help/Hide\nHelp/Exit\n");
+    ui::Window* filesToView = program().filesToViewWindow;
+    ASSERT_NE(filesToView, nullptr);
+    EXPECT_TRUE(filesToView->isShown());
+    EXPECT_TRUE(filesToView->hasDoneButton());
+    EXPECT_EQ(filesToView->owner(), main);
+}
+
+TEST_F(MainWindowTest, WithoutATrayTheProgramGoesOn)
+{
+    desktop.trayAvailable = false;
+    ui::Window* main = startMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(ui::trayIconOf(*main, kTrayIconId), nullptr);
+    EXPECT_NE(program().filesToViewWindow, nullptr);
+}
+
+TEST_F(MainWindowTest, ExitAndCtrlQEndWithStatusZeroAndRemoveTheTrayIcon)
+{
+    struct Case {
+        const char* name;
+        void (*act)(ui::Window&);
+    };
+    const Case cases[] = {
+        {"Exit command", [](ui::Window& w) { w.chooseMenuCommand(kExitCommand); }},
+        {"Ctrl+Q", [](ui::Window& w) { QTest::keyClick(w.widget(), Qt::Key_Q, Qt::ControlModifier); }},
+        {"Ctrl+Q in the Files-to-View window",
+         [](ui::Window&) {
+             QTest::keyClick(program().filesToViewWindow->widget(), Qt::Key_Q, Qt::ControlModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.endedWithStatus.clear();
+        ui::Window* main = startMainWindow();
+        ASSERT_NE(main, nullptr);
+        c.act(*main);
+        EXPECT_EQ(desktop.endedWithStatus, std::vector<int>{0});
+        EXPECT_EQ(ui::trayIconOf(*main, kTrayIconId), nullptr);
+        EXPECT_EQ(program().mainWindow, nullptr);
+        EXPECT_EQ(program().filesToViewWindow, nullptr);
+        flushDeletes();
+    }
+}
+
+TEST_F(MainWindowTest, QAloneOnlyWritesTheKeyLine)
+{
+    ui::Window* main = startMainWindow();
+    QTest::keyClick(main->widget(), Qt::Key_Q);
+    EXPECT_EQ(debug.text(), u"got key\r\n");
+    EXPECT_TRUE(desktop.endedWithStatus.empty());
+    EXPECT_EQ(program().mainWindow, main);
+}
+
+TEST_F(MainWindowTest, HideThenATapOnTheTrayIconShowsTheProgramAgain)
+{
+    ui::Window* main = startMainWindow();
+    main->chooseMenuCommand(kHideCommand);
+    EXPECT_TRUE(main->isMinimised());
+    QSystemTrayIcon* tray = ui::trayIconOf(*main, kTrayIconId);
+    ASSERT_NE(tray, nullptr);
+    emit tray->activated(QSystemTrayIcon::Context);
+    emit tray->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(main->isMinimised());
+    emit tray->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(main->isMinimised());
+    EXPECT_TRUE(main->isShown());
+    EXPECT_TRUE(program().filesToViewWindow->isShown());
+}
+
+TEST_F(MainWindowTest, RequestTimerFirstTicksAfterTwoSecondsThenEverySecond)
+{
+    ui::Window* main = startMainWindow();
+    hookLog.clear();
+    programStartupSteps().startRequestTimer();
+    timers.advance(1999);
+    EXPECT_TRUE(timers.ticks.empty());
+    timers.advance(1);
+    timers.advance(2500);
+    ASSERT_EQ(timers.ticks.size(), 3u);
+    EXPECT_EQ(timers.ticks[0].at, 2000u);
+    EXPECT_EQ(timers.ticks[1].at, 3000u);
+    EXPECT_EQ(timers.ticks[2].at, 4000u);
+    for (const auto& tick : timers.ticks) {
+        EXPECT_EQ(tick.id, kRequestTimer);
+    }
+    EXPECT_TRUE(timers.isArmed(*main, kRequestTimer));
+    const std::vector<std::string> oneTick = {"takeRequestFile", "subscribeFileChanges",
+                                              "ensureWorkerThread", "ensureFeederThread"};
+    ASSERT_EQ(hookLog.size(), 3 * oneTick.size());
+    EXPECT_EQ(std::vector<std::string>(hookLog.begin(), hookLog.begin() + 4), oneTick);
+}
+
+TEST_F(MainWindowTest, RequestTickOffersTheRequestedPath)
+{
+    startMainWindow();
+    pipelineHooks().takeRequestFile = [](std::u16string& path) {
+        path = u"\\My Documents\\report.doc";
+        return true;
+    };
+    programStartupSteps().startRequestTimer();
+    timers.advance(2000);
+    EXPECT_EQ(hookPaths, std::vector<std::u16string>{u"\\My Documents\\report.doc"});
+}
+
+TEST_F(MainWindowTest, FaultInATickSkipsItsRestAndTheTimerGoesOn)
+{
+    ui::Window* main = startMainWindow();
+    int faults = 1;
+    pipelineHooks().takeRequestFile = [&](std::u16string&) -> bool {
+        if (faults-- > 0) {
+            throw std::runtime_error("request file unreadable");
+        }
+        return false;
+    };
+    programStartupSteps().startRequestTimer();
+    timers.advance(2000);
+    EXPECT_EQ(hookCalls("subscribeFileChanges"), 0);
+    EXPECT_NE(debug.text().find(u"fault caught in request tick: request file unreadable"),
+              std::u16string::npos);
+    EXPECT_TRUE(timers.isArmed(*main, kRequestTimer));
+    timers.advance(1000);
+    EXPECT_EQ(timers.ticks.size(), 2u);
+    EXPECT_EQ(hookCalls("subscribeFileChanges"), 1);
+    EXPECT_EQ(hookCalls("ensureFeederThread"), 1);
+}
+
+TEST_F(MainWindowTest, FontSizeChangeRepaintsOnceAndAnUnchangedBroadcastNot)
+{
+    ui::Window* main = startMainWindow();
+    const QFont original = QApplication::font();
+    const int before = main->repaintRequests();
+    main->sendMessage({ui::MessageKind::FontMetricChange});
+    EXPECT_EQ(main->repaintRequests(), before);
+
+    QFont larger = original;
+    larger.setPixelSize(QFontInfo(original).pixelSize() + 6);
+    QApplication::setFont(larger);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->repaintRequests(), before + 1);
+    main->sendMessage({ui::MessageKind::FontMetricChange});
+    EXPECT_EQ(main->repaintRequests(), before + 1);
+    QApplication::setFont(original);
+}
+
+TEST_F(MainWindowTest, OnlineHelpOpensTheAddressOrSaysWhereToGo)
+{
+    ui::Window* main = startMainWindow();
+    main->chooseMenuCommand(kOnlineHelpCommand);
+    ASSERT_EQ(desktop.openedWithDefaultHandler.size(), 1u);
+    const std::u16string address = desktop.openedWithDefaultHandler[0];
+    EXPECT_TRUE(address.ends_with(u"/help/lumera/index.html"));
+    EXPECT_TRUE(address.starts_with(u"http"));
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+
+    desktop.openSucceeds = false;
+    main->chooseMenuCommand(kOnlineHelpCommand);
+    ASSERT_EQ(desktop.messageBoxes.size(), 1u);
+    EXPECT_EQ(desktop.messageBoxes[0].caption, u"Information");
+    EXPECT_EQ(desktop.messageBoxes[0].owner, main);
+    EXPECT_NE(desktop.messageBoxes[0].text.find(address), std::u16string::npos);
+}
+
+TEST_F(MainWindowTest, HelpAndLanguageCommandsReachTheirHooks)
+{
+    ui::Window* main = startMainWindow();
+    main->chooseMenuCommand(kHelpCommand);
+    main->chooseMenuCommand(kLanguageCommand);
+    EXPECT_EQ(hookCalls("showHelp"), 1);
+    EXPECT_EQ(hookCalls("showLanguageDialog"), 1);
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+    EXPECT_EQ(program().mainWindow, main);
+}
+
+TEST_F(MainWindowTest, FileChangeRecordIsHandledThenReleased)
+{
+    ui::Window* main = startMainWindow();
+    hookLog.clear();
+    main->sendMessage({ui::MessageKind::FileChange, 0, 0, nullptr});
+    EXPECT_TRUE(hookLog.empty());
+    int record = 0;
+    main->sendMessage({ui::MessageKind::FileChange, 0, 0, &record});
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"handleFileChange", "releaseFileChange"}));
+}
+
+}  // namespace
+}  // namespace lumera::shell
