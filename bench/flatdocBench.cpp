@@ -1,7 +1,9 @@
 // Throughput and peak memory of flatdoc on large generated documents, beside cat copying the same
 // file and, where installed, other converters of the same formats.
 //
-//   flatdoc-bench [--sizes MB,MB...] [--runs N] [--flatdoc PATH] [--folder DIR]
+//   flatdoc-bench [--sizes MB,MB...] [--runs N] [--formats NAME,...] [--flatdoc PATH] [--folder DIR]
+//
+// Formats: printable, html, rtf, word, powerpoint.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -102,8 +104,10 @@ void printRow(const char* format, double megabytes, const std::string& tool, con
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // rows appear as they are measured
     std::vector<double> sizes{8, 32};
     int runs = 5;
+    std::string onlyFormats;  // comma-separated names; empty for all
     std::string flatdoc = FLATDOC_BINARY;
     fs::path folder = fs::temp_directory_path() / "flatdoc-bench";
     for (int index = 1; index + 1 < argc; index += 2) {
@@ -117,10 +121,12 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[index + 1]));
         } else if (option == "--flatdoc") {
             flatdoc = argv[index + 1];
+        } else if (option == "--formats") {
+            onlyFormats = "," + std::string(argv[index + 1]) + ",";
         } else if (option == "--folder") {
             folder = argv[index + 1];
         } else {
-            std::fprintf(stderr, "usage: %s [--sizes MB,MB...] [--runs N] [--flatdoc PATH] [--folder DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--sizes MB,MB...] [--runs N] [--formats NAME,...] [--flatdoc PATH] [--folder DIR]\n", argv[0]);
             return 2;
         }
     }
@@ -134,27 +140,51 @@ int main(int argc, char** argv)
         {"powerpoint", "ppt", bench::makeLargePowerPoint, {{"catppt", "{}"}}},
     };
 
+    // The inputs are written by a child process, so that this process stays small: a child
+    // started from it inherits its high-water mark of resident memory, and the peak figures
+    // would show this process instead of the program measured.
+    struct Input {
+        const Format* format;
+        double megabytes;
+        std::string path;
+    };
+    std::vector<Input> inputs;
+    for (const Format& format : formats) {
+        if (!onlyFormats.empty() && onlyFormats.find("," + std::string(format.name) + ",") == std::string::npos)
+            continue;
+        for (std::size_t index = 0; index < sizes.size(); ++index)
+            inputs.push_back({&format, sizes[index], (folder / (std::string(format.name) + "-" +
+                                                     std::to_string(index) + "." + format.extension)).string()});
+    }
+    pid_t writer = fork();
+    if (writer == 0) {
+        for (std::size_t index = 0; index < inputs.size(); ++index) {
+            std::string document = inputs[index].format->generate(
+                static_cast<std::size_t>(inputs[index].megabytes * 1e6));
+            if (!document.empty())
+                std::ofstream(inputs[index].path, std::ios::binary) << document;
+        }
+        _exit(0);
+    }
+    int writerStatus = 0;
+    waitpid(writer, &writerStatus, 0);
+
     std::printf("%-11s %8s  %-34s %10s %10s %10s\n", "format", "MB", "tool", "MB/s", "seconds",
                 "peak KB");
-    for (const Format& format : formats) {
-        for (double megabytes : sizes) {
-            std::string document = format.generate(static_cast<std::size_t>(megabytes * 1e6));
-            if (document.empty())
+    std::string output = (folder / "output.txt").string();
+    for (const Input& input : inputs) {
+        std::error_code error;
+        auto bytes = fs::file_size(input.path, error);
+        if (error)
+            continue;  // no generator for this format
+        double actual = static_cast<double>(bytes) / 1e6;
+        const char* name = input.format->name;
+        printRow(name, actual, "flatdoc", measure({flatdoc, input.path, output}, "/dev/null", runs));
+        printRow(name, actual, "cat (copy of the input)", measure({"cat", input.path}, output, runs));
+        for (const auto& peer : input.format->peers) {
+            if (!isInstalled(peer[0]))
                 continue;
-            double actual = static_cast<double>(document.size()) / 1e6;
-            std::string input = (folder / (std::string("input.") + format.extension)).string();
-            std::string output = (folder / "output.txt").string();
-            std::ofstream(input, std::ios::binary) << document;
-            document.clear();
-            document.shrink_to_fit();
-
-            printRow(format.name, actual, "flatdoc", measure({flatdoc, input, output}, "/dev/null", runs));
-            printRow(format.name, actual, "cat (copy of the input)", measure({"cat", input}, output, runs));
-            for (const auto& peer : format.peers) {
-                if (!isInstalled(peer[0]))
-                    continue;
-                printRow(format.name, actual, peer[0], measure(substitute(peer, input), output, runs));
-            }
+            printRow(name, actual, peer[0], measure(substitute(peer, input.path), output, runs));
         }
     }
     fs::remove_all(folder);

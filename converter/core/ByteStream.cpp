@@ -5,6 +5,12 @@
 
 namespace flatdoc {
 
+namespace {
+
+constexpr std::size_t kReadBufferSize = 64 * 1024;
+
+}  // namespace
+
 std::unique_ptr<ByteStream> ByteStream::open(const char* path)
 {
     std::error_code error;
@@ -19,6 +25,13 @@ std::unique_ptr<ByteStream> ByteStream::open(const char* path)
         size = std::ftell(file);
     std::rewind(file);
     return std::unique_ptr<ByteStream>(new ByteStream(file, size < 0 ? 0 : size));
+}
+
+ByteStream::ByteStream(std::FILE* file, std::int64_t size)
+    : file_(file), size_(size), buffer_(std::make_unique<char[]>(kReadBufferSize))
+{
+    // Readers ask for small blocks; a larger buffer serves many of them per system call.
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kReadBufferSize);
 }
 
 ByteStream::~ByteStream()

@@ -27,9 +27,10 @@ public:
     std::int64_t size() const { return size_; }
 
 private:
-    ByteStream(std::FILE* file, std::int64_t size) : file_(file), size_(size) {}
+    ByteStream(std::FILE* file, std::int64_t size);
     std::FILE* file_;
     std::int64_t size_;
+    std::unique_ptr<char[]> buffer_;  // the stream's read buffer; outlives the FILE's use of it
 };
 
 }  // namespace flatdoc

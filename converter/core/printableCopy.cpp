@@ -1,5 +1,6 @@
 #include "printableCopy.h"
 
+#include <array>
 #include <cstdio>
 #include <memory>
 
@@ -7,13 +8,28 @@
 
 namespace flatdoc {
 
+namespace {
+
+constexpr std::array<unsigned char, 256> kIsKept = [] {
+    std::array<unsigned char, 256> table{};
+    for (int byte = 0x20; byte <= 0x7E; ++byte)
+        table[byte] = 1;
+    table['\r'] = 1;
+    table['\n'] = 1;
+    return table;
+}();
+
+}  // namespace
+
 std::size_t keepPrintableBytes(unsigned char* block, std::size_t length)
 {
+    // Every byte is written, and the write position moves on only for the kept ones: no branch
+    // per byte to mispredict on mixed input.
     std::size_t kept = 0;
     for (std::size_t index = 0; index < length; ++index) {
         unsigned char byte = block[index];
-        if ((byte >= 0x20 && byte <= 0x7E) || byte == '\r' || byte == '\n')
-            block[kept++] = byte;
+        block[kept] = byte;
+        kept += kIsKept[byte];
     }
     return kept;
 }

@@ -1,24 +1,12 @@
 #include "htmlScanner.h"
 
+#include <array>
 #include <cstdio>
 #include <new>
 
 #include "htmlTables.h"
 
 namespace flatdoc::html {
-
-bool matchesAt(std::string_view text, std::size_t position, std::string_view pattern)
-{
-    if (position > text.size() || pattern.size() > text.size() - position)
-        return false;
-    for (std::size_t index = 0; index < pattern.size(); ++index) {
-        unsigned char byte = static_cast<unsigned char>(text[position + index]);
-        unsigned char wanted = static_cast<unsigned char>(pattern[index]);
-        if (byte != wanted && (byte | 0x20) != wanted)
-            return false;
-    }
-    return true;
-}
 
 void HtmlConverterState::emitByte(char byte)
 {
@@ -65,7 +53,9 @@ private:
     // "<" then `name` in either case, then directly a space or ">"; returns the name's end.
     std::size_t matchTagName(std::string_view name) const
     {
-        if (text_[position_] != '<' || !matchesAt(text_, position_ + 1, name))
+        char first = byteAt(position_ + 1);
+        if (text_[position_] != '<' || (first != name[0] && (first | 0x20) != name[0]) ||
+            !matchesAt(text_, position_ + 1, name))
             return 0;
         std::size_t end = position_ + 1 + name.size();
         char after = byteAt(end);
@@ -82,6 +72,7 @@ private:
     }
 
     void step();
+    bool passPlainRun();
     bool handleTitle();
     bool handleEmittingTag();
     void handleModeTags();
@@ -98,8 +89,34 @@ private:
     bool inComment_ = false;
 };
 
+// Bytes that some check of the scan looks at; a run of other bytes is copied (or, inside a tag,
+// dropped) whole. "-" and CR can end a comment, because the matching rule equates them.
+constexpr std::array<bool, 256> kIsSpecial = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char byte : {'\n', '\r', '<', '>', '&', '-', '\x1C'})
+        table[byte] = true;
+    return table;
+}();
+
+bool Scan::passPlainRun()
+{
+    auto isSpecial = [](char byte) { return kIsSpecial[static_cast<unsigned char>(byte)]; };
+    char byte = text_[position_];
+    if (isSpecial(byte) || (previous_ == '\n' && (byte == ' ' || byte == '\t')))
+        return false;
+    std::size_t end = position_ + 1;
+    while (end < text_.size() && !isSpecial(text_[end]))
+        ++end;
+    if (!inTag_)
+        state_.output.append(text_.data() + position_, end - position_);
+    continueAt(end);
+    return true;
+}
+
 void Scan::step()
 {
+    if (passPlainRun())
+        return;
     char byte = text_[position_];
     char next = byteAt(position_ + 1);
 

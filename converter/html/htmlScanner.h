@@ -9,7 +9,18 @@ namespace flatdoc::html {
 
 // A pattern matches when it lies inside the text and every text byte equals its pattern byte,
 // or does so with bit 0x20 set: patterns are lower case, so letters match in either case.
-bool matchesAt(std::string_view text, std::size_t position, std::string_view pattern);
+inline bool matchesAt(std::string_view text, std::size_t position, std::string_view pattern)
+{
+    if (position > text.size() || pattern.size() > text.size() - position)
+        return false;
+    for (std::size_t index = 0; index < pattern.size(); ++index) {
+        unsigned char byte = static_cast<unsigned char>(text[position + index]);
+        unsigned char wanted = static_cast<unsigned char>(pattern[index]);
+        if (byte != wanted && (byte | 0x20) != wanted)
+            return false;
+    }
+    return true;
+}
 
 struct HtmlConverterState {
     std::string inputName = "\\test.htm";

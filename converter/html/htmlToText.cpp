@@ -4,6 +4,7 @@
 #include <cstring>
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "../core/ByteStream.h"
 #include "../core/documentKind.h"
@@ -36,16 +37,18 @@ bool convertHtmlFile(const char* inputPath, const char* outputPath)
     if (!input)
         return false;
 
-    std::string page;
-    html::HtmlConverterState state;
+    std::unique_ptr<char[]> page;
+    auto size = static_cast<std::size_t>(input->size());
     try {
-        page.resize(static_cast<std::size_t>(input->size()));
+        page = std::make_unique_for_overwrite<char[]>(size + 1);
     } catch (const std::exception&) {
         return false;
     }
-    page.resize(input->read(page.data(), page.size()));
+    size = input->read(page.get(), size);
     input.reset();
-    state.text = std::string_view(page.data(), std::min(page.find('\0'), page.size()));
+    html::HtmlConverterState state;
+    std::string_view bytes(page.get(), size);
+    state.text = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
     try {
         state.output.reserve(state.text.size() + kOutputSlack);
     } catch (const std::exception&) {
