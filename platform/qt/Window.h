@@ -120,6 +120,7 @@ private:
     QWidget* clientArea() const;
     QWidget* control(int id) const;
     void buildControls(const DialogTemplate& dialog);
+    void scaleControlsToBody();
     void followOwnerClientArea();
     void placeDialog();
     void forgetOwnedDialog(Window* dialog);
@@ -132,6 +133,8 @@ private:
     QWidget* header_ = nullptr;
     QWidget* body_ = nullptr;
     std::map<int, QWidget*> controls_;
+    std::map<int, QRect> controlGeometry_;  // in pixels at the dialog font's own size
+    QSize naturalSize_;
     std::vector<Window*> ownedDialogs_;
     bool destroyed_ = false;
     bool modal_ = false;

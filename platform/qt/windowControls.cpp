@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lumera::ui {
 
 namespace {
@@ -130,8 +132,26 @@ void Window::buildControls(const DialogTemplate& dialog)
         widget->setGeometry(geometry);
         extent = extent.united(geometry);
         controls_[control.id] = widget;
+        controlGeometry_[control.id] = geometry;
     }
-    body_->setMinimumSize(extent.right() + units.x, extent.bottom() + units.y);
+    naturalSize_ = QSize(extent.right() + units.x, extent.bottom() + units.y);
+    body_->setMinimumSize(naturalSize_);
+    new ResizeWatcher(body_, [this] { scaleControlsToBody(); });
+}
+
+// A dialog laid out for a handheld's screen grows with a larger window, keeping its proportions.
+void Window::scaleControlsToBody()
+{
+    if (body_ == nullptr || naturalSize_.isEmpty()) {
+        return;
+    }
+    const double scale = std::max(1.0, std::min(double(body_->width()) / naturalSize_.width(),
+                                                 double(body_->height()) / naturalSize_.height()));
+    for (const auto& [id, geometry] : controlGeometry_) {
+        controls_[id]->setGeometry(QRectF(geometry.x() * scale, geometry.y() * scale,
+                                          geometry.width() * scale, geometry.height() * scale)
+                                       .toRect());
+    }
 }
 
 void Window::placeDialog()

@@ -92,4 +92,18 @@ bool ClientAreaFollower::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+ResizeWatcher::ResizeWatcher(QWidget* watched, std::function<void()> onResize)
+    : QObject(watched), onResize_(std::move(onResize))
+{
+    watched->installEventFilter(this);
+}
+
+bool ResizeWatcher::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        onResize_();
+    }
+    return false;
+}
+
 }  // namespace lumera::ui

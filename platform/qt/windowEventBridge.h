@@ -3,6 +3,10 @@
 
 #include <QObject>
 
+#include <functional>
+
+class QWidget;
+
 namespace lumera::ui {
 
 class Window;
@@ -29,6 +33,18 @@ protected:
 
 private:
     QWidget* follower_;
+};
+
+// Calls a function whenever the watched widget changes its size.
+class ResizeWatcher : public QObject {
+public:
+    ResizeWatcher(QWidget* watched, std::function<void()> onResize);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> onResize_;
 };
 
 }  // namespace lumera::ui

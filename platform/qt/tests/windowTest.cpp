@@ -144,6 +144,25 @@ TEST_F(WindowTest, DialogCoversTheOwnersClientAreaWithDoneInItsHeader)
     EXPECT_EQ(dialogRecorder.count(MessageKind::Command, kIdCancel), 1);
 }
 
+TEST_F(WindowTest, DialogControlsGrowWithALargerOwnerButNeverShrink)
+{
+    Window* main = createMain(mainRecorder);
+    Window* dialog = Window::createDialog(sampleDialog(), main, dialogRecorder.procedure());
+    auto* list = dialog->widget()->findChild<QListWidget*>();
+    main->widget()->resize(100, 100);
+    QCoreApplication::processEvents();
+    const QRect natural = list->geometry();
+    main->widget()->resize(4 * natural.right(), 8 * natural.right());
+    QCoreApplication::processEvents();
+    const QRect grown = list->geometry();
+    EXPECT_GE(grown.width(), 3 * natural.width());
+    // Proportions stay: the list box keeps its shape.
+    EXPECT_NEAR(double(grown.width()) / grown.height(), double(natural.width()) / natural.height(), 0.1);
+    main->widget()->resize(100, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->geometry(), natural);
+}
+
 TEST_F(WindowTest, ControlsAreAddressedByNumber)
 {
     Window* dialog = Window::createDialog(sampleDialog(), createMain(mainRecorder),
