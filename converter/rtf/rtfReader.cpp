@@ -69,6 +69,28 @@ void chooseCharset(RtfReaderState& state)
     }
 }
 
+// Copies the run of text bytes that begins at the current position, each byte one item of the
+// line loop: up to the next brace or backslash, the block's end or the line limit.
+void copyTextRun(Document& document, RtfTextTarget& target)
+{
+    RtfReaderState& state = rtfState(document);
+    std::int32_t next = state.position;
+    while (next < state.blockLength && target.count < kRtfLineLimit) {
+        unsigned char byte = state.block[next];
+        if (byte == '{' || byte == '}' || byte == '\\')
+            break;
+        ++next;
+        if (isRtfWhiteSpace(byte))
+            appendRtfCharacter(target, ' ');  // source line breaks become spaces, info group too
+        else if (!state.inInfoGroup)
+            appendRtfCharacter(target, static_cast<char>(byte));
+    }
+    // At least one byte was taken; stepping onto the last one and advancing reads the next
+    // block when this one is used up.
+    state.position = next - 1;
+    advanceRtfInput(document);
+}
+
 void releaseFailedStart(Document& document)
 {
     document.readerState.reset();
@@ -83,15 +105,6 @@ void readRtfBlock(Document& document)
     std::size_t read = document.stream ? document.stream->read(state.block, kRtfBlockSize) : 0;
     state.blockLength = static_cast<std::int32_t>(read);
     state.position = 0;
-}
-
-void advanceRtfInput(Document& document)
-{
-    RtfReaderState& state = rtfState(document);
-    if (rtfInputExhausted(state))
-        return;
-    if (++state.position >= state.blockLength)
-        readRtfBlock(document);
 }
 
 int peekNextRtfByte(Document& document)
@@ -137,6 +150,8 @@ int startRtfReader(Document& document)
 int readRtfLine(Document& document, char* line)
 {
     std::memset(line, 0, kLineBufferSize);
+    if (!document.readerState)
+        return kEndOfData;  // the start failed: nothing to read
     RtfTextTarget target{line, static_cast<std::int32_t>(kLineBufferSize), 0};
     RtfReaderState& state = rtfState(document);
     bool paragraphEnded = false;
@@ -152,14 +167,8 @@ int readRtfLine(Document& document, char* line)
             advanceRtfInput(document);
         } else if (byte == '\\') {
             paragraphEnded = handleRtfControl(document, target) == -1;
-        } else if (isRtfWhiteSpace(byte)) {
-            // Line breaks of the source become spaces, even inside the information group.
-            appendRtfCharacter(target, ' ');
-            advanceRtfInput(document);
         } else {
-            if (!state.inInfoGroup)
-                appendRtfCharacter(target, static_cast<char>(byte));
-            advanceRtfInput(document);
+            copyTextRun(document, target);
         }
     }
     if (rtfInputExhausted(state) && target.count == 0)

@@ -70,7 +70,14 @@ inline void appendRtfText(RtfTextTarget& target, const char* text)
 // Reads the next block into the state; a read error counts as the end of the input.
 void readRtfBlock(Document& document);
 // Moves on by one byte, reading the next block when the current one is used up.
-void advanceRtfInput(Document& document);
+inline void advanceRtfInput(Document& document)
+{
+    RtfReaderState& state = rtfState(document);
+    if (rtfInputExhausted(state))
+        return;
+    if (++state.position >= state.blockLength)
+        readRtfBlock(document);
+}
 // The byte after the current one, looking into the stream when the current byte ends the block;
 // -1 when there is none.
 int peekNextRtfByte(Document& document);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "../rtfReaderState.h"
 #include "commandLine.h"
 #include "rtfTestSupport.h"
 
@@ -94,6 +95,24 @@ TEST(RtfInformationGroup, ItsTextStaysOutOfTheLinesButLineBreaksGiveSpaces)
     RtfReading reading =
         readRtf("{\\rtf1\\ansi{\\info\n{\\title Report}\nhidden}Body\\par}");
     EXPECT_EQ(reading.lines, std::vector<std::string>{"  Body "});
+}
+
+// Without a working converter the property is dropped with a message, and reading goes on
+// after its value.
+TEST(RtfPropertyValues, PropertyThatCannotBeConvertedIsDroppedAndReadingGoesOn)
+{
+    TemporaryFile file(" Report}rest");
+    std::string path = file.path().string();
+    Document document;
+    document.path = path.c_str();
+    document.stream = ByteStream::open(document.path);
+    document.readerState = std::make_unique<RtfReaderState>();
+    readRtfBlock(document);
+    ::testing::internal::CaptureStderr();
+    addRtfProperty(document, "title", RtfValueKind::text, 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Unable to convert buffer\n");
+    EXPECT_EQ(document.properties, nullptr);
+    EXPECT_EQ(currentRtfByte(rtfState(document)), 'r');
 }
 
 TEST(RtfMetadataMode, PrintsOneLinePerPropertyAndWritesTheFallBackOutput)
