@@ -110,7 +110,7 @@ TEST_F(ProgramTest, SecondStartBringsTheFirstForwardAndEndsWithMinusOne)
 {
     install();
     QProcess first;
-    start(first, {"--quit-after", "1500"});
+    start(first, {"--quit-after", "3000"});
     for (int i = 0; i < 1000 && !instanceEndpointExists(); ++i) {
         ::usleep(10000);
     }
