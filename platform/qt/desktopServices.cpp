@@ -3,6 +3,7 @@
 #include "Window.h"
 #include "windowMessages.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -54,6 +55,13 @@ public:
     }
 
     bool isTrayAvailable() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+    void postQuit(int status) override
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [status] { QCoreApplication::exit(status); },
+            Qt::QueuedConnection);
+    }
 
     void endProcess(int status) override
     {

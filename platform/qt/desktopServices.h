@@ -25,6 +25,8 @@ public:
     // Opens a host file or a web address with the desktop's default handler.
     virtual bool openWithDefaultHandler(const std::u16string& documentOrAddress) = 0;
     virtual bool isTrayAvailable() = 0;
+    // Asks the window thread's message loop to end with a status, once it gets to it.
+    virtual void postQuit(int status) = 0;
     // Ends the process with a status, running the exit handlers.
     virtual void endProcess(int status) = 0;
 };

@@ -14,7 +14,6 @@
 
 #include "DebugOutput.h"
 
-#include <QCoreApplication>
 
 namespace lumera::shell {
 
@@ -50,7 +49,7 @@ void handleDestroy(ui::Window& window)
 {
     setTrayIcon(window, TrayAction::Delete, kTrayIconId, trayImage());
     program().mainWindow = nullptr;
-    QCoreApplication::exit(0);
+    ui::desktopServices().postQuit(0);
     ui::desktopServices().endProcess(0);
 }
 

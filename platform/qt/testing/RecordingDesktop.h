@@ -19,6 +19,7 @@ public:
     int showMessageBox(const MessageBoxRequest& request) override;
     bool openWithDefaultHandler(const std::u16string& documentOrAddress) override;
     bool isTrayAvailable() override { return trayAvailable; }
+    void postQuit(int status) override { quitPostedWithStatus.push_back(status); }
     void endProcess(int status) override { endedWithStatus.push_back(status); }
 
     // What the test sets.
@@ -29,6 +30,7 @@ public:
     // What the program did.
     std::vector<MessageBoxRequest> messageBoxes;
     std::vector<std::u16string> openedWithDefaultHandler;
+    std::vector<int> quitPostedWithStatus;
     std::vector<int> endedWithStatus;
 };
 

@@ -63,9 +63,11 @@ TEST_F(MainWindowTest, ExitAndCtrlQEndWithStatusZeroAndRemoveTheTrayIcon)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         desktop.endedWithStatus.clear();
+        desktop.quitPostedWithStatus.clear();
         ui::Window* main = startMainWindow();
         ASSERT_NE(main, nullptr);
         c.act(*main);
+        EXPECT_EQ(desktop.quitPostedWithStatus, std::vector<int>{0});
         EXPECT_EQ(desktop.endedWithStatus, std::vector<int>{0});
         EXPECT_EQ(ui::trayIconOf(*main, kTrayIconId), nullptr);
         EXPECT_EQ(program().mainWindow, nullptr);
