@@ -119,8 +119,9 @@ std::intptr_t handleMainWindowMessage(ui::Window& window, const ui::Message& mes
         break;
     case ui::MessageKind::FileChange:
         if (message.record != nullptr) {
-            pipelineHooks().handleFileChange(message.record);
-            pipelineHooks().releaseFileChange(message.record);
+            auto* record = static_cast<platform::FileChangeRecord*>(message.record);
+            runGuarded("handleFileChange", [&] { pipelineHooks().handleFileChange(*record); });
+            platform::releaseFileChange(record);
         }
         break;
     case ui::MessageKind::FontMetricChange: handleFontMetricChange(window); break;

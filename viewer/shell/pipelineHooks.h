@@ -3,6 +3,8 @@
 // translations and help. Each hook does nothing until the part of the program that owns it
 // installs its own function at start-up.
 
+#include "ChangeNotifications.h"
+
 #include <functional>
 #include <string>
 
@@ -20,8 +22,8 @@ struct PipelineHooks {
 
     // Change notifications and the request file.
     std::function<bool(ui::Window& mainWindow)> subscribeFileChanges = [](ui::Window&) { return true; };
-    std::function<void(void* record)> handleFileChange = [](void*) {};
-    std::function<void(void* record)> releaseFileChange = [](void*) {};
+    std::function<void(const platform::FileChangeRecord& record)> handleFileChange =
+        [](const platform::FileChangeRecord&) {};
     std::function<bool(std::u16string& path)> takeRequestFile = [](std::u16string&) { return false; };
     std::function<bool(const std::u16string& path)> offerPath = [](const std::u16string&) { return false; };
 

@@ -6,12 +6,14 @@
 #include "shellConstants.h"
 #include "shellWindows.h"
 #include "trayIcon.h"
+#include "windowFileChanges.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <QTest>
 
 #include <stdexcept>
+#include <thread>
 
 namespace lumera::shell {
 namespace {
@@ -205,15 +207,25 @@ TEST_F(MainWindowTest, HelpAndLanguageCommandsReachTheirHooks)
     EXPECT_EQ(program().mainWindow, main);
 }
 
-TEST_F(MainWindowTest, FileChangeRecordIsHandledThenReleased)
+TEST_F(MainWindowTest, ChangeNotificationsFromAnotherThreadReachTheListOnTheWindowThread)
 {
     ui::Window* main = startMainWindow();
     hookLog.clear();
     main->sendMessage({ui::MessageKind::FileChange, 0, 0, nullptr});
     EXPECT_TRUE(hookLog.empty());
-    int record = 0;
-    main->sendMessage({ui::MessageKind::FileChange, 0, 0, &record});
-    EXPECT_EQ(hookLog, (std::vector<std::string>{"handleFileChange", "releaseFileChange"}));
+
+    // The records are the platform's; the main window hands them back after handling.
+    const platform::FileChangeSink sink = ui::fileChangeSinkFor(*main);
+    std::thread watcher([&sink] {
+        sink(new platform::FileChangeRecord{0x2, u"\\My Documents\\new.txt", u""});
+        sink(new platform::FileChangeRecord{0x2000, u"\\My Documents\\old.txt", u""});
+    });
+    watcher.join();
+    EXPECT_TRUE(hookLog.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"handleFileChange", "handleFileChange"}));
+    EXPECT_EQ(hookPaths, (std::vector<std::u16string>{u"\\My Documents\\new.txt",
+                                                      u"\\My Documents\\old.txt"}));
 }
 
 }  // namespace

@@ -51,8 +51,10 @@ void ShellTest::SetUp()
         hookLog.push_back("startTextDisplay");
         hookPaths.push_back(path);
     };
-    hooks.handleFileChange = [this](void*) { hookLog.push_back("handleFileChange"); };
-    hooks.releaseFileChange = [this](void*) { hookLog.push_back("releaseFileChange"); };
+    hooks.handleFileChange = [this](const platform::FileChangeRecord& record) {
+        hookLog.push_back("handleFileChange");
+        hookPaths.push_back(record.item1);
+    };
     hooks.showHelp = [this](ui::Window&) { hookLog.push_back("showHelp"); };
     hooks.showLanguageDialog = [this](ui::Window&) { hookLog.push_back("showLanguageDialog"); };
 }

@@ -1,0 +1,25 @@
+#include "windowFileChanges.h"
+
+#include "Window.h"
+#include "windowThread.h"
+
+#include <QPointer>
+
+namespace lumera::ui {
+
+platform::FileChangeSink fileChangeSinkFor(Window& window)
+{
+    QPointer<QWidget> target(window.widget());
+    return [target](platform::FileChangeRecord* record) {
+        postToWindowThread([target, record] {
+            Window* owner = Window::fromWidget(target.data());
+            if (owner == nullptr || owner->isDestroyed()) {
+                platform::releaseFileChange(record);
+                return;
+            }
+            owner->sendMessage({MessageKind::FileChange, 0, 0, record});
+        });
+    };
+}
+
+}  // namespace lumera::ui

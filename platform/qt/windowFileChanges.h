@@ -1,0 +1,14 @@
+#pragma once
+// Delivers the platform's change notifications to a window as FileChange messages on the
+// window thread. The window's procedure hands each record back with releaseFileChange; a
+// record for a window that no longer exists is released here.
+
+#include "ChangeNotifications.h"
+
+namespace lumera::ui {
+
+class Window;
+
+platform::FileChangeSink fileChangeSinkFor(Window& window);
+
+}  // namespace lumera::ui
