@@ -98,7 +98,9 @@ void readControlWord(Document& document, ControlWord& word)
 
 // A Unicode character is followed by one fallback character for readers that do not know it:
 // either one \'xx escape or one byte that is not a brace or a backslash. Exactly that one is
-// passed over, so the text after it is kept whole.
+// passed over, so the text after it is kept whole: passing over two bytes blindly would take
+// the letter after a one-byte fallback ("don\u8217?t" losing its "t") or leave the digits of
+// an escape in the text.
 void skipUnicodeFallback(Document& document)
 {
     RtfReaderState& state = rtfState(document);
