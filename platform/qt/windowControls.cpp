@@ -79,14 +79,20 @@ void Window::buildControls(const DialogTemplate& dialog)
     for (const ControlTemplate& control : dialog.controls) {
         QWidget* widget = nullptr;
         switch (control.kind) {
-        case ControlKind::StaticText:
-            widget = new QLabel(toQString(control.text), body_);
+        case ControlKind::StaticText: {
+            // A static text breaks its lines between words, as the device's does.
+            auto* label = new QLabel(toQString(control.text), body_);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            widget = label;
             break;
+        }
         case ControlKind::Icon: {
             const QRect area = dialogUnitsToPixels(units, 0, 0, control.width, control.height);
             auto* label = new QLabel(body_);
             const int side = std::min(area.width(), area.height());
             label->setPixmap(resolveIcon(iconResourceOf(control), side).pixmap(side, side));
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
             break;
         }
