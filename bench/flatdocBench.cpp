@@ -82,8 +82,11 @@ Measurement measure(const std::vector<std::string>& command, const std::string& 
     return result;
 }
 
+// Other converters can be very slow on large inputs: each run of one is cut off after two minutes
+// (the peak memory of the wrapped program still reaches us through the wrapper).
 std::vector<std::string> substitute(std::vector<std::string> command, const std::string& input)
 {
+    command.insert(command.begin(), {"timeout", "120"});
     for (std::string& argument : command)
         if (argument == "{}")
             argument = input;
@@ -184,7 +187,7 @@ int main(int argc, char** argv)
         for (const auto& peer : input.format->peers) {
             if (!isInstalled(peer[0]))
                 continue;
-            printRow(name, actual, peer[0], measure(substitute(peer, input.path), output, runs));
+            printRow(name, actual, peer[0], measure(substitute(peer, input.path), output, 1));
         }
     }
     fs::remove_all(folder);

@@ -1,16 +1,26 @@
-# lumera_add_test(name SOURCES files... LIBS targets... [LABELS labels...] [ENVIRONMENT vars...])
-# Builds one GoogleTest program and registers each of its cases with CTest.
+# lumera_add_test(name SOURCES files... LIBS targets... [LABELS labels...] [ENVIRONMENT vars...]
+#                 [TIMEOUT seconds])
+# Builds one GoogleTest program and registers each of its cases with CTest. TIMEOUT bounds each
+# case (120 s unless given): a hang is a failure.
+# LUMERA_TESTS_ENABLED tells folders whether test-only targets are wanted.
+set(LUMERA_TESTS_ENABLED OFF)
 if(LUMERA_BUILD_TESTS AND NOT LUMERA_FUZZ)
+    set(LUMERA_TESTS_ENABLED ON)
+endif()
+if(LUMERA_TESTS_ENABLED)
     enable_testing()
     find_package(GTest REQUIRED)
     include(GoogleTest)
 endif()
 
 function(lumera_add_test name)
-    if(NOT LUMERA_BUILD_TESTS OR LUMERA_FUZZ)
+    if(NOT LUMERA_TESTS_ENABLED)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
@@ -18,5 +28,5 @@ function(lumera_add_test name)
         LUMERA_CORPUS_DIR="${LUMERA_CORPUS_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 120 LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()
