@@ -2,6 +2,7 @@
 // Generators of large synthetic inputs for the converter benchmark.
 
 #include <cstddef>
+#include <random>
 #include <string>
 
 namespace bench {
@@ -12,5 +13,13 @@ std::string makeLargeHtml(std::size_t bytes);
 std::string makeLargeRtf(std::size_t bytes);
 std::string makeLargeWord(std::size_t bytes);
 std::string makeLargePowerPoint(std::size_t bytes);
+
+// Appends one made-up lower-case word of 2 to 10 letters.
+inline void appendRandomWord(std::string& text, std::mt19937& random)
+{
+    int length = 2 + static_cast<int>(random() % 9);
+    for (int letter = 0; letter < length; ++letter)
+        text.push_back(static_cast<char>('a' + random() % 26));
+}
 
 }  // namespace bench

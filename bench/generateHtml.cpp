@@ -15,9 +15,7 @@ std::string makeLargeHtml(std::size_t bytes)
     auto words = [&](int count) {
         std::string text;
         for (int word = 0; word < count; ++word) {
-            int length = 2 + static_cast<int>(random() % 9);
-            for (int letter = 0; letter < length; ++letter)
-                text.push_back(static_cast<char>('a' + random() % 26));
+            appendRandomWord(text, random);
             text.push_back(word % 13 == 12 ? '\n' : ' ');
         }
         return text;

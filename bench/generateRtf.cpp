@@ -31,9 +31,7 @@ std::string makeLargeRtf(std::size_t bytes)
     auto words = [&](int count) {
         std::string text;
         for (int word = 0; word < count; ++word) {
-            int length = 2 + static_cast<int>(random() % 9);
-            for (int letter = 0; letter < length; ++letter)
-                text.push_back(static_cast<char>('a' + random() % 26));
+            appendRandomWord(text, random);
             if (random() % 17 == 0)
                 text += kAccentEscapes[random() % std::size(kAccentEscapes)];
             if (random() % 29 == 0)
