@@ -168,8 +168,9 @@ TEST(Corpus, EachDocumentConvertsAndKeepsItsWords)
         if (fs::exists(reference)) {
             double recall = recallOf(outcome.lines, reference);
             row << " recall " << std::fixed << std::setprecision(2) << recall;
-            if (auto floor = kRecallFloors.find(name); floor != kRecallFloors.end())
+            if (auto floor = kRecallFloors.find(name); floor != kRecallFloors.end()) {
                 EXPECT_GE(recall, floor->second);
+            }
         }
         std::cout << row.str() << "\n";
     }

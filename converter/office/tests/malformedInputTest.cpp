@@ -73,8 +73,9 @@ void expectEndsSafely(const char* fileName, const BreakCase& c)
         ASSERT_FALSE(outcome.results.empty());
         EXPECT_LT(outcome.results.back(), 0);
     }
-    if (!c.errorsContain.empty())
+    if (!c.errorsContain.empty()) {
         EXPECT_NE(outcome.errors.find(c.errorsContain), std::string::npos) << outcome.errors;
+    }
 }
 
 const char* kPptStream = "PowerPoint Document";
@@ -238,8 +239,9 @@ TEST(TruncatedFiles, EveryLengthEndsSafely)
         for (std::size_t length = 0; length <= file.size(); length += 61) {
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(length));
             ReadOutcome outcome = readDocumentBytes(name, prefix(file, length));
-            if (outcome.openResult == 0)
+            if (outcome.openResult == 0) {
                 EXPECT_LT(outcome.results.back(), 0);
+            }
         }
     }
 }
