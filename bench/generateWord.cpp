@@ -1,11 +1,9 @@
-#include "compoundFileWriter.h"
 #include "documentGenerators.h"
+#include "officeDocumentBuilder.h"
 
 namespace bench {
 
 namespace {
-
-constexpr std::size_t kTextStart = 0x400;
 
 // Paragraphs of 8-bit text with the control bytes a Word document holds: tabs, cell ends,
 // field markers and paragraph marks.
@@ -31,13 +29,9 @@ std::string makeWordText(std::size_t bytes)
 
 std::string makeLargeWord(std::size_t bytes)
 {
-    std::string text = makeWordText(bytes);
-    std::string stream(std::max<std::size_t>(4096, kTextStart + text.size()), '\0');
-    compoundFile::put16(stream, 0, 0xA5EC);
-    compoundFile::put32(stream, 0x18, static_cast<std::uint32_t>(kTextStart));
-    compoundFile::put32(stream, 0x1C, static_cast<std::uint32_t>(kTextStart + text.size()));
-    std::copy(text.begin(), text.end(), stream.begin() + kTextStart);
-    return writeCompoundFile({{"WordDocument", std::move(stream)}});
+    using namespace flatdoc::testing;
+    Bytes document = makeWordDocument(bytesOf(makeWordText(bytes)));
+    return {document.begin(), document.end()};
 }
 
 }  // namespace bench

@@ -1,42 +1,13 @@
 #pragma once
-// Shared pieces of the office reader tests: Word streams and PowerPoint records written by
-// hand, files in a temporary folder, and whole documents read through the document interface.
+// Shared pieces of the office reader tests: files in a temporary folder, and whole documents
+// read through the document interface.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "compoundFileBuilder.h"
+#include "officeDocumentBuilder.h"
 
 namespace flatdoc::testing {
-
-Bytes bytesOf(const std::string& text);
-// Each character as a 16-bit little-endian unit.
-Bytes wideBytesOf(const std::string& text);
-Bytes concat(std::initializer_list<Bytes> parts);
-
-struct WordStreamOptions {
-    std::uint16_t flags = 0;
-    std::int16_t charsetCode = 0;
-    std::uint32_t textStart = 0x400;
-    // Below 4096 the stream is kept in the mini stream.
-    std::size_t minimumSize = 4096;
-};
-
-// A "WordDocument" stream: a File Information Block whose range covers `text`, padded so the
-// stream lies in whole sectors of the file.
-Bytes makeWordStream(const Bytes& text, const WordStreamOptions& options = {});
-// A compound file holding that stream.
-Bytes makeWordDocument(const Bytes& text, const WordStreamOptions& options = {});
-// A Word file without a compound-file wrapper (it begins DB A5).
-Bytes makePlainWordFile(const Bytes& text);
-
-inline constexpr std::uint16_t kContainer = 0x000F;
-Bytes makeRecord(std::uint16_t versionAndInstance, std::uint16_t type, const Bytes& body);
-Bytes makeContainer(const Bytes& children, std::uint16_t instance = 0);
-Bytes makeTextCharsAtom(const std::string& text);
-Bytes makeTextBytesAtom(const std::string& text);
-Bytes makePresentation(const Bytes& documentStream);
 
 // Writes `bytes` to a fresh file named `name` in the test's temporary folder; returns its path.
 std::string writeTemporaryFile(const std::string& name, const Bytes& bytes);

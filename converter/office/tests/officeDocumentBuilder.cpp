@@ -1,0 +1,91 @@
+#include "officeDocumentBuilder.h"
+
+#include <algorithm>
+
+namespace flatdoc::testing {
+
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes wideBytesOf(const std::string& text)
+{
+    Bytes wide;
+    for (char c : text) {
+        wide.push_back(static_cast<std::uint8_t>(c));
+        wide.push_back(0);
+    }
+    return wide;
+}
+
+Bytes concat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Bytes makeWordStream(const Bytes& text, const WordStreamOptions& options)
+{
+    std::size_t size = std::max<std::size_t>(options.minimumSize, options.textStart + text.size());
+    size = (size + 511) / 512 * 512;
+    Bytes stream(size, 0);
+    putUint16(stream, 0, 0xA5EC);
+    putUint16(stream, 0x0A, options.flags);
+    putUint16(stream, 0x14, static_cast<std::uint16_t>(options.charsetCode));
+    putUint32(stream, 0x18, options.textStart);
+    putUint32(stream, 0x1C, options.textStart + static_cast<std::uint32_t>(text.size()));
+    std::copy(text.begin(), text.end(), stream.begin() + options.textStart);
+    return stream;
+}
+
+Bytes makeWordDocument(const Bytes& text, const WordStreamOptions& options)
+{
+    return CompoundFileBuilder().addStream("WordDocument", makeWordStream(text, options)).build();
+}
+
+Bytes makePlainWordFile(const Bytes& text)
+{
+    constexpr std::uint32_t kTextStart = 0x80;
+    Bytes file(kTextStart, 0);
+    file[0] = 0xDB;
+    file[1] = 0xA5;
+    putUint32(file, 0x18, kTextStart);
+    putUint32(file, 0x1C, kTextStart + static_cast<std::uint32_t>(text.size()));
+    file.insert(file.end(), text.begin(), text.end());
+    return file;
+}
+
+Bytes makeRecord(std::uint16_t versionAndInstance, std::uint16_t type, const Bytes& body)
+{
+    Bytes record(8, 0);
+    putUint16(record, 0, versionAndInstance);
+    putUint16(record, 2, type);
+    putUint32(record, 4, static_cast<std::uint32_t>(body.size()));
+    record.insert(record.end(), body.begin(), body.end());
+    return record;
+}
+
+Bytes makeContainer(const Bytes& children, std::uint16_t instance)
+{
+    return makeRecord(static_cast<std::uint16_t>(kContainer | instance << 4), 0x03E8, children);
+}
+
+Bytes makeTextCharsAtom(const std::string& text)
+{
+    return makeRecord(0, 4000, wideBytesOf(text));
+}
+
+Bytes makeTextBytesAtom(const std::string& text)
+{
+    return makeRecord(0, 4008, bytesOf(text));
+}
+
+Bytes makePresentation(const Bytes& documentStream)
+{
+    return CompoundFileBuilder().addStream("PowerPoint Document", documentStream).build();
+}
+
+}  // namespace flatdoc::testing
