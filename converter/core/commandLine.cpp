@@ -36,15 +36,19 @@ bool printAsUtf8(const std::u16string& text, std::int32_t length, const char* fo
     return true;
 }
 
+// Reads the next line into a line buffer cleared first, as every reader expects.
+int readIntoClearedLine(Document& document, char* line)
+{
+    std::memset(line, 0, kLineBufferSize);
+    return readDocumentLine(document, line);
+}
+
 // Writes the document's lines to `output`; true when a line that was not empty was written.
 bool writeLines(Document& document, std::FILE* output)
 {
     auto line = std::make_unique<char[]>(kLineBufferSize);
     bool producedText = false;
-    for (;;) {
-        std::memset(line.get(), 0, kLineBufferSize);
-        if (readDocumentLine(document, line.get()) < 0)
-            break;
+    while (readIntoClearedLine(document, line.get()) >= 0) {
         // A reader never fills the whole buffer, but the last byte stays a terminator regardless.
         line[kLineBufferSize - 1] = 0;
         std::fputs(line.get(), output);
@@ -61,9 +65,8 @@ bool writeLines(Document& document, std::FILE* output)
 bool printProperties(Document& document)
 {
     auto line = std::make_unique<char[]>(kLineBufferSize);
-    do {
-        std::memset(line.get(), 0, kLineBufferSize);
-    } while (readDocumentLine(document, line.get()) >= 0);
+    while (readIntoClearedLine(document, line.get()) >= 0) {
+    }
 
     DocumentProperty property;
     while (nextDocumentProperty(document, property) == 0) {
