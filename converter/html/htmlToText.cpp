@@ -6,8 +6,8 @@
 #include <exception>
 #include <memory>
 
-#include "../core/ByteStream.h"
-#include "../core/documentKind.h"
+#include "../document/ByteStream.h"
+#include "../document/documentKind.h"
 #include "htmlScanner.h"
 
 namespace flatdoc {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "../core/ByteStream.h"
+#include "../document/ByteStream.h"
 #include "cfbHeader.h"
 
 namespace flatdoc::cfb {

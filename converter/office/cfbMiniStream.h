@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "../core/ByteStream.h"
+#include "../document/ByteStream.h"
 #include "cfbDepot.h"
 
 namespace flatdoc::cfb {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <span>
 
-#include "../core/resultCodes.h"
+#include "../document/resultCodes.h"
 #include "cfbDirectory.h"
 
 namespace flatdoc::cfb {

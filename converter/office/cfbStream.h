@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "../core/Document.h"
+#include "../document/Document.h"
 #include "cfbDepot.h"
 #include "cfbHeader.h"
 #include "cfbMiniStream.h"

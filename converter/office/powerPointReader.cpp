@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "../core/resultCodes.h"
+#include "../document/resultCodes.h"
 #include "cfbStream.h"
 #include "littleEndian.h"
 #include "powerPointRecords.h"

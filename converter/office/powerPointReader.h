@@ -1,7 +1,7 @@
 #pragma once
 // The PowerPoint reader: the hooks for documents of kind powerPoint.
 
-#include "../core/Document.h"
+#include "../document/Document.h"
 
 namespace flatdoc {
 

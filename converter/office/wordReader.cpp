@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "../core/resultCodes.h"
+#include "../document/resultCodes.h"
 #include "wordConstants.h"
 #include "wordReaderState.h"
 

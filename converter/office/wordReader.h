@@ -1,7 +1,7 @@
 #pragma once
 // The Word reader: the hooks for documents of kind word.
 
-#include "../core/Document.h"
+#include "../document/Document.h"
 
 namespace flatdoc {
 

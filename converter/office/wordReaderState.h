@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "../core/Document.h"
+#include "../document/Document.h"
 #include "wordTextMap.h"
 
 namespace flatdoc::word {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "../core/resultCodes.h"
+#include "../document/resultCodes.h"
 #include "cfbDepot.h"
 #include "cfbDirectory.h"
 #include "cfbMiniStream.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../core/ByteStream.h"
+#include "../document/ByteStream.h"
 
 namespace flatdoc::word {
 

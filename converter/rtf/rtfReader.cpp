@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "../core/resultCodes.h"
+#include "../document/resultCodes.h"
 #include "rtfReaderState.h"
 
 namespace flatdoc {

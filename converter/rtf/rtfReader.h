@@ -1,7 +1,7 @@
 #pragma once
 // The RTF reader: the hooks for documents of kind rtf.
 
-#include "../core/Document.h"
+#include "../document/Document.h"
 
 namespace flatdoc {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../core/Document.h"
+#include "../document/Document.h"
 
 namespace flatdoc {
 

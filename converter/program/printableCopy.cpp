@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "ByteStream.h"
+#include "../document/ByteStream.h"
 
 namespace flatdoc {
 

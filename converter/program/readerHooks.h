@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <span>
 
-#include "Document.h"
+#include "../document/Document.h"
 
 namespace flatdoc {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "documentKind.h"
+#include "../document/documentKind.h"
 #include "readerHooks.h"
-#include "resultCodes.h"
+#include "../document/resultCodes.h"
 
 namespace flatdoc {
 

@@ -7,9 +7,9 @@
 
 #include "../html/htmlToText.h"
 #include "documentInterface.h"
-#include "documentKind.h"
+#include "../document/documentKind.h"
 #include "printableCopy.h"
-#include "resultCodes.h"
+#include "../document/resultCodes.h"
 
 namespace flatdoc {
 
