@@ -2,10 +2,13 @@
 
 #include "DebugOutput.h"
 
+#include <string>
+
 #include <QFile>
 #include <QString>
 
 extern const char kLumeraResourceScript[];
+extern const char kLumeraLanguageMenuScript[];
 
 namespace lumera::shell {
 
@@ -16,7 +19,9 @@ constexpr char kIconFolder[] = ":/lumera/icons/";
 const Resources& programResources()
 {
     static const Resources resources = [] {
-        ResourceScriptResult result = parseResourceScript(kLumeraResourceScript);
+        // The menus of the other languages follow the script that the build compiles in.
+        const std::string script = std::string(kLumeraResourceScript) + "\n" + kLumeraLanguageMenuScript;
+        ResourceScriptResult result = parseResourceScript(script);
         if (!result.resources) {
             platform::writeDebugLine("resource script: " + result.error);
             return Resources();

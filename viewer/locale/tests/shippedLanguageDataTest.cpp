@@ -1,0 +1,220 @@
+// Checks over what the build ships for every language: the menus compiled into the program, the
+// translation files and the help pages of the install folder, against the language text files.
+#include "Files.h"
+#include "TemporaryDevice.h"
+#include "interfaceTexts.h"
+#include "languageTable.h"
+#include "resourceScript.h"
+#include "translationFile.h"
+
+#include "TextConversion.h"
+#include "flatdocProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+extern const char kLumeraResourceScript[];
+extern const char kLumeraLanguageMenuScript[];
+
+namespace lumera::locale {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kLanguageFiles = LUMERA_LANGUAGE_FILES_DIR;
+const fs::path kLanguageSources = LUMERA_LANGUAGE_SOURCES_DIR;
+
+std::string readWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// A language's texts as its file gives them, English where it gives none.
+LanguageTexts expectedTexts(std::string_view code)
+{
+    LanguageTextsResult english = readLanguageTexts((kLanguageSources / "eng.txt").string());
+    LanguageTextsResult own = readLanguageTexts((kLanguageSources / (std::string(code) + ".txt")).string());
+    EXPECT_EQ(english.error, "");
+    EXPECT_EQ(own.error, "");
+    for (auto& [key, text] : own.texts) {
+        english.texts[key] = text;
+    }
+    return english.texts;
+}
+
+std::u16string wide(const LanguageTexts& texts, std::string_view key)
+{
+    return platform::utf8ToWide(texts.find(key)->second);
+}
+
+const shell::Resources& resources()
+{
+    static const shell::ResourceScriptResult result = shell::parseResourceScript(
+        std::string(kLumeraResourceScript) + "\n" + kLumeraLanguageMenuScript);
+    EXPECT_TRUE(result.resources.has_value()) << result.error;
+    static const shell::Resources empty;
+    return result.resources ? *result.resources : empty;
+}
+
+class CollectingTarget final : public TranslationTarget {
+public:
+    std::u16string menuTitle;
+    std::map<int, std::u16string> controls;
+    std::map<int, std::u16string> strings;
+    void setMenuTitle(const std::u16string& text) override { menuTitle = text; }
+    void setControlText(int number, const std::u16string& text) override { controls[number] = text; }
+    void replaceString(int number, const std::u16string& text) override { strings[number] = text; }
+};
+
+TEST(ShippedLanguageData, EveryLanguageButEnglishHasAMenuShapedLikeTheEnglishOne)
+{
+    const auto& menus = resources().menus;
+    EXPECT_EQ(menus.size(), 143u);
+    ASSERT_TRUE(menus.contains(kEnglishMenuResource));
+    const ui::MenuItem& english = menus.at(kEnglishMenuResource).popups.at(0);
+    for (std::size_t row = 0; row < kLanguages.size(); ++row) {
+        const int number = menuResourceOfRow(row);
+        if (number == kEnglishMenuResource) {
+            EXPECT_FALSE(menus.contains(53000));
+            continue;
+        }
+        SCOPED_TRACE(std::string(kLanguages[row].code));
+        ASSERT_TRUE(menus.contains(number));
+        const auto& popups = menus.at(number).popups;
+        ASSERT_EQ(popups.size(), 1u);
+        ASSERT_EQ(popups[0].items.size(), english.items.size());
+        const LanguageTexts texts = expectedTexts(kLanguages[row].code);
+        EXPECT_EQ(popups[0].text, wide(texts, kPopupTitleKey));
+        EXPECT_EQ(popups[0].text, popups[0].items[0].text);
+        for (std::size_t i = 0; i < english.items.size(); ++i) {
+            const ui::MenuItem& item = popups[0].items[i];
+            EXPECT_EQ(item.command, english.items[i].command);
+            EXPECT_EQ(item.isSeparator, english.items[i].isSeparator);
+        }
+        for (const InterfaceText& entry : kInterfaceTexts) {
+            if (entry.destination != TextDestination::MenuItem) {
+                continue;
+            }
+            const auto item = std::find_if(popups[0].items.begin(), popups[0].items.end(),
+                                           [&](const ui::MenuItem& i) { return i.command == entry.number; });
+            ASSERT_NE(item, popups[0].items.end());
+            EXPECT_EQ(item->text, wide(texts, entry.key));
+        }
+    }
+}
+
+TEST(ShippedLanguageData, TellingMenusOnceTheirLanguagesAreWritten)
+{
+    struct Row {
+        const char* code;
+        std::vector<std::u16string> texts;  // Help, Online Help, Language, About, Hide, Exit
+    };
+    const Row rows[] = {
+        {"fre", {u"Aide", u"En lignee Help", u"Langue", u"Au sujet de", u"R\u00f4dez", u"L'apparition"}},
+        {"deu", {u"Helfen", u"On-linee Help", u"Linguistisch", u"Anbelangt", u"Hehlen", u"Austritt"}},
+        {"spa", {u"Respaldo", u"En l\u00edneae Help", u"Lenguaje", u"Ante", u"Piel", u"Aparecimiento"}},
+        {"abenpeno", {u"Wijokad\u00f4zik", u"Wikwn\u00f4muke Help", u"Kelozow\u00f4gan", u"Pab\u00f4miwi",
+                      u"Soghebaigamigw", u"Exit"}},
+        {"piv", {u"Chacoter", u"Online Help", u"Language", u"About", u"Cacheu", u"Peineu"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        if (!fs::exists(kLanguageSources / (std::string(row.code) + ".txt"))) {
+            continue;  // keeps the English texts until its file is written
+        }
+        const auto& popup = resources().menus.at(menuIdForCode(row.code)).popups.at(0);
+        std::vector<std::u16string> texts;
+        for (const ui::MenuItem& item : popup.items) {
+            if (!item.isSeparator) {
+                texts.push_back(item.text);
+            }
+        }
+        EXPECT_EQ(popup.text, row.texts[0]);
+        EXPECT_EQ(texts, row.texts);
+    }
+}
+
+TEST(ShippedLanguageData, EveryTranslationFileParsesToItsEndAndSetsEveryText)
+{
+    platform::TemporaryDevice device;
+    auto files = platform::createHostFiles(device.root());
+    for (const LanguageRow& row : kLanguages) {
+        const std::string name = "Lumera.emn." + std::string(row.code);
+        SCOPED_TRACE(name);
+        const fs::path path = kLanguageFiles / "emn" / name;
+        ASSERT_TRUE(fs::exists(path));
+        const std::string content = readWhole(path);
+        EXPECT_TRUE(isWellFormedUtf8(content));
+        ASSERT_FALSE(content.empty());
+        EXPECT_EQ(content.back(), '\n');
+        std::istringstream lines(content);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size() + 1, kTranslationLineBytes) << line;
+            EXPECT_EQ(line.find('\r'), std::string::npos);
+            // No line stops the reading early: every one of them is applied.
+            EXPECT_EQ(parseTranslationLine(line + "\n").effect == TranslationLine::Effect::Stop ||
+                          parseTranslationLine(line + "\n").effect == TranslationLine::Effect::Skip,
+                      false) << line;
+        }
+
+        device.writeFile(name, content);
+        auto file = files->openTextFile("\\" + name, platform::TextFileMode::read);
+        ASSERT_NE(file, nullptr);
+        CollectingTarget target;
+        applyTranslationLines(*file, target);
+        const LanguageTexts texts = expectedTexts(row.code);
+        EXPECT_EQ(target.menuTitle, platform::ansiToWide(texts.at(std::string(kPopupTitleKey))));
+        for (const InterfaceText& entry : kInterfaceTexts) {
+            const std::u16string expected = platform::ansiToWide(texts.at(std::string(entry.key)));
+            if (entry.destination == TextDestination::Control) {
+                EXPECT_EQ(target.controls[entry.number], expected) << entry.key;
+            } else if (entry.destination == TextDestination::String) {
+                EXPECT_EQ(target.strings[entry.number], expected) << entry.key;
+            }
+        }
+    }
+}
+
+TEST(ShippedLanguageData, EveryLanguageHasAHelpPageThatFlatdocReadsWithItsHeading)
+{
+    const fs::path scratch = fs::temp_directory_path() / ("lumera-help-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    for (const LanguageRow& row : kLanguages) {
+        const std::string code(row.code);
+        SCOPED_TRACE(code);
+        const fs::path page = kLanguageFiles / "Help" / code / ("index." + code + ".htm");
+        ASSERT_TRUE(fs::exists(page));
+        EXPECT_TRUE(isWellFormedUtf8(readWhole(page)));
+        const fs::path text = scratch / (code + ".txt");
+        ASSERT_EQ(flatdoc::testing::runFlatdocProcess({page.string(), text.string()}, scratch).exitCode, 0);
+        const LanguageTexts texts = expectedTexts(code);
+        const std::string converted = readWhole(text);
+        EXPECT_NE(converted.find("\n" + texts.at("help.title") + "\n"), std::string::npos) << converted;
+        EXPECT_NE(converted.find(texts.at("help.language").substr(0, 20)), std::string::npos);
+    }
+    fs::remove_all(scratch);
+}
+
+TEST(ShippedLanguageData, EveryTextFileIsNamedAfterACodeOfTheTable)
+{
+    for (const auto& entry : fs::directory_iterator(kLanguageSources)) {
+        if (entry.path().extension() != ".txt") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string code = entry.path().stem().string();
+        EXPECT_TRUE(std::any_of(kLanguages.begin(), kLanguages.end(),
+                                [&](const LanguageRow& row) { return row.code == code; }));
+        EXPECT_EQ(readLanguageTexts(entry.path().string()).error, "");
+    }
+}
+
+}  // namespace
+}  // namespace lumera::locale
