@@ -11,6 +11,7 @@ namespace flatdoc {
 namespace {
 
 constexpr std::int32_t kHighestSingleByteCharacter = 255;
+constexpr std::int32_t kUnicodeParameterRange = 65536;
 
 struct ControlWord {
     char letters[kRtfWordBufferSize] = {};
@@ -67,9 +68,10 @@ int readHexEscape(Document& document)
     return high * 16 + low;
 }
 
-// Letters (up to 31 kept; longer words are read whole and match nothing), then either a space
-// delimiter, which is consumed, or a decimal parameter (up to 7 digits kept, the rest read and
-// dropped), whose following byte is left in the input.
+// Letters (up to 31 kept; longer words are read whole and match nothing), then an optional
+// parameter: a minus sign directly followed by a digit, and decimal digits (up to 7 kept, the
+// rest read and dropped). One space after the word or its parameter is the delimiter and is
+// consumed; a minus sign without a digit after it stays in the input as text.
 void readControlWord(Document& document, ControlWord& word)
 {
     RtfReaderState& state = rtfState(document);
@@ -81,9 +83,11 @@ void readControlWord(Document& document, ControlWord& word)
     }
     if (rtfInputExhausted(state))
         return;
-    if (currentRtfByte(state) == ' ') {
+    bool negative = false;
+    if (currentRtfByte(state) == '-' && peekNextRtfByte(document) >= 0 &&
+        isDigit(static_cast<unsigned char>(peekNextRtfByte(document)))) {
+        negative = true;
         advanceRtfInput(document);
-        return;
     }
     std::size_t digitCount = 0;
     while (!rtfInputExhausted(state) && isDigit(currentRtfByte(state))) {
@@ -94,39 +98,61 @@ void readControlWord(Document& document, ControlWord& word)
         word.hasParameter = true;
         advanceRtfInput(document);
     }
+    if (negative)
+        word.value = -word.value;
+    if (!rtfInputExhausted(state) && currentRtfByte(state) == ' ')
+        advanceRtfInput(document);
 }
 
-// A Unicode character is followed by one fallback character for readers that do not know it:
-// either one \'xx escape or one byte that is not a brace or a backslash. Exactly that one is
-// passed over, so the text after it is kept whole: passing over two bytes blindly would take
-// the letter after a one-byte fallback ("don\u8217?t" losing its "t") or leave the digits of
-// an escape in the text.
+// A Unicode character is followed by fallback characters for readers that do not know it, as
+// many as the group's \ucN says: each either one \'xx escape or one byte that is not a brace or
+// a backslash. Exactly those are passed over, so the text after them is kept whole: passing
+// over bytes blindly would take the letter after a one-byte fallback ("don\u8217?t" losing its
+// "t") or leave the digits of an escape in the text. A brace or a control word ends the
+// fallback early: it is never part of it.
 void skipUnicodeFallback(Document& document)
 {
     RtfReaderState& state = rtfState(document);
-    if (rtfInputExhausted(state))
-        return;
-    unsigned char byte = currentRtfByte(state);
-    if (byte == '\\') {
-        if (peekNextRtfByte(document) == '\'') {
+    for (std::int32_t skipped = 0; skipped < state.settings.fallbackCount; ++skipped) {
+        if (rtfInputExhausted(state))
+            return;
+        unsigned char byte = currentRtfByte(state);
+        if (byte == '\\') {
+            if (peekNextRtfByte(document) != '\'')
+                return;
             advanceRtfInput(document);
             readHexEscape(document);
+        } else if (byte == '{' || byte == '}') {
+            return;
+        } else {
+            advanceRtfInput(document);
         }
-        return;
     }
-    if (byte != '{' && byte != '}')
-        advanceRtfInput(document);
+}
+
+// The parameter is a signed 16-bit number: writers give characters above 32767 as negative.
+std::int32_t unicodeCharacterOf(std::int32_t parameter)
+{
+    return parameter < 0 ? parameter + kUnicodeParameterRange : parameter;
 }
 
 // Characters 1 to 255 are kept as their byte, with their fallback passed over. For 0 and for
 // larger characters the low byte would be an unrelated character, so nothing is appended and
 // the fallback stands in as ordinary text.
-void appendUnicodeCharacter(Document& document, RtfTextTarget& target, std::int32_t character)
+void appendUnicodeCharacter(Document& document, RtfTextTarget& target, std::int32_t parameter)
 {
+    std::int32_t character = unicodeCharacterOf(parameter);
     if (character < 1 || character > kHighestSingleByteCharacter)
         return;
     appendRtfCharacter(target, static_cast<char>(character));
     skipUnicodeFallback(document);
+}
+
+// \ucN: how many fallback characters follow each \uN from here to the end of the group.
+void setFallbackCount(RtfReaderState& state, std::int32_t count)
+{
+    saveRtfGroupSettings(state);
+    state.settings.fallbackCount = count < 0 ? 0 : count;
 }
 
 // Called just past the backslash when the next byte is not a letter.
@@ -146,6 +172,14 @@ void handleControlSymbol(Document& document, RtfTextTarget& target)
         appendRtfCharacter(target, static_cast<char>(currentRtfByte(state)));
         advanceRtfInput(document);
         break;
+    case '-':
+        // An optional hyphen only marks where the word may be broken: nothing is shown.
+        advanceRtfInput(document);
+        break;
+    case '_':
+        appendRtfCharacter(target, '-');  // a non-breaking hyphen
+        advanceRtfInput(document);
+        break;
     case '*':
         // The rest of the group is an ignorable destination.
         advanceRtfInput(document);
@@ -158,9 +192,16 @@ void handleControlSymbol(Document& document, RtfTextTarget& target)
         break;
     }
     default:
-        // Nothing is consumed: the caller reads the character again as text, so "\-" gives "-".
+        // Nothing is consumed: the caller reads the character again as text.
         break;
     }
+}
+
+// \binN: the N bytes after the word are binary data, never text.
+void skipBinaryData(Document& document, std::int32_t count)
+{
+    if (count > 0)
+        skipRtfBytes(document, count);
 }
 
 RtfValueKind valueKindOf(RtfKeywordAction action)
@@ -186,6 +227,12 @@ int actOnKeyword(Document& document, RtfTextTarget& target, const RtfKeyword& ke
         break;
     case RtfKeywordAction::unicodeCharacter:
         appendUnicodeCharacter(document, target, value);
+        break;
+    case RtfKeywordAction::fallbackCount:
+        setFallbackCount(state, value);
+        break;
+    case RtfKeywordAction::binaryData:
+        skipBinaryData(document, value);
         break;
     case RtfKeywordAction::startInfoGroup:
         state.inInfoGroup = true;
@@ -213,6 +260,23 @@ int actOnKeyword(Document& document, RtfTextTarget& target, const RtfKeyword& ke
     return 0;
 }
 
+// Called just past a backslash inside a skipped group: a control word is read whole so that
+// \binN can pass over its data; a control symbol's character is consumed.
+void skipControlInSkippedGroup(Document& document)
+{
+    RtfReaderState& state = rtfState(document);
+    if (rtfInputExhausted(state))
+        return;
+    if (!isLetter(currentRtfByte(state))) {
+        advanceRtfInput(document);
+        return;
+    }
+    ControlWord word;
+    readControlWord(document, word);
+    if (word.hasParameter && std::string_view(word.letters) == "bin")
+        skipBinaryData(document, word.value);
+}
+
 }  // namespace
 
 int handleRtfControl(Document& document, RtfTextTarget& target)
@@ -235,6 +299,8 @@ int handleRtfControl(Document& document, RtfTextTarget& target)
     return actOnKeyword(document, target, *keyword, word.value);
 }
 
+// Braces count for the depth unless a backslash escapes them, and binary data is passed over
+// whole: a picture's bytes or an escaped brace in a font name must not end the skip early.
 void skipRtfGroup(Document& document)
 {
     RtfReaderState& state = rtfState(document);
@@ -242,11 +308,15 @@ void skipRtfGroup(Document& document)
     while (!rtfInputExhausted(state)) {
         unsigned char byte = currentRtfByte(state);
         advanceRtfInput(document);
-        if (byte == '{') {
+        if (byte == '\\') {
+            skipControlInSkippedGroup(document);
+        } else if (byte == '{') {
             ++depth;
         } else if (byte == '}') {
-            if (depth == 0)
+            if (depth == 0) {
+                leaveRtfGroup(state);
                 return;
+            }
             --depth;
         }
     }

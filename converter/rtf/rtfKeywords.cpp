@@ -19,7 +19,14 @@ constexpr std::array kRtfKeywords{
     // No `field` here: its instruction sits in an ignorable \*\fldinst destination, so what
     // remains of a field is its visible result (a hyperlink's text, a page number, a date).
     RtfKeyword{"stylesheet", Action::skipGroup, nullptr, false},
+    // Pictures and embedded objects: their data is hexadecimal or binary, never text.
+    RtfKeyword{"pict", Action::skipGroup, nullptr, false},
+    RtfKeyword{"object", Action::skipGroup, nullptr, false},
+    RtfKeyword{"objdata", Action::skipGroup, nullptr, false},
+    RtfKeyword{"shppict", Action::skipGroup, nullptr, false},
     RtfKeyword{"u", Action::unicodeCharacter, nullptr, true},
+    RtfKeyword{"uc", Action::fallbackCount, nullptr, true},
+    RtfKeyword{"bin", Action::binaryData, nullptr, true},
     RtfKeyword{"info", Action::startInfoGroup, nullptr, false},
     RtfKeyword{"title", Action::textProperty, "title", false},
     RtfKeyword{"subject", Action::textProperty, "subject", false},

@@ -8,7 +8,9 @@ namespace flatdoc {
 enum class RtfKeywordAction {
     endParagraph,         // append a space and end the line
     skipGroup,            // a destination whose whole group is skipped
-    unicodeCharacter,     // \uN and its fallback character
+    unicodeCharacter,     // \uN and its fallback characters
+    fallbackCount,        // \ucN: fallback characters after each \uN, to the end of the group
+    binaryData,           // \binN: N bytes of binary data, passed over
     startInfoGroup,       // the information group begins
     textProperty,         // a property with a text value
     dateProperty,         // a property whose value the date words build

@@ -99,6 +99,31 @@ void releaseFailedStart(Document& document)
 
 }  // namespace
 
+void enterRtfGroup(RtfReaderState& state)
+{
+    ++state.groupDepth;
+}
+
+void leaveRtfGroup(RtfReaderState& state)
+{
+    // More closing than opening braces: the depth stays at the outermost level.
+    if (state.groupDepth > 0)
+        --state.groupDepth;
+    if (!state.savedGroups.empty() && state.savedGroups.back().depth > state.groupDepth) {
+        state.settings = state.savedGroups.back().settings;
+        state.savedGroups.pop_back();
+    }
+}
+
+void saveRtfGroupSettings(RtfReaderState& state)
+{
+    if (!state.savedGroups.empty() && state.savedGroups.back().depth == state.groupDepth)
+        return;  // this group's outer settings are already kept
+    // Beyond the limit (only a hostile document nests so deep) a change lasts past its group.
+    if (state.savedGroups.size() < kRtfMostSavedGroups)
+        state.savedGroups.push_back(RtfSavedGroup{state.groupDepth, state.settings});
+}
+
 void readRtfBlock(Document& document)
 {
     RtfReaderState& state = rtfState(document);
@@ -120,6 +145,20 @@ int peekNextRtfByte(Document& document)
         return -1;
     document.stream->seek(document.stream->tell() - 1);
     return next;
+}
+
+void skipRtfBytes(Document& document, std::int64_t count)
+{
+    RtfReaderState& state = rtfState(document);
+    while (count > 0 && !rtfInputExhausted(state)) {
+        std::int64_t inBlock = state.blockLength - state.position;
+        if (count < inBlock) {
+            state.position += static_cast<std::int32_t>(count);
+            return;
+        }
+        count -= inBlock;
+        readRtfBlock(document);
+    }
 }
 
 int startRtfReader(Document& document)
@@ -161,9 +200,11 @@ int readRtfLine(Document& document, char* line)
     while (!rtfInputExhausted(state) && target.count < kRtfLineLimit && !paragraphEnded) {
         unsigned char byte = currentRtfByte(state);
         if (byte == '{') {
-            advanceRtfInput(document);  // groups are not tracked
+            enterRtfGroup(state);
+            advanceRtfInput(document);
         } else if (byte == '}') {
             state.inInfoGroup = false;
+            leaveRtfGroup(state);
             advanceRtfInput(document);
         } else if (byte == '\\') {
             paragraphEnded = handleRtfControl(document, target) == -1;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "../document/Document.h"
 
@@ -17,7 +18,20 @@ inline constexpr std::size_t kRtfFormattedNumberSize = 20; // "year %d " and the
 inline constexpr std::int32_t kRtfValueBufferSize = 1024;  // property values: at most 1023 characters
 inline constexpr std::size_t kRtfSignatureLength = 5;      // "{\rtf"
 
+inline constexpr std::size_t kRtfMostSavedGroups = 4096;  // nested groups whose settings are kept
+
 enum class RtfCharset : std::int32_t { ansi = 0, macintosh = 1, pc437 = 2, pc850 = 3 };
+
+// What a group may change and its end restores.
+struct RtfGroupSettings {
+    std::int32_t fallbackCount = 1;  // characters that follow each \uN for readers without Unicode
+};
+
+// The settings in force before a group at `depth` changed them.
+struct RtfSavedGroup {
+    std::int32_t depth;
+    RtfGroupSettings settings;
+};
 
 struct RtfReaderState : ReaderState {
     unsigned char block[kRtfBlockSize] = {};
@@ -26,6 +40,11 @@ struct RtfReaderState : ReaderState {
     bool inInfoGroup = false;       // set by \info, cleared by the next closing brace of the line loop
     bool readingPropertyValue = false;  // a date value is being assembled
     RtfCharset charset = RtfCharset::ansi;
+    // Groups are tracked only as far as their settings need: the depth, and the settings of the
+    // outer group for each group that changed them (innermost last).
+    std::int32_t groupDepth = 0;
+    RtfGroupSettings settings;
+    std::vector<RtfSavedGroup> savedGroups;
 };
 
 // Where the control-word handler appends characters: the output line or a property value.
@@ -67,6 +86,13 @@ inline void appendRtfText(RtfTextTarget& target, const char* text)
         appendRtfCharacter(target, *text);
 }
 
+// A brace of the input was consumed: the group depth follows it, and the end of a group that
+// changed the settings restores those of the outer group.
+void enterRtfGroup(RtfReaderState& state);
+void leaveRtfGroup(RtfReaderState& state);
+// Called before the current group changes its settings, so that its end can restore them.
+void saveRtfGroupSettings(RtfReaderState& state);
+
 // Reads the next block into the state; a read error counts as the end of the input.
 void readRtfBlock(Document& document);
 // Moves on by one byte, reading the next block when the current one is used up.
@@ -81,6 +107,8 @@ inline void advanceRtfInput(Document& document)
 // The byte after the current one, looking into the stream when the current byte ends the block;
 // -1 when there is none.
 int peekNextRtfByte(Document& document);
+// Passes over `count` bytes (binary data), or to the end of the input.
+void skipRtfBytes(Document& document, std::int64_t count);
 
 // Called on a backslash: reads one control word or symbol and acts on it. Returns -1 after a
 // paragraph mark, 0 otherwise.

@@ -93,14 +93,14 @@ TEST(RtfFixtures, UnicodeFallbacks)
 {
     RtfReading reading = readRtfFile(fixture("unicode-fallbacks.rtf"));
     EXPECT_EQ(reading.lines,
-              (Lines{" don?t \x93quoted\x94 caf\xE9 na\xEFve ", "   done ", " "}));
+              (Lines{" don?t \x93quoted\x94 caf\xE9 na\xEFve ", "  done ", " "}));
 }
 
-// Binary picture data is not told apart from text; its bytes must simply do no harm.
+// A picture's binary data holds braces and a backslash; none of it reaches the text.
 TEST(RtfFixtures, BinaryData)
 {
     RtfReading reading = readRtfFile(fixture("binary-data.rtf"));
-    EXPECT_EQ(reading.lines, (Lines{"Before  \x01\x7F}After ", " "}));
+    EXPECT_EQ(reading.lines, (Lines{"Before After ", " "}));
 }
 
 // Words of plain ASCII letters, at least four long, lower-cased, as a set. A word that holds a
@@ -172,11 +172,12 @@ TEST(RtfCorpus, EveryDocumentGivesTextHoldingTheReferenceWords)
         RtfReading reading = readRtfFile(file);
         ASSERT_EQ(reading.openResult, 0);
         std::string text = joinLines(reading.lines);
-        EXPECT_NE(collapseSpaces(text), "");
         fs::path reference = file;
         reference += ".expected.txt";
+        // Without a reference the document holds no text to find (only a picture, say).
         if (!fs::exists(reference))
             continue;
+        EXPECT_NE(collapseSpaces(text), "");
         double share = shareOfWords(readWholeFile(reference), text);
         std::printf("%-40s %5.1f %% of the reference's words\n",
                     file.filename().string().c_str(), 100.0 * share);

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Paragraphs, RtfLines, ::testing::Values(
     LineCase{"wordThatBeginsWithParIsNotAParagraphMark",
              "{\\rtf1\\ansi A\\pard B\\pardirtl C}", {"ABC"}},
     LineCase{"signatureWithoutFurtherBackslashStartsOnItsOwnWord",
-             "{\\rtf1 Hello}", {" Hello"}}),
+             "{\\rtf1 Hello}", {"Hello"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(SkippedGroups, RtfLines, ::testing::Values(
@@ -60,13 +60,12 @@ INSTANTIATE_TEST_SUITE_P(SkippedGroups, RtfLines, ::testing::Values(
 INSTANTIATE_TEST_SUITE_P(ControlWordsAndSymbols, RtfLines, ::testing::Values(
     LineCase{"hexEscape", "{\\rtf1\\ansi caf\\'e9}", {"caf\xE9"}},
     LineCase{"hexEscapeWithUpperCaseDigits", "{\\rtf1\\ansi \\'C9t\\'E9}", {"\xC9t\xE9"}},
-    LineCase{"spaceAfterParameterIsText", "{\\rtf1\\ansi \\fs24 Hello}", {" Hello"}},
+    LineCase{"spaceAfterParameterIsItsDelimiter", "{\\rtf1\\ansi \\fs24 Hello}", {"Hello"}},
     LineCase{"spaceAfterWordWithoutParameterIsItsDelimiter",
              "{\\rtf1\\ansi \\b Hello}", {"Hello"}},
     LineCase{"escapedBracesAndBackslash", "{\\rtf1\\ansi \\{a\\}\\\\b}", {"{a}\\b"}},
     LineCase{"nonBreakingSpace", "{\\rtf1\\ansi a\\~b}", {"a b"}},
-    LineCase{"otherSymbolIsReadAgainAsText", "{\\rtf1\\ansi op\\-tional\\_x}", {"op-tional_x"}},
-    LineCase{"minusSignIsNotPartOfAParameter", "{\\rtf1\\ansi \\u-3913?}", {"-3913?"}},
+    LineCase{"otherSymbolIsReadAgainAsText", "{\\rtf1\\ansi a\\|b\\:c}", {"a|b:c"}},
     LineCase{"quotesAndDashes",
              "{\\rtf1\\ansi \\lquote x\\rquote \\ldblquote y\\rdblquote \\emdash\\endash}",
              {"'x'\"y\"--"}},
@@ -87,7 +86,7 @@ TEST(RtfLineLimit, LongParagraphIsSplitAfter4999Characters)
 TEST(RtfLineLimit, ItemBeingHandledAtTheLimitIsNotCut)
 {
     RtfReading reading = readRtf("{\\rtf1\\ansi " + std::string(4998, 'x') + "\\yr2004 z}");
-    EXPECT_EQ(reading.lines, (Lines{std::string(4998, 'x') + "year 2004 ", " z"}));
+    EXPECT_EQ(reading.lines, (Lines{std::string(4998, 'x') + "year 2004 ", "z"}));
 }
 
 // The input arrives in blocks of 2048 bytes; words and escapes that straddle two blocks read

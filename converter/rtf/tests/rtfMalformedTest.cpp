@@ -47,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(Truncated, RtfMalformed, ::testing::Values(
     MalformedCase{"insideADateValue", "{\\rtf1\\ansi{\\info{\\creatim\\yr20", {}},
     MalformedCase{"afterAUnicodeCharacter", "{\\rtf1\\ansi A\\u233", {"A\xE9"}},
     MalformedCase{"afterAUnicodeCharacterAndABackslash", "{\\rtf1\\ansi A\\u233\\",
-                  {"A\xE9"}}),
+                  {"A\xE9"}},
+    MalformedCase{"afterAMinusSign", "{\\rtf1\\ansi A\\li-", {"A-"}},
+    MalformedCase{"binaryDataRunningPastTheEnd", "{\\rtf1\\ansi A\\bin9999999 xyz", {"A"}},
+    MalformedCase{"binaryDataRunningPastTheEndOfASkippedGroup",
+                  "{\\rtf1\\ansi A{\\pict\\bin9999999 xyz", {"A"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A broken \'xx gives no byte; the first byte that is not a digit keeps its own meaning.
@@ -64,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(OversizedItems, RtfMalformed, ::testing::Values(
     MalformedCase{"wordLongerThan31LettersMatchesNothing",
                   "{\\rtf1\\ansi A\\par" + std::string(40, 'x') + " B}", {"AB"}},
     MalformedCase{"parameterLongerThan7DigitsKeepsSeven",
-                  "{\\rtf1\\ansi \\yr123456789012 x}", {"year 1234567  x"}},
+                  "{\\rtf1\\ansi \\yr123456789012 x}", {"year 1234567 x"}},
     MalformedCase{"hugeUnicodeParameterAppendsNothing",
                   "{\\rtf1\\ansi \\u99999999999?}", {"?"}},
     MalformedCase{"rawNulAndControlBytes",

@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(UnicodeFallback, RtfText, ::testing::Values(
     TextCase{"controlWordIsNeverAFallback", "\\u233\\u234?", "\xE9\xEA"},
     TextCase{"characterZeroAppendsNothing", "a\\u0?b", "a?b"},
     TextCase{"character256AppendsNothing", "a\\u256?b", "a?b"},
-    TextCase{"plainEscapeUnchanged", "caf\\'e9s", "caf\xE9s"},
-    TextCase{"uWithoutParameterUnchanged", "\\u-3913?", "-3913?"}),
+    TextCase{"plainEscapeUnchanged", "caf\\'e9s", "caf\xE9s"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(BreaksSeparateWords, RtfText, ::testing::Values(
@@ -53,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(BreaksSeparateWords, RtfText, ::testing::Values(
     TextCase{"pageBreak", "end\\page start", "end start"},
     TextCase{"sectionBreak", "end\\sect start", "end start"},
     TextCase{"columnBreak", "left\\column right", "left right"},
-    TextCase{"longerWordIsNotABreak", "a\\linex b\\cellx100 c", "ab c"},
+    TextCase{"longerWordIsNotABreak", "a\\linex b\\cellx100 c", "abc"},
     TextCase{"dashesUnchanged", "a\\emdash b", "a-b"}),
     caseName);
 
