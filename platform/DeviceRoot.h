@@ -1,6 +1,7 @@
 #pragma once
-// The device root: the host folder that plays the device's file system, and the mapping between
-// device paths (UTF-16, backslash-separated, starting with "\") and host paths.
+// The device root: the host folder that plays the device's file system, and the one mapping
+// between device paths (UTF-16, backslash-separated, starting with "\") and host paths that
+// every service uses.
 
 #include <cstddef>
 #include <filesystem>
@@ -11,6 +12,20 @@
 
 namespace lumera::platform {
 
+// The device name of a host file name; lossless, so every host file has exactly one device path.
+// Well-formed UTF-8 is decoded; a byte that is not part of a well-formed sequence becomes the
+// unpaired surrogate U+DC00 plus the byte; a character that a device name cannot hold ("\", "\"",
+// "*", "?", "<", ">", "|", ":" and the control characters) becomes U+F000 plus its code. A host
+// name that already holds one of those private-use characters keeps it as its bytes' escapes.
+std::u16string deviceNameOf(std::string_view hostName);
+
+// The host name of a device name: the exact inverse of deviceNameOf. Nothing for a text that
+// names no host file: a zero unit, or an unpaired surrogate outside U+DC80 to U+DCFF.
+std::optional<std::string> hostNameOf(std::u16string_view deviceName);
+
+// The device path of a folder's entry, from the folder's device path and the entry's host name.
+std::u16string childDevicePath(std::u16string_view folder, std::string_view hostName);
+
 class DeviceRoot {
 public:
     // hostRoot must name an existing folder; it is made absolute and canonical.
@@ -18,10 +33,14 @@ public:
 
     const std::filesystem::path& hostRoot() const { return root_; }
 
-    // The host path of a device path, or nothing when the device path is not absolute, is not
-    // valid UTF-16, would leave the root ("..") or names the hidden state folder.
-    // "\" and "/" both separate; "." and empty components are dropped.
+    // The host path of a device path, or nothing when the device path is not absolute, has a
+    // name without host form (see hostNameOf), would leave the root ("..") or names the hidden
+    // state folder. "\" and "/" both separate; "." and empty components are dropped. The path is
+    // lexical: the services open it with the kernel's resolution kept beneath the root.
     std::optional<std::filesystem::path> hostPath(std::u16string_view devicePath) const;
+
+    // The host names of that path's components below the root, on the same terms.
+    std::optional<std::vector<std::string>> hostNames(std::u16string_view devicePath) const;
 
     // The device path of a host path inside the root (directly, or through a top-level link
     // such as a storage card); nothing when it lies outside.

@@ -15,6 +15,11 @@ inline constexpr std::uint32_t kErrorAlreadyExists = 183;
 // Longest device path in characters; buffers hold one more unit for the terminating zero.
 inline constexpr std::size_t kMaxPathCharacters = 259;
 
+// Longest ANSI form of such a path in bytes. The ANSI code page is UTF-8: a UTF-16 unit gives at
+// most three bytes (a surrogate pair four for its two units), so a 259-character path in any
+// script fits whole. Narrow path buffers hold one more byte for the terminating zero.
+inline constexpr std::size_t kMaxAnsiPathBytes = 3 * kMaxPathCharacters;
+
 // The device's program-files folder (CSIDL_PROGRAM_FILES).
 inline constexpr char16_t kProgramFilesFolder[] = u"\\Program Files";
 inline constexpr char kProgramFilesFolderName[] = "Program Files";

@@ -18,7 +18,6 @@
 
 #include "DebugOutput.h"
 #include "DeviceRoot.h"
-#include "TextConversion.h"
 #include "platformConstants.h"
 #include "posixSupport.h"
 
@@ -106,15 +105,10 @@ private:
             }
             const bool isLink = entry.is_symlink(error);
             if (entry.is_directory(error) && (followLinks || !isLink)) {
-                watchTree(childPath(devicePath, utf8ToWide(name)), entry.path(), false);
+                watchTree(childDevicePath(devicePath, name), entry.path(), false);
             }
         }
         return true;
-    }
-
-    static std::u16string childPath(const std::u16string& folder, const std::u16string& name)
-    {
-        return folder == u"\\" ? u"\\" + name : folder + u"\\" + name;
     }
 
     void deliver(FileChangeEvent event, std::u16string item1, std::u16string item2 = {})
@@ -161,11 +155,11 @@ private:
             }
             return;
         }
-        const std::u16string name = utf8ToWide(event.name);
-        if (folder->second == u"\\" && name == utf8ToWide(kStateFolderName)) {
+        const std::string_view name(event.name);
+        if (folder->second == u"\\" && name == kStateFolderName) {
             return;
         }
-        const std::u16string path = childPath(folder->second, name);
+        const std::u16string path = childDevicePath(folder->second, name);
         const bool isFolder = (event.mask & IN_ISDIR) != 0;
         if (!(event.mask & IN_MOVED_TO)) {
             flushPendingMove();

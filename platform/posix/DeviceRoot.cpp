@@ -7,9 +7,8 @@
 
 #include <sys/stat.h>
 
-#include "TextConversion.h"
 #include "platformConstants.h"
-#include "posixSupport.h"
+#include "utf8.h"
 
 namespace lumera::platform {
 namespace fs = std::filesystem;
@@ -18,6 +17,32 @@ namespace {
 constexpr char kNoDeviceMessage[] =
     "no device found: install the program into DEVICE/Program Files/Lumera "
     "(cmake --install BUILD --prefix DEVICE) or set LUMERA_DEVICE_ROOT to the device folder";
+
+// Codes below U+0080 that a device name cannot hold; each is carried as U+F000 plus its code.
+constexpr char32_t kNameEscapeBase = 0xF000;
+
+bool isReservedInDeviceNames(char32_t code)
+{
+    switch (code) {
+    case '\\':
+    case '"':
+    case '*':
+    case '?':
+    case '<':
+    case '>':
+    case '|':
+    case ':':
+        return true;
+    default:
+        return code > 0 && code < 0x20;
+    }
+}
+
+bool isNameEscape(char32_t code)
+{
+    return code >= kNameEscapeBase && code < kNameEscapeBase + 0x80 &&
+           isReservedInDeviceNames(code - kNameEscapeBase);
+}
 
 bool isSeparator(char16_t unit)
 {
@@ -43,15 +68,12 @@ std::optional<fs::path> lexicallyBelow(const fs::path& path, const fs::path& roo
 std::optional<std::u16string> deviceFormOf(const fs::path& relative)
 {
     std::u16string device;
-    bool first = true;
     for (const fs::path& component : relative) {
-        const std::string name = component.string();
-        if (name.find('\\') != std::string::npos || (first && name == kStateFolderName)) {
-            return std::nullopt;  // no device form, or the hidden state folder
+        const std::string& name = component.native();
+        if (device.empty() && name == kStateFolderName) {
+            return std::nullopt;  // the hidden state folder
         }
-        first = false;
-        device += u'\\';
-        device += utf8ToWide(name);
+        device = childDevicePath(device.empty() ? u"\\" : device, name);
     }
     return device.empty() ? std::u16string(u"\\") : device;
 }
@@ -65,9 +87,76 @@ fs::path canonicalOrLexical(const fs::path& path)
 
 }  // namespace
 
+std::u16string deviceNameOf(std::string_view hostName)
+{
+    std::u16string device;
+    device.reserve(hostName.size());
+    for (std::size_t at = 0; at < hostName.size();) {
+        const std::size_t start = at;
+        const auto code = utf8::decodeNext(hostName, at);
+        if (!code || isNameEscape(*code)) {
+            // A stray byte, or a host character that stands for an escape: carried as bytes.
+            for (std::size_t index = start; index < std::max(at, start + 1); ++index) {
+                device.push_back(static_cast<char16_t>(utf8::kStrayByteBase +
+                                                       static_cast<unsigned char>(hostName[index])));
+            }
+            at = std::max(at, start + 1);
+        } else if (isReservedInDeviceNames(*code)) {
+            device.push_back(static_cast<char16_t>(kNameEscapeBase + *code));
+        } else {
+            utf8::appendUtf16(device, *code);
+        }
+    }
+    return device;
+}
+
+std::optional<std::string> hostNameOf(std::u16string_view deviceName)
+{
+    std::string host;
+    host.reserve(deviceName.size());
+    for (std::size_t at = 0; at < deviceName.size();) {
+        const char32_t code = utf8::nextCodePoint(deviceName, at);
+        if (code == 0) {
+            return std::nullopt;
+        }
+        if (utf8::isStrayByteEscape(code)) {
+            host.push_back(static_cast<char>(code - utf8::kStrayByteBase));
+        } else if (utf8::isHighSurrogate(code) || utf8::isLowSurrogate(code)) {
+            return std::nullopt;
+        } else if (isNameEscape(code)) {
+            host.push_back(static_cast<char>(code - kNameEscapeBase));
+        } else {
+            utf8::appendUtf8(host, code);
+        }
+    }
+    return host;
+}
+
+std::u16string childDevicePath(std::u16string_view folder, std::string_view hostName)
+{
+    std::u16string path(folder);
+    if (path.empty() || path.back() != u'\\') {
+        path += u'\\';
+    }
+    return path + deviceNameOf(hostName);
+}
+
 DeviceRoot::DeviceRoot(const fs::path& hostRoot) : root_(canonicalOrLexical(hostRoot)) {}
 
 std::optional<fs::path> DeviceRoot::hostPath(std::u16string_view devicePath) const
+{
+    const auto names = hostNames(devicePath);
+    if (!names) {
+        return std::nullopt;
+    }
+    fs::path host = root_;
+    for (const std::string& name : *names) {
+        host /= name;
+    }
+    return host;
+}
+
+std::optional<std::vector<std::string>> DeviceRoot::hostNames(std::u16string_view devicePath) const
 {
     if (devicePath.empty() || !isSeparator(devicePath.front())) {
         return std::nullopt;
@@ -90,15 +179,15 @@ std::optional<fs::path> DeviceRoot::hostPath(std::u16string_view devicePath) con
         }
         start = end + 1;
     }
-    fs::path host = root_;
-    for (std::size_t index = 0; index < components.size(); ++index) {
-        const std::optional<std::string> name = posix::hostNameText(components[index]);
-        if (!name || (index == 0 && *name == kStateFolderName)) {
+    std::vector<std::string> names;
+    for (const std::u16string_view component : components) {
+        std::optional<std::string> name = hostNameOf(component);
+        if (!name || (names.empty() && *name == kStateFolderName)) {
             return std::nullopt;
         }
-        host /= *name;
+        names.push_back(std::move(*name));
     }
-    return host;
+    return names;
 }
 
 std::optional<std::u16string> DeviceRoot::devicePath(const fs::path& hostPath) const
@@ -210,7 +299,7 @@ std::vector<std::u16string> listStorageCards(const DeviceRoot& root, std::size_t
     }
     std::vector<std::u16string> cards;
     for (const std::string& name : names) {
-        cards.push_back(utf8ToWide(name));
+        cards.push_back(deviceNameOf(name));
     }
     return cards;
 }

@@ -10,6 +10,7 @@
 
 #include "DeviceRoot.h"
 #include "TextConversion.h"
+#include "beneathRoot.h"
 #include "posixSupport.h"
 
 namespace lumera::platform {
@@ -22,10 +23,13 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 
 class HostFile final : public File {
 public:
-    explicit HostFile(UniqueFd fd) : fd_(std::move(fd)) {}
+    HostFile(UniqueFd fd, FileAccess access) : fd_(std::move(fd)), access_(access) {}
 
     std::optional<std::size_t> read(std::span<std::byte> buffer) override
     {
+        if (access_ == FileAccess::write) {
+            return std::nullopt;
+        }
         const ssize_t count =
             retryOnInterrupt([&] { return ::read(fd_.get(), buffer.data(), buffer.size()); });
         if (count < 0) {
@@ -36,6 +40,9 @@ public:
 
     bool write(std::span<const std::byte> bytes) override
     {
+        if (access_ == FileAccess::read) {
+            return false;
+        }
         while (!bytes.empty()) {
             const ssize_t count =
                 retryOnInterrupt([&] { return ::write(fd_.get(), bytes.data(), bytes.size()); });
@@ -49,6 +56,7 @@ public:
 
 private:
     UniqueFd fd_;
+    FileAccess access_;  // the descriptor may allow more (see openHostFile)
 };
 
 class HostTextFile final : public TextFile {
@@ -96,17 +104,13 @@ private:
     std::FILE* stream_;
 };
 
-int accessFlags(FileAccess access)
+int accessFlags(FileAccess access, FileDisposition disposition)
 {
-    switch (access) {
-    case FileAccess::read:
+    // Emptying a file needs a descriptor that may write, whatever access the caller asked for.
+    if (access == FileAccess::read && disposition != FileDisposition::createAlways) {
         return O_RDONLY;
-    case FileAccess::write:
-        return O_WRONLY;
-    case FileAccess::readWrite:
-        break;
     }
-    return O_RDWR;
+    return access == FileAccess::write ? O_WRONLY : O_RDWR;
 }
 
 int dispositionFlags(FileDisposition disposition)
@@ -123,22 +127,27 @@ int dispositionFlags(FileDisposition disposition)
     return O_CREAT | O_EXCL;
 }
 
-// Opens a host file. Folders are refused, and so is writing to the running program's own file:
-// the kernel refuses the other running programs (ETXTBSY). The file is emptied only after
-// those checks, so a refused open never truncates anything.
-UniqueFd openHostFile(const std::filesystem::path& host, FileAccess access,
+// Opens a device file beneath the root. Only regular files open: a folder, a FIFO or a device
+// node is refused, and it is opened without blocking so that a FIFO without a writer cannot
+// freeze the caller. Writing to the running program's own file is refused too: the kernel
+// refuses the other running programs (ETXTBSY). The file is emptied only after those checks,
+// so a refused open never truncates anything.
+UniqueFd openHostFile(const DeviceRoot& root, std::u16string_view devicePath, FileAccess access,
                       FileDisposition disposition)
 {
-    const int flags = accessFlags(access) | dispositionFlags(disposition) | O_CLOEXEC;
-    UniqueFd fd(retryOnInterrupt([&] { return ::open(host.c_str(), flags, kNewFileMode); }));
+    const int flags = accessFlags(access, disposition) | dispositionFlags(disposition) | O_NONBLOCK;
+    UniqueFd fd = posix::openBeneathRoot(root, devicePath, flags, kNewFileMode);
     if (!fd.valid()) {
         return {};
     }
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return {};
     }
-    if (access != FileAccess::read) {
+    if (::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+        return {};
+    }
+    if ((flags & O_ACCMODE) != O_RDONLY) {
         if (posix::isOwnExecutable(fd.get())) {
             errno = ETXTBSY;
             return {};
@@ -157,22 +166,18 @@ public:
     std::unique_ptr<File> openFile(std::u16string_view devicePath, FileAccess access,
                                    FileSharing, FileDisposition disposition) override
     {
-        const auto host = root_.hostPath(devicePath);
-        if (!host) {
-            return nullptr;
-        }
-        UniqueFd fd = openHostFile(*host, access, disposition);
+        UniqueFd fd = openHostFile(root_, devicePath, access, disposition);
         if (!fd.valid()) {
             return nullptr;
         }
-        return std::make_unique<HostFile>(std::move(fd));
+        return std::make_unique<HostFile>(std::move(fd), access);
     }
 
     std::optional<FileAttributes> attributes(std::u16string_view devicePath) override
     {
-        const auto host = root_.hostPath(devicePath);
+        const UniqueFd fd = posix::openBeneathRoot(root_, devicePath, O_PATH);
         struct stat status {};
-        if (!host || ::stat(host->c_str(), &status) != 0) {
+        if (!fd.valid() || ::fstat(fd.get(), &status) != 0) {
             return std::nullopt;
         }
         FileAttributes attributes;
@@ -184,18 +189,20 @@ public:
 
     bool deleteFile(std::u16string_view devicePath) override
     {
-        const auto host = root_.hostPath(devicePath);
-        return host && ::unlink(host->c_str()) == 0;
+        // The item must resolve beneath the root and not be a folder; the name itself is removed.
+        const UniqueFd item = posix::openBeneathRoot(root_, devicePath, O_PATH);
+        struct stat status {};
+        if (!item.valid() || ::fstat(item.get(), &status) != 0 || S_ISDIR(status.st_mode)) {
+            return false;
+        }
+        const auto parent = posix::openParentBeneathRoot(root_, devicePath);
+        return parent && ::unlinkat(parent->folder.get(), parent->name.c_str(), 0) == 0;
     }
 
     std::unique_ptr<TextFile> openTextFile(std::string_view ansiPath, TextFileMode mode) override
     {
-        const auto host = root_.hostPath(ansiToWide(ansiPath));
-        if (!host) {
-            return nullptr;
-        }
         const bool writing = mode == TextFileMode::write;
-        UniqueFd fd = openHostFile(*host, writing ? FileAccess::write : FileAccess::read,
+        UniqueFd fd = openHostFile(root_, ansiPathToWide(ansiPath), writing ? FileAccess::write : FileAccess::read,
                                    writing ? FileDisposition::createAlways
                                            : FileDisposition::openExisting);
         if (!fd.valid()) {
@@ -225,7 +232,7 @@ bool isRunningCopy(Files& files, std::string_view ansiExecutablePath)
     if (!files.openTextFile(ansiExecutablePath, TextFileMode::read)) {
         return false;
     }
-    return files.openFile(ansiToWide(ansiExecutablePath), FileAccess::write,
+    return files.openFile(ansiPathToWide(ansiExecutablePath), FileAccess::write,
                           FileSharing::readWrite, FileDisposition::openExisting) == nullptr;
 }
 

@@ -7,7 +7,7 @@
 
 #include "DebugOutput.h"
 #include "DeviceRoot.h"
-#include "posixSupport.h"
+#include "beneathRoot.h"
 
 namespace lumera::platform {
 namespace {
@@ -45,10 +45,10 @@ std::unique_ptr<Library> loadLibrary(const DeviceRoot& root, std::u16string_view
                                      const std::filesystem::path& programFolder)
 {
     if (name.find_first_of(u"\\/") != std::u16string_view::npos) {
-        const auto host = root.hostPath(name);
-        return host ? openLibrary(host->string()) : nullptr;
+        const auto host = posix::resolvedHostPath(root, name);
+        return host ? openLibrary(host->native()) : nullptr;
     }
-    const auto hostName = posix::hostNameText(name);
+    const auto hostName = hostNameOf(name);
     if (!hostName || hostName->empty()) {
         return nullptr;
     }

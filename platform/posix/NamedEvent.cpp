@@ -52,7 +52,7 @@ std::unique_ptr<NamedEvent> createNamedEvent(const DeviceRoot& root, std::u16str
     if (!isPlainName(name)) {
         return nullptr;
     }
-    const auto fileName = posix::hostNameText(name);
+    const auto fileName = hostNameOf(name);
     const std::filesystem::path file = root.stateFolder() / (*fileName + kEventFileSuffix);
     posix::UniqueFd fd(posix::retryOnInterrupt(
         [&] { return ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kEventFileMode); }));

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +13,7 @@
 
 #include "DebugOutput.h"
 #include "DeviceRoot.h"
+#include "beneathRoot.h"
 #include "platformConstants.h"
 #include "posixSupport.h"
 
@@ -31,6 +33,17 @@ std::uint32_t exitCodeOf(int waitStatus)
     return kSignalExitBase + static_cast<std::uint32_t>(WTERMSIG(waitStatus));
 }
 
+// Collects a released child that still runs, so that it leaves no zombie. Never throws: when no
+// thread can be started the child is left to be collected when this program ends.
+void collectLater(pid_t pid) noexcept
+{
+    try {
+        std::thread([pid] { posix::retryOnInterrupt([&] { return ::waitpid(pid, nullptr, 0); }); }).detach();
+    } catch (...) {
+        writeDebugLine("cannot collect an ended child process: no thread could be started");
+    }
+}
+
 class HostProcess final : public Process {
 public:
     explicit HostProcess(pid_t pid) : pid_(pid) {}
@@ -38,10 +51,9 @@ public:
     ~HostProcess() override
     {
         const std::scoped_lock lock(mutex_);
-        if (!exitCode_ && !reap(WNOHANG)) {
+        if (!collected_ && !reap(WNOHANG)) {
             // Releasing the handle leaves the child running; something must still collect it.
-            std::thread([pid = pid_] { posix::retryOnInterrupt([&] { return ::waitpid(pid, nullptr, 0); }); })
-                .detach();
+            collectLater(pid_);
         }
     }
 
@@ -57,6 +69,8 @@ public:
         return reap(WNOHANG) ? exitCode_ : std::optional<std::uint32_t>(kStillActive);
     }
 
+    // Kills without waiting for the child to go: a child stuck in the kernel may take its time,
+    // and the caller (a worker thread) must not hang on it. It is collected later.
     bool terminate(std::uint32_t exitCode) override
     {
         const std::scoped_lock lock(mutex_);
@@ -66,23 +80,27 @@ public:
         if (::kill(pid_, SIGKILL) != 0) {
             return false;
         }
-        reap(0);
         exitCode_ = exitCode;
         return true;
     }
 
 private:
-    // True when the child has ended (its code is then kept); false while it runs.
+    // True when the child has ended (its code is kept unless one is set already); false while
+    // it runs. Never blocks.
     bool reap(int options)
     {
         int status = 0;
         const pid_t result = posix::retryOnInterrupt([&] { return ::waitpid(pid_, &status, options); });
         if (result == pid_) {
-            exitCode_ = exitCodeOf(status);
+            collected_ = true;
+            if (!exitCode_) {
+                exitCode_ = exitCodeOf(status);
+            }
             return true;
         }
         if (result < 0) {
-            failed_ = true;  // collected elsewhere: the status can no longer be read
+            collected_ = true;
+            failed_ = !exitCode_;  // collected elsewhere: the status can no longer be read
             return true;
         }
         return false;
@@ -91,6 +109,7 @@ private:
     std::mutex mutex_;
     pid_t pid_;
     std::optional<std::uint32_t> exitCode_;
+    bool collected_ = false;
     bool failed_ = false;
 };
 
@@ -129,11 +148,11 @@ public:
     std::unique_ptr<Process> startProcess(std::u16string_view program,
                                           std::u16string_view commandLine) override
     {
-        const auto hostProgram = root_.hostPath(program);
+        const auto hostProgram = posix::resolvedHostPath(root_, program);
         if (!hostProgram) {
             return nullptr;
         }
-        std::vector<std::string> arguments{hostProgram->string()};
+        std::vector<std::string> arguments{hostProgram->native()};
         for (const std::u16string& argument : splitCommandLine(commandLine)) {
             auto hostArgument = hostArgumentOf(argument);
             if (!hostArgument) {
@@ -150,25 +169,28 @@ public:
 
         const SpawnAttributes attributes;
         pid_t pid = 0;
-        if (::posix_spawn(&pid, arguments.front().c_str(), nullptr, attributes.get(),
-                          argumentVector.data(), environ) != 0) {
+        const int error = ::posix_spawn(&pid, arguments.front().c_str(), nullptr, attributes.get(),
+                                        argumentVector.data(), environ);
+        if (error != 0) {
+            writeDebugLine("cannot start " + arguments.front() + ": " + std::strerror(error));
             return nullptr;
         }
         return std::make_unique<HostProcess>(pid);
     }
 
 private:
-    // A device path becomes its host path; any other argument is passed as it stands.
+    // A device path becomes the host path it resolves to beneath the root; any other argument
+    // is passed as it stands, in its host form.
     std::optional<std::string> hostArgumentOf(const std::u16string& argument) const
     {
         if (!argument.empty() && argument.front() == u'\\') {
-            const auto host = root_.hostPath(argument);
+            const auto host = posix::resolvedHostPath(root_, argument);
             if (!host) {
                 return std::nullopt;
             }
-            return host->string();
+            return host->native();
         }
-        return posix::hostNameText(argument);
+        return hostNameOf(argument);
     }
 
     const DeviceRoot& root_;

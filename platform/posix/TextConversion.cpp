@@ -1,78 +1,86 @@
-// Windows-1252 through ICU's "cp1252" converter; UTF-8 through ICU's string functions.
+// The ANSI code page (UTF-8 with forgiving widening) and UTF-16.
 #include "TextConversion.h"
 
-#include <memory>
+#include <array>
 
-#include <unicode/ucnv.h>
-#include <unicode/ustring.h>
+#include "utf8.h"
 
 namespace lumera::platform {
 namespace {
 
-constexpr char kAnsiCodePage[] = "cp1252";
-constexpr char kUnmappableAnsi[] = "?";
-constexpr UChar32 kReplacementCharacter = 0xFFFD;
-
-struct ConverterCloser {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
+// Windows-1252 from 0x80 to 0x9F, from the code page's published table; undefined bytes keep
+// their value. From 0xA0 on the code page equals Latin-1.
+constexpr std::array<char16_t, 32> kWindows1252High{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
-using ConverterHandle = std::unique_ptr<UConverter, ConverterCloser>;
 
-// One converter per thread: an ICU converter keeps state and must not be shared.
-UConverter* ansiConverter()
+char16_t windows1252Character(unsigned char byte)
 {
-    thread_local ConverterHandle converter = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        ConverterHandle opened(ucnv_open(kAnsiCodePage, &status));
-        if (U_FAILURE(status)) {
-            return ConverterHandle();
+    return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char16_t(byte);
+}
+
+enum class StrayByte { windows1252, escaped, replaced };
+
+std::u16string widen(std::string_view text, StrayByte stray)
+{
+    std::u16string wide;
+    wide.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (const auto code = utf8::decodeNext(text, at)) {
+            utf8::appendUtf16(wide, *code);
+            continue;
         }
-        status = U_ZERO_ERROR;
-        ucnv_setSubstChars(opened.get(), kUnmappableAnsi, 1, &status);
-        return opened;
-    }();
-    return converter.get();
+        const auto byte = static_cast<unsigned char>(text[at++]);
+        switch (stray) {
+        case StrayByte::windows1252:
+            wide.push_back(windows1252Character(byte));
+            break;
+        case StrayByte::escaped:
+            wide.push_back(static_cast<char16_t>(utf8::kStrayByteBase + byte));
+            break;
+        case StrayByte::replaced:
+            wide.push_back(static_cast<char16_t>(utf8::kReplacementCharacter));
+            break;
+        }
+    }
+    return wide;
+}
+
+std::string narrow(std::u16string_view wide, bool strayBytesEscaped)
+{
+    std::string text;
+    text.reserve(wide.size());
+    for (std::size_t at = 0; at < wide.size();) {
+        const char32_t code = utf8::nextCodePoint(wide, at);
+        if (strayBytesEscaped && utf8::isStrayByteEscape(code)) {
+            text.push_back(static_cast<char>(code - utf8::kStrayByteBase));
+        } else if (utf8::isHighSurrogate(code) || utf8::isLowSurrogate(code)) {
+            utf8::appendUtf8(text, utf8::kReplacementCharacter);
+        } else {
+            utf8::appendUtf8(text, code);
+        }
+    }
+    return text;
 }
 
 }  // namespace
 
 std::u16string ansiToWide(std::string_view ansi)
 {
-    UConverter* converter = ansiConverter();
-    if (converter == nullptr || ansi.empty()) {
-        return {};
-    }
-    // A single-byte code page gives at most one UTF-16 unit per byte.
-    std::u16string wide(ansi.size(), u'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_resetToUnicode(converter);
-    const int32_t length = ucnv_toUChars(converter, reinterpret_cast<UChar*>(wide.data()),
-                                         static_cast<int32_t>(wide.size()), ansi.data(),
-                                         static_cast<int32_t>(ansi.size()), &status);
-    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
-        return {};
-    }
-    wide.resize(static_cast<std::size_t>(length));
-    return wide;
+    return widen(ansi, StrayByte::windows1252);
 }
 
 std::string wideToAnsi(std::u16string_view wide)
 {
-    UConverter* converter = ansiConverter();
-    if (converter == nullptr || wide.empty()) {
-        return {};
-    }
-    std::string ansi(wide.size(), '\0');
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_resetFromUnicode(converter);
-    const int32_t length = ucnv_fromUChars(converter, ansi.data(), static_cast<int32_t>(ansi.size()),
-                                           reinterpret_cast<const UChar*>(wide.data()),
-                                           static_cast<int32_t>(wide.size()), &status);
-    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
-        return {};
-    }
-    ansi.resize(static_cast<std::size_t>(length));
-    return ansi;
+    return narrow(wide, true);
+}
+
+std::u16string ansiPathToWide(std::string_view ansi)
+{
+    return widen(ansi, StrayByte::escaped);
 }
 
 std::string narrowLowBytes(std::u16string_view wide)
@@ -90,38 +98,12 @@ std::string narrowLowBytes(std::u16string_view wide)
 
 std::u16string utf8ToWide(std::string_view utf8)
 {
-    if (utf8.empty()) {
-        return {};
-    }
-    std::u16string wide(utf8.size(), u'\0');  // UTF-8 never needs more units than bytes
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(wide.data()), static_cast<int32_t>(wide.size()),
-                         &length, utf8.data(), static_cast<int32_t>(utf8.size()),
-                         kReplacementCharacter, nullptr, &status);
-    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
-        return {};
-    }
-    wide.resize(static_cast<std::size_t>(length));
-    return wide;
+    return widen(utf8, StrayByte::replaced);
 }
 
 std::string wideToUtf8(std::u16string_view wide)
 {
-    if (wide.empty()) {
-        return {};
-    }
-    std::string utf8(wide.size() * 3, '\0');  // each UTF-16 unit gives at most 3 bytes
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(utf8.data(), static_cast<int32_t>(utf8.size()), &length,
-                       reinterpret_cast<const UChar*>(wide.data()), static_cast<int32_t>(wide.size()),
-                       '?', nullptr, &status);
-    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
-        return {};
-    }
-    utf8.resize(static_cast<std::size_t>(length));
-    return utf8;
+    return narrow(wide, false);
 }
 
 }  // namespace lumera::platform

@@ -27,10 +27,6 @@ private:
     int fd_ = -1;
 };
 
-// Host file names are UTF-8; a UTF-16 text that is not well formed (a lone surrogate) or holds
-// a zero unit has no host name.
-std::optional<std::string> hostNameText(std::u16string_view wide);
-
 // True when the open file is the running program's own executable.
 bool isOwnExecutable(int fd);
 

@@ -1,8 +1,4 @@
-#include <chrono>
 #include <fstream>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 
 #include <sys/stat.h>
 
@@ -10,58 +6,16 @@
 
 #include "ChangeNotifications.h"
 #include "TempDevice.h"
-#include "TextConversion.h"
+#include "changeRecorder.h"
 
 namespace lumera::platform {
 namespace {
 
 using testing::TempDevice;
 
-struct Change {
-    std::uint32_t eventId;
-    std::u16string item1;
-    std::u16string item2;
-    bool operator==(const Change&) const = default;
-};
-
-void PrintTo(const Change& change, std::ostream* out)
-{
-    *out << std::hex << change.eventId << " " << wideToUtf8(change.item1) << " " << wideToUtf8(change.item2);
-}
-
-// Collects the records from the watcher thread; next() waits for one in real time.
-class ChangeRecorder {
-public:
-    FileChangeSink sink()
-    {
-        return [this](FileChangeRecord* record) {
-            const std::scoped_lock lock(mutex_);
-            changes_.push_back({record->eventId, record->item1, record->item2});
-            releaseFileChange(record);
-            arrived_.notify_all();
-        };
-    }
-    std::optional<Change> next()
-    {
-        std::unique_lock lock(mutex_);
-        if (!arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return !changes_.empty(); })) {
-            return std::nullopt;
-        }
-        Change change = changes_.front();
-        changes_.pop_front();
-        return change;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::deque<Change> changes_;
-};
-
-constexpr std::uint32_t id(FileChangeEvent event)
-{
-    return static_cast<std::uint32_t>(event);
-}
+using testing::Change;
+using testing::ChangeRecorder;
+using testing::id;
 
 class ChangeNotificationsTest : public ::testing::Test {
 protected:

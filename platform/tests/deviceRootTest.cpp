@@ -34,6 +34,9 @@ const MappingCase kMappingCases[] = {
     {"stateFolder", u"\\.device\\registry.txt", nullptr},
     {"stateFolderThroughDotDot", u"\\a\\..\\.device", nullptr},
     {"loneSurrogate", std::u16string(u"\\a") + char16_t(0xD800), nullptr},
+    {"loneLowSurrogateBelowStrayBytes", std::u16string(u"\\a") + char16_t(0xDC7F), nullptr},
+    {"strayByteEscape", u"\\caf\xDCE9", "caf\xE9"},
+    {"nameEscapes", u"\\a\uF022 \uF022b\\..\uF05Clmreq.dat", "a\" \"b/..\\lmreq.dat"},
     {"zeroUnit", std::u16string(u"\\a\0b", 4), nullptr},
 };
 
@@ -73,7 +76,7 @@ TEST(DeviceRoot, HostPathsInsideRootHaveDevicePaths)
     EXPECT_FALSE(device.root().devicePath(device.host().parent_path()).has_value());
     EXPECT_FALSE(device.root().devicePath(device.host() / ".." / "elsewhere").has_value());
     EXPECT_FALSE(device.root().devicePath(device.host() / ".device" / "x").has_value());
-    EXPECT_FALSE(device.root().devicePath(device.host() / "back\\slash").has_value());
+    EXPECT_EQ(device.root().devicePath(device.host() / "back\\slash"), u"\\back\uF05Cslash");
 }
 
 TEST(DeviceRoot, PathThroughTopLevelLinkKeepsTheLinkName)

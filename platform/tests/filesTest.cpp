@@ -87,8 +87,59 @@ TEST_F(FilesTest, PathsLeavingTheRootActAsMissing)
                                FileDisposition::createAlways),
               nullptr);
     EXPECT_FALSE(files_->deleteFile(escape));
+    EXPECT_FALSE(files_->exists(u"/../" + utf8ToWide(outside.host().filename().string()) + u"/secret.txt"));
+    EXPECT_FALSE(files_->exists(u"\\My Documents\\..\\..\\" + utf8ToWide(outside.host().filename().string())));
     EXPECT_TRUE(std::filesystem::exists(outside.host() / "secret.txt"));
     EXPECT_FALSE(files_->exists(u"\\.device"));
+}
+
+// The kernel resolves each path beneath the root: a link that leads out, however it is reached,
+// acts as a missing file, and whatever lies outside is left alone.
+TEST_F(FilesTest, LinksOutOfTheRootReachNothing)
+{
+    const TempDevice outside;
+    outside.writeFile("secret.txt", "outside");
+    const std::filesystem::path documents = device_.host() / "My Documents";
+    std::filesystem::create_directory_symlink(outside.host(), documents / "link");
+    std::filesystem::create_symlink(outside.host() / "secret.txt", documents / "secret.txt");
+    std::filesystem::create_symlink("../../" + outside.host().filename().string() + "/secret.txt",
+                                    documents / "relative.txt");
+    std::filesystem::create_symlink(outside.host() / "new.txt", documents / "dangling.txt");
+
+    for (const std::u16string path :
+         {u"\\My Documents\\link\\secret.txt", u"\\My Documents\\secret.txt", u"\\My Documents\\relative.txt",
+          u"\\My Documents\\link\\new.txt", u"\\My Documents\\dangling.txt", u"\\My Documents\\link"}) {
+        SCOPED_TRACE(wideToUtf8(path));
+        EXPECT_FALSE(files_->exists(path));
+        EXPECT_EQ(files_->openFile(path, FileAccess::read, FileSharing::read, FileDisposition::openExisting), nullptr);
+        EXPECT_EQ(files_->openFile(path, FileAccess::readWrite, FileSharing::none, FileDisposition::createAlways),
+                  nullptr);
+        EXPECT_EQ(files_->openFile(path, FileAccess::write, FileSharing::none, FileDisposition::openAlways), nullptr);
+        EXPECT_EQ(files_->openTextFile(wideToAnsi(path), TextFileMode::write), nullptr);
+        EXPECT_FALSE(files_->deleteFile(path));
+    }
+    EXPECT_EQ(outside.readFile("secret.txt"), "outside");
+    EXPECT_FALSE(std::filesystem::exists(outside.host() / "new.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(documents / "secret.txt"));
+}
+
+TEST_F(FilesTest, LinksInsideTheRootAndTopLevelCardsAreFollowed)
+{
+    const TempDevice card;  // stands for a mounted medium
+    card.writeFile("My Documents/on card.txt", "card");
+    std::filesystem::create_directory_symlink(card.host(), device_.host() / "Storage Card");
+    device_.writeFile("Program Files/notes.txt", "inside");
+    std::filesystem::create_directory_symlink("../Program Files", device_.host() / "My Documents" / "programs");
+
+    EXPECT_EQ(files_->attributes(u"\\My Documents\\programs\\notes.txt")->size, 6u);
+    EXPECT_EQ(files_->attributes(u"\\Storage Card\\My Documents\\on card.txt")->size, 4u);
+    EXPECT_TRUE(files_->attributes(u"\\Storage Card")->isFolder);
+    EXPECT_FALSE(files_->deleteFile(u"\\Storage Card"));
+    EXPECT_TRUE(files_->deleteFile(u"\\Storage Card\\My Documents\\on card.txt"));
+    EXPECT_FALSE(std::filesystem::exists(card.host() / "My Documents" / "on card.txt"));
+    // A link further down a card that leads off the card is refused as well.
+    std::filesystem::create_directory_symlink(device_.host() / "Program Files", card.host() / "back");
+    EXPECT_FALSE(files_->exists(u"\\Storage Card\\back\\notes.txt"));
 }
 
 TEST_F(FilesTest, TextFilesReadLinesLikeTheCLibrary)
@@ -113,9 +164,11 @@ TEST_F(FilesTest, TextFileWriteReplacesTheContent)
         EXPECT_TRUE(file->flush());
     }
     EXPECT_EQ(device_.readFile("lmreq.dat"), "\\My Documents\\caf\xE9.doc");
-    // ANSI path: the byte 0xE9 names "é" on the host.
-    ASSERT_NE(files_->openTextFile("\\My Documents\\caf\xE9.txt", TextFileMode::write), nullptr);
+    // The ANSI path is UTF-8; a byte outside UTF-8 names that very byte on the host.
+    ASSERT_NE(files_->openTextFile("\\My Documents\\caf\xC3\xA9.txt", TextFileMode::write), nullptr);
     EXPECT_TRUE(std::filesystem::exists(device_.host() / "My Documents" / "caf\xC3\xA9.txt"));
+    ASSERT_NE(files_->openTextFile("\\My Documents\\caf\xE9.txt", TextFileMode::write), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(device_.host() / "My Documents" / "caf\xE9.txt"));
 }
 
 TEST_F(FilesTest, RunningCopyTestPicksTheRunningExecutableOnly)

@@ -1,7 +1,14 @@
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "Processes.h"
+#include "RecordingDebugOutput.h"
 #include "TempDevice.h"
+#include "TextConversion.h"
 #include "platformConstants.h"
 #include "processTestSupport.h"
 
@@ -44,6 +51,43 @@ TEST_F(ProcessTest, MissingOrRefusedProgramIsNotStarted)
     EXPECT_EQ(launcher_->startProcess(u"\\Program Files\\Lumera\\flatdoc.exe", u"\"a\" \"b\""), nullptr);
     EXPECT_EQ(launcher_->startProcess(u"\\..\\helper.exe", u""), nullptr);
     EXPECT_EQ(launcher_->startProcess(u"\\My Documents", u""), nullptr);
+}
+
+TEST_F(ProcessTest, ProgramOrArgumentThroughALinkOutOfTheRootIsRefused)
+{
+    const TempDevice outside;
+    outside.installHelper();
+    std::filesystem::create_directory_symlink(outside.host() / "Program Files",
+                                              device_.host() / "My Documents" / "link");
+    EXPECT_EQ(launcher_->startProcess(u"\\My Documents\\link\\Lumera\\helper.exe", u""), nullptr);
+    auto child = launcher_->startProcess(kHelperDevicePath, u"echo-args \"\\My Documents\\link\\out.txt\" x");
+    EXPECT_EQ(child, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(outside.host() / "Program Files" / "out.txt"));
+}
+
+// Each refusal of the host's spawn names the program and the reason, on one line.
+TEST_F(ProcessTest, FailedSpawnWritesOneDebugLine)
+{
+    device_.writeFile("Program Files/Lumera/flatdoc.exe", "not a program");
+    ::chmod((device_.host() / "Program Files" / "Lumera" / "flatdoc.exe").c_str(), 0644);
+    const RecordingDebugOutput debug;
+    EXPECT_EQ(launcher_->startProcess(u"\\Program Files\\Lumera\\flatdoc.exe", u"\"a\" \"b\""), nullptr);
+    const std::string line = wideToUtf8(debug.text());
+    EXPECT_NE(line.find("Program Files/Lumera/flatdoc.exe"), std::string::npos) << line;
+    EXPECT_NE(line.find(std::strerror(EACCES)), std::string::npos) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+}
+
+// terminate() kills without waiting: the status reads the given code at once and the ended
+// child is collected afterwards.
+TEST_F(ProcessTest, TerminatedChildIsCollectedLater)
+{
+    auto process = launcher_->startProcess(kHelperDevicePath, u"wait-for \"\\never\" 0");
+    ASSERT_NE(process, nullptr);
+    EXPECT_TRUE(process->terminate(5));
+    EXPECT_EQ(process->exitStatus(), 5u);
+    EXPECT_FALSE(process->terminate(6));
+    EXPECT_EQ(process->exitStatus(), 5u);
 }
 
 TEST_F(ProcessTest, ReleasingAHandleLeavesTheChildRunning)

@@ -52,7 +52,7 @@ std::u16string dataFolderOf(std::u16string_view programPath)
     if (lastBackslash != std::string::npos) {
         ansi.resize(lastBackslash);
     }
-    return platform::ansiToWide(ansi);
+    return platform::ansiPathToWide(ansi);
 }
 
 void computeDataFolder()

@@ -28,6 +28,9 @@ TEST(DataFolder, IsTheProgramPathUpToItsLastBackslash)
         {u"\\Lumera.exe", u""},
         {u"Lumera.exe", u"Lumera.exe"},
         {u"\\Caf\u00E9\\Lumera.exe", u"\\Caf\u00E9"},
+        {u"\\\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B\\Lumera.exe", u"\\\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B"},
+        // A host folder whose name is not UTF-8 keeps its byte.
+        {u"\\caf\xDCE9\\Lumera.exe", u"\\caf\xDCE9"},
     };
     for (const auto& [path, folder] : cases) {
         EXPECT_EQ(dataFolderOf(path), folder);

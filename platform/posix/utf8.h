@@ -1,0 +1,33 @@
+#pragma once
+// UTF-8 decoding and encoding, one code point at a time: the one place that knows the encoding.
+// Text conversions and the device root's name mapping build on it.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumera::platform::utf8 {
+
+// Decodes the well-formed sequence at text[at] and moves at past it; nothing, with at left as
+// it was, when the byte there does not start one (a stray byte: a lone continuation byte, an
+// overlong or cut-off sequence, an encoded surrogate, a code point past U+10FFFF).
+std::optional<char32_t> decodeNext(std::string_view text, std::size_t& at);
+
+void appendUtf8(std::string& out, char32_t code);
+void appendUtf16(std::u16string& out, char32_t code);
+
+inline bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+inline bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The code point that starts at wide[at] (a surrogate pair, or one unit, which may be an
+// unpaired surrogate) and moves at past it.
+char32_t nextCodePoint(std::u16string_view wide, std::size_t& at);
+
+// A stray byte of a host name is carried as the unpaired surrogate U+DC80 to U+DCFF.
+inline constexpr char32_t kStrayByteBase = 0xDC00;
+inline bool isStrayByteEscape(char32_t code) { return code >= 0xDC80 && code <= 0xDCFF; }
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+}  // namespace lumera::platform::utf8
