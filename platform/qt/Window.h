@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMainWindow;
 
@@ -80,6 +81,9 @@ public:
     bool setMenuBar(const MenuResource& menu);
     // Texts of the menu bar in order, popups as "Popup/Item", separators as "-".
     std::u16string menuBarText() const;
+    // Sets the text of the menu bar's top-level entry at `position`, keeping its popup; false
+    // when there is no such entry.
+    bool setMenuBarEntryText(int position, const std::u16string& text);
     // Triggers a menu command as if the user chose it; false when the menu has no such item.
     bool chooseMenuCommand(int command);
 
@@ -95,6 +99,10 @@ public:
     int listBoxCount(int id) const;
     int listBoxSelection(int id) const;  // index, or kListBoxError when none
     bool listBoxSelect(int id, int index);
+    // Positions of the selected entries, lowest first; empty when none is selected.
+    std::vector<int> listBoxSelectedIndexes(int id) const;
+    // Selects or deselects one entry and keeps the others (extended selection).
+    bool listBoxSetSelected(int id, int index, bool selected);
     bool listBoxText(int id, int index, std::u16string& text) const;
     bool listBoxDelete(int id, int index);
 

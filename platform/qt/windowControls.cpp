@@ -20,6 +20,7 @@ namespace lumera::ui {
 
 namespace {
 constexpr char kDoneButtonName[] = "doneButton";
+constexpr char kSortedProperty[] = "lumeraSorted";
 constexpr char16_t kDoneButtonText[] = u"Done";
 
 QString toQString(const std::u16string& text)
@@ -109,7 +110,11 @@ void Window::buildControls(const DialogTemplate& dialog)
             auto* list = new QListWidget(body_);
             list->setFrameShape(frameShape(control.styles));
             list->setVerticalScrollBarPolicy(scrollPolicy(control.styles, kStyleVerticalScroll));
-            list->setSortingEnabled((control.styles & kStyleSorted) != 0);
+            list->setHorizontalScrollBarPolicy(scrollPolicy(control.styles, kStyleHorizontalScroll));
+            list->setProperty(kSortedProperty, (control.styles & kStyleSorted) != 0);
+            if (control.styles & kStyleExtendedSelection) {
+                list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            }
             if (control.styles & kStyleNotify) {
                 const int id = control.id;
                 QObject::connect(list, &QListWidget::itemSelectionChanged, [this, id] {
@@ -264,8 +269,17 @@ int Window::listBoxAdd(int id, const std::u16string& text)
         return kListBoxError;
     }
     const QSignalBlocker quiet(list);
-    list->addItem(toQString(text));
-    return list->count() - 1;
+    const QString entry = toQString(text);
+    int index = list->count();
+    if (list->property(kSortedProperty).toBool()) {
+        // After the entries that sort before it or equal it, ignoring case.
+        while (index > 0 && QString::compare(list->item(index - 1)->text(), entry,
+                                             Qt::CaseInsensitive) > 0) {
+            --index;
+        }
+    }
+    list->insertItem(index, entry);
+    return index;
 }
 
 int Window::listBoxCount(int id) const
@@ -294,6 +308,29 @@ bool Window::listBoxSelect(int id, int index)
     if (index >= 0) {
         list->setCurrentRow(index);
     }
+    return true;
+}
+
+std::vector<int> Window::listBoxSelectedIndexes(int id) const
+{
+    std::vector<int> indexes;
+    if (auto* list = qobject_cast<QListWidget*>(control(id))) {
+        for (QListWidgetItem* item : list->selectedItems()) {
+            indexes.push_back(list->row(item));
+        }
+    }
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
+}
+
+bool Window::listBoxSetSelected(int id, int index, bool selected)
+{
+    auto* list = qobject_cast<QListWidget*>(control(id));
+    if (list == nullptr || index < 0 || index >= list->count()) {
+        return false;
+    }
+    const QSignalBlocker quiet(list);
+    list->item(index)->setSelected(selected);
     return true;
 }
 

@@ -55,7 +55,25 @@ bool Window::setMenuBar(const MenuResource& menu)
     for (const MenuItem& popup : menu.popups) {
         addItems(bar->addMenu(QString::fromStdU16String(popup.text)), popup.items, *this);
     }
+    // A bar made while a modal dialog runs stays disabled like the one it replaces.
+    if (mainWindow->menuWidget() != nullptr) {
+        bar->setEnabled(mainWindow->menuWidget()->isEnabled());
+    }
     mainWindow->setMenuBar(bar);
+    return true;
+}
+
+bool Window::setMenuBarEntryText(int position, const std::u16string& text)
+{
+    auto* mainWindow = qobject_cast<QMainWindow*>(widget_.data());
+    if (mainWindow == nullptr || mainWindow->menuWidget() == nullptr) {
+        return false;
+    }
+    const QList<QAction*> entries = mainWindow->menuBar()->actions();
+    if (position < 0 || position >= entries.size()) {
+        return false;
+    }
+    entries[position]->setText(QString::fromStdU16String(text));
     return true;
 }
 

@@ -171,14 +171,20 @@ int menuResourceOfRow(std::size_t row)
     return kFirstLanguageMenu + kLanguageMenuStep * static_cast<int>(row);
 }
 
-int menuIdForCode(std::string_view code)
+const LanguageRow* findLanguage(std::string_view code)
 {
-    for (std::size_t row = 0; row < kLanguages.size(); ++row) {
-        if (equalsIgnoringCase(kLanguages[row].code, code)) {
-            return kFirstLanguageMenu + kLanguageMenuStep * static_cast<int>(row);
+    for (const LanguageRow& row : kLanguages) {
+        if (equalsIgnoringCase(row.code, code)) {
+            return &row;
         }
     }
-    return 0;
+    return nullptr;
+}
+
+int menuIdForCode(std::string_view code)
+{
+    const LanguageRow* row = findLanguage(code);
+    return row == nullptr ? 0 : kFirstLanguageMenu + kLanguageMenuStep * static_cast<int>(row - kLanguages.data());
 }
 
 std::optional<std::string_view> codeForDisplayName(std::string_view name)

@@ -29,6 +29,9 @@ int menuResourceOfRow(std::size_t row);
 // (English too gives 53000 here: the menu-bar switch treats English itself); 0 for no row.
 int menuIdForCode(std::string_view code);
 
+// The first row whose code equals `code` ignoring ASCII letter case, or nullptr.
+const LanguageRow* findLanguage(std::string_view code);
+
 // The code of the row whose display name equals `name` byte for byte.
 std::optional<std::string_view> codeForDisplayName(std::string_view name);
 

@@ -1,11 +1,17 @@
 #include "demoOptions.h"
 
+#include "languageChange.h"
+#include "languageTable.h"
+#include "programLocaleHost.h"
 #include "programState.h"
+#include "shellConstants.h"
 #include "shellWindows.h"
 
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+
+#include "TextConversion.h"
 
 #include <charconv>
 #include <cstdio>
@@ -51,9 +57,17 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& arguments, const ch
             }
         } else if (arguments[i] == "--screenshot" && hasValue) {
             options.screenshotPath = arguments[++i];
+        } else if (arguments[i] == "--language" && hasValue) {
+            options.languageCode = arguments[++i];
+            if (locale::findLanguage(options.languageCode) == nullptr) {
+                options.error = "--language needs a language code, such as fre";
+            }
+        } else if (arguments[i] == "--language-dialog") {
+            options.showLanguageDialog = true;
         } else {
             options.error = "unknown option " + arguments[i] +
-                            " (known: --quit-after MS, --screenshot PATH)";
+                            " (known: --quit-after MS, --screenshot PATH, --language CODE,"
+                            " --language-dialog)";
         }
     }
     return options;
@@ -61,6 +75,23 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& arguments, const ch
 
 void scheduleDemoActions(const DemoOptions& options)
 {
+    if (!options.languageCode.empty()) {
+        const std::string code = options.languageCode;
+        QTimer::singleShot(0, [code] {
+            const locale::LanguageRow* row = locale::findLanguage(code);
+            if (ui::Window* window = program().mainWindow) {
+                locale::changeLanguage(programLocaleHost(), *window, row->code,
+                                       platform::ansiToWide(row->displayName), true);
+            }
+        });
+    }
+    if (options.showLanguageDialog) {
+        QTimer::singleShot(0, [] {
+            if (ui::Window* window = program().mainWindow) {
+                window->chooseMenuCommand(kLanguageCommand);
+            }
+        });
+    }
     if (!options.screenshotPath.empty()) {
         const std::string path = options.screenshotPath;
         QTimer::singleShot(kScreenshotDelayMs, [path] {

@@ -1,6 +1,6 @@
 #pragma once
 // Options of the program for demonstrations, benchmarks and documentation: quit after a while,
-// or take a screenshot of the first window and quit.
+// switch to a language or open the language dialog, take a screenshot of the first window and quit.
 
 #include <optional>
 #include <string>
@@ -11,6 +11,8 @@ namespace lumera::shell {
 struct DemoOptions {
     std::optional<int> quitAfterMs;  // --quit-after MS, or $LUMERA_QUIT_AFTER_MS
     std::string screenshotPath;      // --screenshot PATH
+    std::string languageCode;        // --language CODE: chosen at start as the language dialog would
+    bool showLanguageDialog = false; // --language-dialog: opens it at start
     std::string error;               // set when the arguments are not understood
 };
 

@@ -1,6 +1,7 @@
 // Lumera: reads the text of the documents on a device, from the notification tray.
 #include "demoOptions.h"
 #include "mainRoutine.h"
+#include "programLocaleHost.h"
 #include "programResources.h"
 #include "programState.h"
 #include "shellConstants.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     ui::setIconResolver([](int resource, int) { return shell::loadIconResource(resource); });
     application.setWindowIcon(shell::loadIconResource(shell::kProgramIcon));
 
+    shell::installLocaleHooks();
     shell::scheduleDemoActions(options);
     return shell::runMainRoutine(shell::programStartupSteps(), ui::ShowCommand::Normal);
 }

@@ -2,6 +2,7 @@
 #include "shellWindows.h"
 
 #include "UiStrings.h"
+#include "languageState.h"
 #include "desktopServices.h"
 #include "fontMetric.h"
 #include "guard.h"
@@ -29,7 +30,8 @@ QIcon& trayImage()
 void handleCreate(ui::Window& window, std::intptr_t& result)
 {
     Program& state = program();
-    state.resources = {kMainMenu, kLanguageDialog, kAboutDialog, kFilesToViewDialog};
+    locale::languageState().currentMenuId = kMainMenu;
+    state.resources = {kLanguageDialog, kAboutDialog, kFilesToViewDialog};
     state.mainWindow = &window;
     setTrayIcon(window, TrayAction::Add, kTrayIconId, trayImage());
     if (const ui::DialogTemplate* dialog = findDialogResource(state.resources.filesToView)) {
@@ -158,7 +160,7 @@ bool setTrayIcon(ui::Window& window, TrayAction action, int identifier, const QI
 
 bool createMenuBar(ui::Window& window)
 {
-    const ui::MenuResource* menu = findMenuResource(program().resources.menu);
+    const ui::MenuResource* menu = findMenuResource(locale::languageState().currentMenuId);
     if (menu == nullptr || !window.setMenuBar(*menu)) {
         return false;
     }

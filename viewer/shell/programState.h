@@ -19,8 +19,8 @@ class Window;
 
 namespace lumera::shell {
 
+// The menu bar's menu is the current language's (locale::languageState().currentMenuId).
 struct ResourceNumbers {
-    int menu = 0;
     int languageDialog = 0;
     int aboutBox = 0;
     int filesToView = 0;

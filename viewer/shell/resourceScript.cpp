@@ -121,6 +121,7 @@ std::uint32_t styleOf(const std::string& word)
     if (word == "NOTIFY") return ui::kStyleNotify;
     if (word == "ALWAYSSCROLL") return ui::kStyleAlwaysShowScrollBar;
     if (word == "SORTED") return ui::kStyleSorted;
+    if (word == "EXTENDEDSEL") return ui::kStyleExtendedSelection;
     throw ScriptError("unknown control style " + word);
 }
 

@@ -39,6 +39,13 @@ inline constexpr int kAboutMakerName = 20005;
 inline constexpr int kAboutMakerEmail = 20006;
 inline constexpr int kAboutMakerWeb = 20007;
 
+// Controls of the language dialog.
+inline constexpr int kLanguageLabel = 20011;
+inline constexpr int kLanguageExtraLabel = 20012;
+inline constexpr int kLanguageList = 20001;
+inline constexpr int kSelectLanguageButton = 40009;
+inline constexpr int kLanguageOkButton = 20015;
+
 // The main window and its tray icon.
 inline constexpr char16_t kMainWindowClass[] = u"LumeraClassName";
 inline constexpr char16_t kInstanceEventName[] = u"LumeraMainEvent";

@@ -1,6 +1,6 @@
 #pragma once
 // The windows of Lumera: the main window with its menu bar and tray icon, the Files-to-View
-// window, the About box.
+// window, the About box, the language dialog.
 
 #include "Window.h"
 
@@ -28,5 +28,9 @@ std::intptr_t filesToViewProcedure(ui::Window& window, const ui::Message& messag
 const std::u16string& selectedPath();
 
 std::intptr_t aboutBoxProcedure(ui::Window& window, const ui::Message& message);
+
+std::intptr_t languageDialogProcedure(ui::Window& window, const ui::Message& message);
+// The Language command: the language dialog, modal, owned by `owner`.
+void showLanguageDialog(ui::Window& owner);
 
 }  // namespace lumera::shell

@@ -19,7 +19,8 @@ enum ControlStyle : std::uint32_t {
     kStyleReadOnly = 0x20,
     kStyleNotify = 0x40,
     kStyleAlwaysShowScrollBar = 0x80,
-    kStyleSorted = 0x100,
+    kStyleSorted = 0x100,             // a list box kept in alphabetical order, ignoring case
+    kStyleExtendedSelection = 0x200,  // a list box where several entries can be selected
 };
 
 struct ControlTemplate {

@@ -18,7 +18,8 @@ void ShellTest::SetUp()
     static const ResourceStringTable table;
     locale::uiStrings().loadProductNameSlot(table);
     locale::uiStrings().loadUiStrings(table);
-    locale::languageState() = {locale::kEnglishCode, u"", locale::kEnglishMenu};
+    locale::languageState() = locale::LanguageState();
+    locale::languageState().currentLanguageCode = locale::kEnglishCode;
     ui::setIconResolver([](int resource, int) { return loadIconResource(resource); });
 
     PipelineHooks& hooks = pipelineHooks();
@@ -70,6 +71,8 @@ void ShellTest::TearDown()
     state.mainWindow = nullptr;
     state.filesToViewWindow = nullptr;
     state.aboutBox = nullptr;
+    state.languageDialog = nullptr;
+    locale::languageState() = locale::LanguageState();
 }
 
 ui::Window* ShellTest::startMainWindow()

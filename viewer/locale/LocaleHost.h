@@ -1,0 +1,44 @@
+#pragma once
+// What the language change, the translation files and the help launcher need of the program:
+// its files and install folder, its windows and menu bar, its message boxes and the shell.
+// The program implements it over its windows; tests implement it with records.
+
+#include "languageState.h"
+
+#include <memory>
+#include <string>
+
+namespace lumera::platform {
+class Files;
+}
+namespace lumera::ui {
+class Window;
+}
+
+namespace lumera::locale {
+
+class LocaleHost {
+public:
+    virtual ~LocaleHost() = default;
+
+    virtual platform::Files* files() = 0;
+    // The install folder (device path, no trailing backslash); empty when it was not found.
+    virtual std::u16string installFolder() = 0;
+
+    // Replaces the main window's menu bar by one made from a menu resource of the program; the
+    // new bar's top level, or nullptr when it cannot be made (the old bar then stays).
+    virtual std::shared_ptr<TranslationMenu> createMenuBar(int menuResource) = 0;
+    // Sets control `number` in the language dialog, the About box, the main window and the
+    // Files-to-View window, in this order, where the window exists and has such a control.
+    virtual void setControlText(int number, const std::u16string& text) = 0;
+    virtual void repaintMainWindow() = 0;
+    virtual void repaint(ui::Window& window) = 0;
+
+    // A modal message box with an OK button.
+    virtual void showMessage(ui::Window& owner, const std::u16string& text,
+                             const std::u16string& caption) = 0;
+    // Opens a device file with the shell's default action; false when the shell reports failure.
+    virtual bool openWithDefaultAction(const std::u16string& devicePath) = 0;
+};
+
+}  // namespace lumera::locale

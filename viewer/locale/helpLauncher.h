@@ -1,0 +1,18 @@
+#pragma once
+// The local help: the start page of the current language, else the English one, opened with
+// the shell's default action.
+
+#include "LocaleHost.h"
+
+#include <optional>
+#include <string>
+
+namespace lumera::locale {
+
+// The first of the four candidate pages that opens for reading, or nothing.
+std::optional<std::u16string> locateHelpPage(LocaleHost& host);
+
+// Opens the page; a message owned by `owner` says when there is none or it cannot be opened.
+void showHelp(LocaleHost& host, ui::Window& owner);
+
+}  // namespace lumera::locale

@@ -1,0 +1,30 @@
+#pragma once
+// The language change: the menu bar of the chosen language, its translation file, and applying
+// the active translation file to the windows, the menu bar and the message strings.
+
+#include "LocaleHost.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumera::locale {
+
+// Shows the menu of `code` (English: menu 107); true when a new menu bar was made, false when
+// the code names no language, its menu is already shown, or the bar cannot be made.
+bool switchMenuBar(LocaleHost& host, std::string_view code);
+
+// The ANSI device path of the language's translation file: in the install folder's "emn"
+// folder, else in the program-files folder's; nothing when neither opens.
+std::optional<std::string> locateTranslationFile(LocaleHost& host, std::string_view code);
+
+// Looks for the language's file; with `apply`, makes the language current and applies it.
+// A missing file shows a message owned by `owner` and changes nothing.
+bool changeLanguage(LocaleHost& host, ui::Window& owner, std::string_view code,
+                    const std::u16string& displayName, bool apply);
+
+// Reads the active translation file again from its start; false when there is none or it
+// cannot be opened.
+bool applyTranslationFile(LocaleHost& host);
+
+}  // namespace lumera::locale

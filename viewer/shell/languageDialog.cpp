@@ -1,0 +1,90 @@
+// The language dialog: the 143 languages by name; Select changes the language at once and the
+// dialog stays open until Ok or Done.
+#include "shellWindows.h"
+
+#include "guard.h"
+#include "languageChange.h"
+#include "languageTable.h"
+#include "pipelineHooks.h"
+#include "programLocaleHost.h"
+#include "programResources.h"
+#include "programState.h"
+#include "shellConstants.h"
+
+#include "TextConversion.h"
+
+namespace lumera::shell {
+
+namespace {
+void fillLanguageList(ui::Window& window)
+{
+    for (std::string_view name : locale::displayNames()) {
+        window.listBoxAdd(kLanguageList, platform::ansiToWide(name));
+    }
+}
+
+// The first selected language is applied; the others are only looked for, so that each one
+// whose file is missing says so.
+void selectLanguages(ui::Window& window)
+{
+    bool first = true;
+    for (int index : window.listBoxSelectedIndexes(kLanguageList)) {
+        std::u16string name;
+        if (window.listBoxText(kLanguageList, index, name)) {
+            // The code page's own conversion gives back the table's bytes in any script.
+            if (auto code = locale::codeForDisplayName(platform::wideToAnsi(name))) {
+                locale::changeLanguage(programLocaleHost(), window, *code, name, first);
+            }
+        }
+        first = false;
+    }
+}
+
+std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
+{
+    switch (message.kind) {
+    case ui::MessageKind::InitDialog:
+        window.setUpFullScreen(ui::kDoneButton | ui::kSizeFullScreen | ui::kInputPanelDown);
+        program().languageDialog = &window;
+        fillLanguageList(window);
+        pipelineHooks().applyTranslationFile();
+        return 1;
+    case ui::MessageKind::Command:
+        switch (message.id) {
+        case kSelectLanguageButton:
+            selectLanguages(window);
+            return 1;
+        case kLanguageOkButton:
+        case ui::kIdOk:
+        case ui::kIdCancel:
+            window.hide();
+            window.endDialog(message.id);
+            return 1;
+        default:
+            return 0;
+        }
+    case ui::MessageKind::Destroy:
+        if (program().languageDialog == &window) {
+            program().languageDialog = nullptr;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+}  // namespace
+
+std::intptr_t languageDialogProcedure(ui::Window& window, const ui::Message& message)
+{
+    return runGuarded("language dialog", [&] { return handleMessage(window, message); },
+                      std::intptr_t{0});
+}
+
+void showLanguageDialog(ui::Window& owner)
+{
+    if (const ui::DialogTemplate* dialog = findDialogResource(program().resources.languageDialog)) {
+        ui::Window::runModalDialog(*dialog, &owner, languageDialogProcedure);
+    }
+}
+
+}  // namespace lumera::shell

@@ -1,0 +1,106 @@
+#include "programLocaleHost.h"
+
+#include "Window.h"
+#include "desktopServices.h"
+#include "guard.h"
+#include "helpLauncher.h"
+#include "languageChange.h"
+#include "pipelineHooks.h"
+#include "programResources.h"
+#include "programState.h"
+#include "shellWindows.h"
+
+namespace lumera::shell {
+
+namespace {
+// The menu bar that a language change put on the main window.
+class MainWindowMenu final : public locale::TranslationMenu {
+public:
+    explicit MainWindowMenu(ui::Window& window) : window_(window) {}
+    bool setFirstEntryText(const std::u16string& text) override
+    {
+        return program().mainWindow == &window_ && window_.setMenuBarEntryText(0, text);
+    }
+
+private:
+    ui::Window& window_;
+};
+
+bool isLive(const ui::Window* window)
+{
+    return window != nullptr && !window->isDestroyed();
+}
+
+class ProgramLocaleHost final : public locale::LocaleHost {
+public:
+    platform::Files* files() override { return program().files.get(); }
+    std::u16string installFolder() override { return program().installFolder; }
+
+    std::shared_ptr<locale::TranslationMenu> createMenuBar(int menuResource) override
+    {
+        ui::Window* main = program().mainWindow;
+        const ui::MenuResource* menu = findMenuResource(menuResource);
+        if (!isLive(main) || menu == nullptr || !main->setMenuBar(*menu)) {
+            return nullptr;
+        }
+        return std::make_shared<MainWindowMenu>(*main);
+    }
+
+    void setControlText(int number, const std::u16string& text) override
+    {
+        const Program& state = program();
+        for (ui::Window* window :
+             {state.languageDialog, state.aboutBox, state.mainWindow, state.filesToViewWindow}) {
+            if (isLive(window) && window->hasControl(number)) {
+                window->setControlText(number, text);
+            }
+        }
+    }
+
+    void repaintMainWindow() override
+    {
+        if (isLive(program().mainWindow)) {
+            program().mainWindow->invalidate();
+        }
+    }
+
+    void repaint(ui::Window& window) override { window.invalidate(); }
+
+    void showMessage(ui::Window& owner, const std::u16string& text, const std::u16string& caption) override
+    {
+        ui::MessageBoxRequest request;
+        request.owner = &owner;
+        request.caption = caption;
+        request.text = text;
+        ui::desktopServices().showMessageBox(request);
+    }
+
+    bool openWithDefaultAction(const std::u16string& devicePath) override
+    {
+        const Program& state = program();
+        if (!state.deviceRoot) {
+            return false;
+        }
+        const auto hostPath = state.deviceRoot->hostPath(devicePath);
+        return hostPath && runGuarded("open help page", [&] {
+                   return ui::desktopServices().openWithDefaultHandler(hostPath->u16string());
+               }, false);
+    }
+};
+}  // namespace
+
+locale::LocaleHost& programLocaleHost()
+{
+    static ProgramLocaleHost host;
+    return host;
+}
+
+void installLocaleHooks()
+{
+    PipelineHooks& hooks = pipelineHooks();
+    hooks.applyTranslationFile = [] { locale::applyTranslationFile(programLocaleHost()); };
+    hooks.showHelp = [](ui::Window& owner) { locale::showHelp(programLocaleHost(), owner); };
+    hooks.showLanguageDialog = [](ui::Window& owner) { showLanguageDialog(owner); };
+}
+
+}  // namespace lumera::shell

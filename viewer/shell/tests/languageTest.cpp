@@ -1,0 +1,351 @@
+// The language dialog, the language change, the translation files and the help launcher, through
+// the real windows on a temporary device.
+#include "shellFixture.h"
+
+#include "Files.h"
+#include "TemporaryDevice.h"
+#include "TextConversion.h"
+#include "UiStrings.h"
+#include "languageState.h"
+#include "programLocaleHost.h"
+#include "programResources.h"
+#include "programState.h"
+#include "shellConstants.h"
+#include "shellWindows.h"
+
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace lumera::shell {
+namespace {
+
+constexpr char kEmn[] = "Program Files/Lumera/emn/";
+constexpr char kHelp[] = "Program Files/Lumera/Help/";
+
+const std::string kFrench =
+    "Type=MENUITEM;Property=40004;Text=\"Aide\"\n"
+    "Type=DIALOG;Property=20011;Text=\"Choisissez la langue :\"\n"
+    "Type=DIALOG;Property=40009;Text=\"Choisir\"\n"
+    "Type=DIALOG;Property=1079;Text=\"Fichiers \xC3\xA0 afficher\"\n"
+    "Type=DIALOG;Property=40013;Text=\"Version fran\xC3\xA7" "aise\"\n"
+    "Type=DIALOG;Property=20010;Text=\"R\xC3\xA9" "alis\xC3\xA9 par\"\n"
+    "Type=STRINGTABLE;Property=115;Text=\"Renseignement\"\n"
+    "Type=STRINGTABLE;Property=116;Text=\"Le fichier manque.\"\n"
+    "Type=STRINGTABLE;Property=117;Text=\"Aide introuvable.\"\n";
+const std::string kEnglish =
+    "Type=MENUITEM;Property=40004;Text=\"Help\"\n"
+    "Type=DIALOG;Property=20011;Text=\"Select Language:\"\n"
+    "Type=DIALOG;Property=1079;Text=\"Files to View\"\n"
+    "Type=STRINGTABLE;Property=115;Text=\"Information\"\n";
+
+// Texts of the files and the table are in the device's ANSI code page (UTF-8).
+std::u16string widened(const char* ansi)
+{
+    return platform::ansiToWide(ansi);
+}
+
+class LanguageTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Program& state = program();
+        state.deviceRoot = device.root();
+        state.files = platform::createHostFiles(*state.deviceRoot);
+        state.installFolder = u"\\Program Files\\Lumera";
+        installLocaleHooks();
+        main = startMainWindow();
+        ASSERT_NE(main, nullptr);
+    }
+
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        Program& state = program();
+        state.files.reset();
+        state.deviceRoot.reset();
+        state.installFolder.clear();
+    }
+
+    // Opens the language dialog from the menu and runs `act` while it is shown; Ok ends it.
+    void withLanguageDialog(const std::function<void(ui::Window&)>& act)
+    {
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            ui::Window* dialog = program().languageDialog;
+            ASSERT_NE(dialog, nullptr);
+            act(*dialog);
+            acted = true;
+            if (program().languageDialog != nullptr) {
+                dialog->clickButton(kLanguageOkButton);
+            }
+        });
+        main->chooseMenuCommand(kLanguageCommand);
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(program().languageDialog, nullptr);
+    }
+
+    // Selects the named entries of the list, then presses Select.
+    static void select(ui::Window& dialog, const std::vector<std::u16string>& names)
+    {
+        for (const std::u16string& name : names) {
+            bool found = false;
+            for (int i = 0; i < dialog.listBoxCount(kLanguageList); ++i) {
+                std::u16string text;
+                if (dialog.listBoxText(kLanguageList, i, text) && text == name) {
+                    dialog.listBoxSetSelected(kLanguageList, i, true);
+                    found = true;
+                }
+            }
+            EXPECT_TRUE(found) << std::string(name.begin(), name.end());
+        }
+        dialog.clickButton(kSelectLanguageButton);
+        for (int i = 0; i < dialog.listBoxCount(kLanguageList); ++i) {
+            dialog.listBoxSetSelected(kLanguageList, i, false);
+        }
+    }
+
+    QWidget* menuBarWidget() const { return qobject_cast<QMainWindow*>(main->widget())->menuWidget(); }
+
+    std::u16string popupTitle() const
+    {
+        const std::u16string text = main->menuBarText();
+        return text.substr(0, text.find(u'/'));
+    }
+
+    platform::TemporaryDevice device;
+    ui::Window* main = nullptr;
+};
+
+TEST_F(LanguageTest, ListsTheLanguagesSortedIgnoringCaseWithNoneSelected)
+{
+    for (int visit = 0; visit < 2; ++visit) {
+        withLanguageDialog([&](ui::Window& dialog) {
+            EXPECT_TRUE(dialog.hasDoneButton());
+            EXPECT_EQ(dialog.controlText(kLanguageLabel), u"Select Language:");
+            EXPECT_EQ(dialog.controlText(kLanguageExtraLabel), u"");
+            ASSERT_EQ(dialog.listBoxCount(kLanguageList), 143);
+            EXPECT_TRUE(dialog.listBoxSelectedIndexes(kLanguageList).empty());
+            std::u16string previous;
+            for (int i = 0; i < 143; ++i) {
+                std::u16string text;
+                ASSERT_TRUE(dialog.listBoxText(kLanguageList, i, text));
+                EXPECT_LE(QString::fromStdU16String(previous).compare(QString::fromStdU16String(text),
+                                                                       Qt::CaseInsensitive), 0);
+                previous = text;
+            }
+            if (visit == 0) {
+                select(dialog, {u"English"});  // a missing file: nothing but the message
+            }
+        });
+    }
+    EXPECT_EQ(desktop.messageBoxes.size(), 1u);
+}
+
+TEST_F(LanguageTest, FrenchAndBackToEnglishRebuildTheMenuBarTwiceAndTheSameLanguageNever)
+{
+    device.writeFile(std::string(kEmn) + "Lumera.emn.fre", kFrench);
+    device.writeFile(std::string(kEmn) + "Lumera.emn.eng", kEnglish);
+    const QWidget* englishBar = menuBarWidget();
+    withLanguageDialog([&](ui::Window& dialog) {
+        select(dialog, {u"French"});
+        const QWidget* frenchBar = menuBarWidget();
+        EXPECT_NE(frenchBar, englishBar);
+        EXPECT_EQ(locale::languageState().currentMenuId, 53500);
+        EXPECT_EQ(locale::languageState().currentLanguageCode, u"fre");
+        EXPECT_EQ(locale::languageState().currentLanguageName, u"French");
+        EXPECT_EQ(main->menuBarText().substr(0, 10), u"Aide/Aide\n");
+        // The dialog's own label and button at once; the Files-to-View window too.
+        EXPECT_EQ(dialog.controlText(kLanguageLabel), u"Choisissez la langue :");
+        EXPECT_EQ(dialog.controlText(kSelectLanguageButton), u"Choisir");
+        EXPECT_EQ(program().filesToViewWindow->controlText(kFilesToViewLabel), widened("Fichiers \xC3\xA0 afficher"));
+        EXPECT_EQ(locale::uiStrings().text(116), u"Le fichier manque.");
+        // The menu bar made during the modal dialog is as disabled as the one it replaced.
+        EXPECT_FALSE(menuBarWidget()->isEnabled());
+
+        const int repaints = main->repaintRequests();
+        select(dialog, {u"French"});
+        EXPECT_EQ(menuBarWidget(), frenchBar);
+        EXPECT_EQ(main->repaintRequests(), repaints + 1);  // the file was read again
+
+        select(dialog, {u"English"});
+        EXPECT_NE(menuBarWidget(), frenchBar);
+        EXPECT_EQ(locale::languageState().currentMenuId, 107);
+        EXPECT_EQ(dialog.controlText(kLanguageLabel), u"Select Language:");
+    });
+    EXPECT_TRUE(menuBarWidget()->isEnabled());
+    EXPECT_EQ(popupTitle(), u"Help");
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+    // A string the English file does not give keeps the French text.
+    EXPECT_EQ(locale::uiStrings().text(116), u"Le fichier manque.");
+    EXPECT_EQ(locale::uiStrings().text(115), u"Information");
+}
+
+TEST_F(LanguageTest, TheMenuItemLineTitlesThePopup)
+{
+    device.writeFile(std::string(kEmn) + "Lumera.emn.deu",
+                     "a=MENUITEM;b=1;c=\"Erste\"\na=MENUITEM;b=2;c=\"Zweite\"\n");
+    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"German"}); });
+    EXPECT_EQ(popupTitle(), u"Zweite");
+    EXPECT_NE(main->menuBarText().find(u"Zweite/Helfen\n"), std::u16string::npos)
+        << "the items keep the menu resource's texts";
+}
+
+TEST_F(LanguageTest, AMissingFileSaysSoOncePerLanguageAndChangesNothing)
+{
+    const std::u16string english = u"The required file is not available.";
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> selected;
+        std::vector<const char*> files;
+        std::u16string expectedCode;
+        std::vector<std::u16string> messages;
+    };
+    const Case cases[] = {
+        {"missing", {u"German"}, {}, u"eng", {english}},
+        {"first applied, then the second only looked for", {u"French", u"German"}, {"fre"}, u"fre",
+         {u"Le fichier manque."}},
+        {"first missing: nothing applied", {u"French", u"German"}, {"deu"}, u"eng", {english}},
+        {"both missing", {u"French", u"German"}, {}, u"eng", {english, english}},
+        {"the name with an accent finds its row", {widened("Patois d\xC2\xB4Ille et Villaine")}, {"piv"}, u"piv", {}},
+        {"nothing selected", {}, {"fre"}, u"eng", {}},
+    };
+    static const ResourceStringTable table;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        locale::languageState().currentLanguageCode = locale::kEnglishCode;
+        locale::uiStrings().loadUiStrings(table);
+        desktop.messageBoxes.clear();
+        for (const char* code : c.files) {
+            device.writeFile(std::string(kEmn) + "Lumera.emn." + code, kFrench);
+        }
+        ui::Window* shownDialog = nullptr;
+        withLanguageDialog([&](ui::Window& dialog) {
+            shownDialog = &dialog;
+            select(dialog, c.selected);
+        });
+        std::vector<std::u16string> texts;
+        for (const ui::MessageBoxRequest& box : desktop.messageBoxes) {
+            EXPECT_EQ(box.owner, shownDialog);
+            texts.push_back(box.text);
+        }
+        EXPECT_EQ(texts, c.messages);
+        EXPECT_EQ(locale::languageState().currentLanguageCode, c.expectedCode);
+        for (const char* code : c.files) {
+            std::filesystem::remove(device.host() / (std::string(kEmn) + "Lumera.emn." + code));
+        }
+    }
+}
+
+TEST_F(LanguageTest, TheAboutBoxShowsTheTranslatedLabels)
+{
+    device.writeFile(std::string(kEmn) + "Lumera.emn.fre", kFrench);
+    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"French"}); });
+    std::u16string version, produced;
+    QTimer::singleShot(0, [&] {
+        ui::Window* box = program().aboutBox;
+        ASSERT_NE(box, nullptr);
+        version = box->controlText(kAboutVersionLabel);
+        produced = box->controlText(kAboutProducedLabel);
+        box->sendMessage({ui::MessageKind::Command, ui::kIdOk});
+    });
+    main->chooseMenuCommand(kAboutCommand);
+    EXPECT_EQ(version, widened("Version fran\xC3\xA7" "aise"));
+    EXPECT_EQ(produced, widened("R\xC3\xA9" "alis\xC3\xA9 par"));
+    EXPECT_EQ(locale::languageState().currentLanguageName, u"French");
+
+    // The file gone: opening the box again changes nothing and shows nothing.
+    std::filesystem::remove(device.host() / (std::string(kEmn) + "Lumera.emn.fre"));
+    QTimer::singleShot(0, [&] {
+        version = program().aboutBox->controlText(kAboutVersionLabel);
+        program().aboutBox->sendMessage({ui::MessageKind::Command, ui::kIdOk});
+    });
+    main->chooseMenuCommand(kAboutCommand);
+    EXPECT_EQ(version, u"Version");
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+}
+
+TEST_F(LanguageTest, HelpOpensTheCurrentLanguagesPageElseTheEnglishOne)
+{
+    const std::filesystem::path french = std::string(kHelp) + "fre/index.fre.htm";
+    const std::filesystem::path english = std::string(kHelp) + "eng/index.eng.htm";
+    device.writeFile(std::string(kEmn) + "Lumera.emn.fre", kFrench);
+    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"French"}); });
+
+    struct Case {
+        const char* name;
+        std::vector<std::filesystem::path> pages;
+        bool openSucceeds;
+        std::filesystem::path opened;  // empty: a message instead
+        std::u16string message;
+        std::u16string caption;
+    };
+    const Case cases[] = {
+        {"own page", {french, english}, true, french, u"", u""},
+        {"English page", {english}, true, english, u"", u""},
+        {"no page: the French file's text, the English caption", {}, true, {},
+         u"Aide introuvable.", u"Error"},
+        {"the shell fails", {french}, false, french, u"Failed to start help.", u"Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(device.host() / kHelp);
+        for (const auto& page : c.pages) {
+            device.writeFile(page, "<h1>Aide</h1>");
+        }
+        desktop.openSucceeds = c.openSucceeds;
+        desktop.openedWithDefaultHandler.clear();
+        desktop.messageBoxes.clear();
+        main->chooseMenuCommand(kHelpCommand);
+        if (c.opened.empty()) {
+            EXPECT_TRUE(desktop.openedWithDefaultHandler.empty());
+        } else {
+            ASSERT_EQ(desktop.openedWithDefaultHandler.size(), 1u);
+            EXPECT_EQ(desktop.openedWithDefaultHandler[0], (device.host() / c.opened).u16string());
+        }
+        if (c.message.empty()) {
+            EXPECT_TRUE(desktop.messageBoxes.empty());
+        } else {
+            ASSERT_EQ(desktop.messageBoxes.size(), 1u);
+            EXPECT_EQ(desktop.messageBoxes[0].text, c.message);
+            EXPECT_EQ(desktop.messageBoxes[0].caption, c.caption);
+            EXPECT_EQ(desktop.messageBoxes[0].owner, main);
+        }
+    }
+}
+
+TEST_F(LanguageTest, FromElsewhereTheFilesOfTheProgramFilesFolderAreFound)
+{
+    device.writeFile(std::string(kEmn) + "Lumera.emn.fre", kFrench);
+    device.writeFile(std::string(kHelp) + "fre/index.fre.htm", "<h1>Aide</h1>");
+    // A storage card's install folder without the files, and no install folder at all.
+    for (const std::u16string folder : {u"\\Storage Card\\Program Files\\Lumera", u""}) {
+        SCOPED_TRACE(std::string(folder.begin(), folder.end()));
+        program().installFolder = folder;
+        locale::languageState().currentLanguageCode = locale::kEnglishCode;
+        withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"French"}); });
+        EXPECT_EQ(locale::languageState().currentLanguageCode, u"fre");
+        EXPECT_EQ(locale::languageState().activeTranslationPath,
+                  "\\Program Files\\Lumera\\emn\\Lumera.emn.fre");
+        desktop.openedWithDefaultHandler.clear();
+        main->chooseMenuCommand(kHelpCommand);
+        ASSERT_EQ(desktop.openedWithDefaultHandler.size(), 1u);
+        EXPECT_EQ(desktop.openedWithDefaultHandler[0],
+                  (device.host() / kHelp / "fre/index.fre.htm").u16string());
+    }
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+}
+
+TEST_F(LanguageTest, HelpInEnglishWithoutAnyPageSaysSo)
+{
+    main->chooseMenuCommand(kHelpCommand);
+    ASSERT_EQ(desktop.messageBoxes.size(), 1u);
+    EXPECT_EQ(desktop.messageBoxes[0].text, u"Unable to locate help file.");
+    EXPECT_EQ(desktop.messageBoxes[0].caption, u"Error");
+}
+
+}  // namespace
+}  // namespace lumera::shell
