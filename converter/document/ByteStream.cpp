@@ -1,9 +1,12 @@
 #include "ByteStream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace flatdoc {
 
@@ -13,58 +16,87 @@ constexpr std::size_t kReadBufferSize = 64 * 1024;
 
 }  // namespace
 
-std::unique_ptr<ByteStream> ByteStream::open(const char* path)
+std::unique_ptr<ByteStream> ByteStream::open(const char* path, std::string* failure)
 {
-    std::error_code error;
-    // A folder opens as a file on some systems but never reads; it is not an input.
-    if (std::filesystem::is_directory(path, error))
+    auto fail = [failure](const char* reason) -> std::unique_ptr<ByteStream> {
+        if (failure)
+            *failure = reason;
         return nullptr;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return nullptr;
-    std::int64_t size = 0;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    std::rewind(file);
-    return std::unique_ptr<ByteStream>(new ByteStream(file, size < 0 ? 0 : size));
+    };
+    // Without O_NONBLOCK, opening a pipe that nobody writes would wait for ever.
+    int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return fail(std::strerror(errno));
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return fail("not a regular file");
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return std::unique_ptr<ByteStream>(new ByteStream(descriptor, status.st_size, nullptr));
 }
 
-ByteStream::ByteStream(std::FILE* file, std::int64_t size)
-    : file_(file), size_(size), buffer_(std::make_unique<unsigned char[]>(kReadBufferSize))
+std::unique_ptr<ByteStream> ByteStream::overMemory(std::span<const unsigned char> bytes)
 {
-    // The stream buffers by itself; a second buffer in the FILE would only copy twice.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+    static const unsigned char kNoBytes = 0;
+    const unsigned char* memory = bytes.empty() ? &kNoBytes : bytes.data();
+    return std::unique_ptr<ByteStream>(
+        new ByteStream(-1, static_cast<std::int64_t>(bytes.size()), memory));
+}
+
+ByteStream::ByteStream(int descriptor, std::int64_t size, const unsigned char* memory)
+    : descriptor_(descriptor), size_(size), memory_(memory)
+{
+    if (!memory_)
+        buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kReadBufferSize);
 }
 
 ByteStream::~ByteStream()
 {
-    std::fclose(file_);
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
 }
 
-std::size_t ByteStream::readFromFile(std::int64_t offset, void* destination, std::size_t count)
+std::size_t ByteStream::readFromSource(std::int64_t offset, void* destination, std::size_t count)
 {
-    if (offset != filePosition_) {
-        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0)
+    if (offset < 0)
+        return 0;
+    if (memory_) {
+        if (offset >= size_)
             return 0;
-        filePosition_ = offset;
+        std::size_t piece = std::min<std::size_t>(count, static_cast<std::size_t>(size_ - offset));
+        std::memcpy(destination, memory_ + offset, piece);
+        return piece;
     }
-    std::size_t countRead = std::fread(destination, 1, count, file_);
-    filePosition_ += static_cast<std::int64_t>(countRead);
-    if (countRead < count)
-        std::clearerr(file_);
-    return countRead;
+    auto* target = static_cast<unsigned char*>(destination);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t got = pread(descriptor_, target + done, count - done,
+                            static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;  // the end of the file, or a read error, which ends the input the same way
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
 }
 
 bool ByteStream::refillAt(std::int64_t offset)
 {
     bufferStart_ = offset;
-    bufferLength_ = readFromFile(offset, buffer_.get(), kReadBufferSize);
+    bufferLength_ = readFromSource(offset, buffer_.get(), kReadBufferSize);
     return bufferLength_ > 0;
 }
 
 std::size_t ByteStream::read(void* destination, std::size_t count)
 {
     auto* target = static_cast<unsigned char*>(destination);
+    if (memory_) {
+        std::size_t piece = readFromSource(position_, target, count);
+        position_ += static_cast<std::int64_t>(piece);
+        return piece;
+    }
     std::size_t done = 0;
     while (done < count) {
         std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(bufferLength_);
@@ -78,7 +110,7 @@ std::size_t ByteStream::read(void* destination, std::size_t count)
         }
         if (count - done >= kReadBufferSize) {
             // A large read goes straight to its destination.
-            std::size_t piece = readFromFile(position_, target + done, count - done);
+            std::size_t piece = readFromSource(position_, target + done, count - done);
             done += piece;
             position_ += static_cast<std::int64_t>(piece);
             break;

@@ -68,12 +68,10 @@ bool startsWith(std::span<const unsigned char> bytes, std::span<const unsigned c
            std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
 }
 
-DocumentKind detectContentOfFile(const char* path)
+DocumentKind detectContentOf(ByteStream* input)
 {
     std::array<unsigned char, kContentSniffSize> firstBytes{};
-    std::size_t count = 0;
-    if (auto stream = ByteStream::open(path))
-        count = stream->read(firstBytes.data(), firstBytes.size());
+    std::size_t count = input ? input->readAt(0, firstBytes.data(), firstBytes.size()) : 0;
     return detectWordOrRtfContent(std::span(firstBytes.data(), count));
 }
 
@@ -90,14 +88,14 @@ DocumentKind detectWordOrRtfContent(std::span<const unsigned char> firstBytes)
     return DocumentKind::unrecognised;
 }
 
-DocumentKind detectDocumentKind(const char* path)
+DocumentKind detectDocumentKind(const char* path, ByteStream* input)
 {
     std::string_view extension = findExtension(path);
     for (const ExtensionKey& entry : kExtensionKeys) {
         if (!extension.starts_with(entry.key))
             continue;
         if (entry.kind == contentDecides)
-            return detectContentOfFile(path);
+            return detectContentOf(input);
         return entry.kind;
     }
     return DocumentKind::unrecognised;

@@ -11,7 +11,9 @@ namespace flatdoc {
 // Bytes read from a doc or rtf input to tell Word from RTF.
 inline constexpr std::size_t kContentSniffSize = 1024;
 
-DocumentKind detectDocumentKind(const char* path);
+// The kind of the input at `path`; for doc and rtf its first bytes are read from `input` (an
+// input that cannot be read, null included, is unrecognised).
+DocumentKind detectDocumentKind(const char* path, ByteStream* input);
 
 // The content test for doc and rtf inputs: word, rtf or unrecognised.
 DocumentKind detectWordOrRtfContent(std::span<const unsigned char> firstBytes);

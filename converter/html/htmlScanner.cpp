@@ -1,5 +1,6 @@
 #include "htmlScanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <new>
@@ -21,6 +22,22 @@ void HtmlConverterState::emitString(std::string_view bytes)
         emitByte(byte);
 }
 
+int HtmlConverterState::lastEmitted() const
+{
+    return output.empty() ? lastHandedOn_ : static_cast<unsigned char>(output.back());
+}
+
+bool HtmlConverterState::handOn()
+{
+    if (!sink)
+        return true;
+    if (!output.empty())
+        lastHandedOn_ = static_cast<unsigned char>(output.back());
+    bool written = sink->write(output);
+    output.clear();
+    return written;
+}
+
 namespace {
 
 bool isAsciiLetter(char byte)
@@ -34,8 +51,11 @@ public:
 
     void run()
     {
-        while (position_ < text_.size())
+        while (position_ < text_.size()) {
             step();
+            if (state_.output.size() >= kHtmlOutputPiece && !state_.handOn())
+                return;
+        }
     }
 
 private:
@@ -64,11 +84,8 @@ private:
 
     bool lastEmittedSeparatesWords() const
     {
-        const std::string& output = state_.output;
-        if (output.empty())
-            return true;
-        char last = output.back();
-        return last == ' ' || last == '\t' || last == '\n';
+        int last = state_.lastEmitted();
+        return last < 0 || last == ' ' || last == '\t' || last == '\n';
     }
 
     void step();
@@ -104,8 +121,10 @@ bool Scan::passPlainRun()
     char byte = text_[position_];
     if (isSpecial(byte) || (previous_ == '\n' && (byte == ' ' || byte == '\t')))
         return false;
+    // A run is taken at most one output piece at a time, so that the output stays bounded.
+    std::size_t limit = std::min(text_.size(), position_ + kHtmlOutputPiece);
     std::size_t end = position_ + 1;
-    while (end < text_.size() && !isSpecial(text_[end]))
+    while (end < limit && !isSpecial(text_[end]))
         ++end;
     if (!inTag_)
         state_.output.append(text_.data() + position_, end - position_);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "../document/TextSink.h"
+
 namespace flatdoc::html {
 
 // A pattern matches when it lies inside the text and every text byte equals its pattern byte,
@@ -22,20 +24,31 @@ inline bool matchesAt(std::string_view text, std::size_t position, std::string_v
     return true;
 }
 
+// The output is handed on to the sink in pieces of about this size.
+inline constexpr std::size_t kHtmlOutputPiece = 64 * 1024;
+
 struct HtmlConverterState {
     std::string inputName = "\\test.htm";
     std::string_view text;
-    std::string output;
+    std::string output;       // emitted and not yet handed on
+    TextSink* sink = nullptr;  // null: the whole result stays in `output`
     bool quoteIndent = false;
     std::string title;
 
     // Appends to the output; every LF is followed by a TAB while inside a blockquote.
     void emitByte(char byte);
     void emitString(std::string_view bytes);
+    // The last byte emitted, handed on or not; -1 before the first.
+    int lastEmitted() const;
+    // Writes the output so far to the sink: false when the sink has failed.
+    bool handOn();
+
+private:
+    int lastHandedOn_ = -1;
 };
 
-// Scans `state.text` into `state.output`. Should memory run out, the scan stops and the output
-// keeps what was emitted so far.
+// Scans `state.text` into `state.output`, handing it on to the sink in pieces. Should memory run
+// out, or the sink fail, the scan stops there; the output keeps what was emitted so far.
 void convertHtmlText(HtmlConverterState& state);
 
 }  // namespace flatdoc::html

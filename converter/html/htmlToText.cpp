@@ -6,15 +6,13 @@
 #include <exception>
 #include <memory>
 
-#include "../document/ByteStream.h"
-#include "../document/documentKind.h"
 #include "htmlScanner.h"
 
 namespace flatdoc {
 
 namespace {
 
-// Extra room for what the scan adds (headings, quote TABs); the result grows beyond it as needed.
+// Extra room for what the scan adds (headings, quote TABs); the output grows beyond it as needed.
 constexpr std::size_t kOutputSlack = 4096;
 
 }  // namespace
@@ -29,39 +27,31 @@ std::string convertHtmlPage(std::string_view page, std::string_view diagnosticNa
     return std::move(state.output);
 }
 
-bool convertHtmlFile(const char* inputPath, const char* outputPath)
+bool convertHtmlInput(ByteStream& input, TextSink& output)
 {
-    if (!hasHtmlExtension(inputPath))
-        return false;
-    auto input = ByteStream::open(inputPath);
-    if (!input)
-        return false;
-
+    // The page is held whole: a skipped block's closing tag may lie anywhere after it. The
+    // result is handed on in pieces as the scan goes, so it never is.
     std::unique_ptr<char[]> page;
-    auto size = static_cast<std::size_t>(input->size());
+    auto size = static_cast<std::size_t>(input.size());
     try {
         page = std::make_unique_for_overwrite<char[]>(size + 1);
     } catch (const std::exception&) {
         return false;
     }
-    size = input->read(page.get(), size);
-    input.reset();
+    size = input.readAt(0, page.get(), size);
     html::HtmlConverterState state;
     std::string_view bytes(page.get(), size);
     state.text = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
+    state.sink = &output;
     try {
-        state.output.reserve(state.text.size() + kOutputSlack);
+        state.output.reserve(std::min(state.text.size(), html::kHtmlOutputPiece) + kOutputSlack);
     } catch (const std::exception&) {
         std::fputs("cannot alloc output buffer.\n", stderr);
         return false;
     }
     html::convertHtmlText(state);
-
-    if (std::FILE* output = std::fopen(outputPath, "w")) {
-        std::fwrite(state.output.data(), 1, state.output.size(), output);
-        std::fflush(output);
-        std::fclose(output);
-    }
+    state.handOn();
+    output.flush();
     return true;
 }
 

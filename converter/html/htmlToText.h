@@ -1,15 +1,18 @@
 #pragma once
 // HTML to text: the whole page in memory, turned into plain text by one forward scan.
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "../document/ByteStream.h"
+#include "../document/TextSink.h"
+
 namespace flatdoc {
 
-// The HTML step of the fall-back. True when the conversion ran (whether or not the output could
-// be written); false when the printable-character copy is to run instead.
-bool convertHtmlFile(const char* inputPath, const char* outputPath);
+// The HTML step of the fall-back, for an input whose name has an HTML extension: converts the
+// whole input into `output`. True when the conversion ran (whether or not the output could be
+// written); false when the printable-character copy is to run instead.
+bool convertHtmlInput(ByteStream& input, TextSink& output);
 
 // Converts a page (up to its first NUL byte) and returns the text. `diagnosticName` is the name
 // shown in the title diagnostic on standard error.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include "littleEndian.h"
 
@@ -12,6 +13,11 @@ std::int32_t BlockDepot::nextBlock(std::int32_t block) const
     if (block < 0 || static_cast<std::size_t>(block) >= entries_.size())
         return kMissingEntry;
     return entries_[static_cast<std::size_t>(block)];
+}
+
+void BlockDepot::reserve(std::size_t depotSectors)
+{
+    entries_.reserve(depotSectors * kSlotsPerSector);
 }
 
 void BlockDepot::appendSlots(const std::uint8_t* sector, std::size_t bytesRead)
@@ -30,22 +36,28 @@ std::int64_t chainLengthLimit(std::int64_t fileSize)
     return fileSize / kSectorSize + 1;
 }
 
+std::int64_t depotSectorLimit(std::int64_t fileSize)
+{
+    return chainLengthLimit(fileSize) / kSlotsPerSector + 1;
+}
+
 std::vector<std::int32_t> listDepotSectors(ByteStream& file, const CompoundFileHeader& header)
 {
     std::vector<std::int32_t> sectors;
-    // Each depot sector is a sector of the file, so a larger count cannot be genuine.
+    // One depot sector describes 128 sectors of the file, so a larger count cannot be genuine.
     std::int64_t wanted = std::min<std::int64_t>(header.depotSectorCount,
-                                                 chainLengthLimit(file.size()));
+                                                 depotSectorLimit(file.size()));
     if (wanted <= 0)
         return sectors;
+    sectors.reserve(static_cast<std::size_t>(wanted));
     for (std::int32_t i = 0; i < kHeaderDepotSectorSlots && std::ssize(sectors) < wanted; ++i)
         sectors.push_back(header.depotSectors[static_cast<std::size_t>(i)]);
 
-    std::int32_t extension = header.extensionStart;
-    std::int64_t extensionsRead = 0;
+    // The extension chain ends where it returns to a sector it has already listed.
+    std::set<std::int32_t> extensionsRead;
     std::array<std::uint8_t, kSectorSize> block{};
-    while (std::ssize(sectors) < wanted && extension >= 0 &&
-           extensionsRead++ < chainLengthLimit(file.size())) {
+    for (std::int32_t extension = header.extensionStart;
+         std::ssize(sectors) < wanted && extension >= 0 && extensionsRead.insert(extension).second;) {
         std::size_t bytesRead = file.readAt(sectorOffset(extension), block.data(), block.size());
         std::span<const std::uint8_t> bytes(block.data(), bytesRead);
         for (std::int32_t slot = 0; slot < kExtensionDepotSlots && std::ssize(sectors) < wanted;
@@ -63,7 +75,9 @@ BlockDepot loadBlockDepot(ByteStream& file, const CompoundFileHeader& header)
 {
     BlockDepot depot;
     std::array<std::uint8_t, kSectorSize> block{};
-    for (std::int32_t sector : listDepotSectors(file, header)) {
+    std::vector<std::int32_t> sectors = listDepotSectors(file, header);
+    depot.reserve(sectors.size());
+    for (std::int32_t sector : sectors) {
         std::size_t bytesRead = file.readAt(sectorOffset(sector), block.data(), block.size());
         depot.appendSlots(block.data(), bytesRead);
     }

@@ -20,6 +20,7 @@ public:
     std::size_t size() const { return entries_.size(); }
     // The slot describing `block`, or kMissingEntry when the depot holds none.
     std::int32_t nextBlock(std::int32_t block) const;
+    void reserve(std::size_t depotSectors);
     void appendSlots(const std::uint8_t* sector, std::size_t bytesRead);
 
 private:
@@ -29,6 +30,9 @@ private:
 // The most sectors any chain of a file of `fileSize` bytes can hold; every walk over links read
 // from the file stops there, so a chain that loops back on itself ends.
 std::int64_t chainLengthLimit(std::int64_t fileSize);
+
+// The most depot sectors a file of `fileSize` bytes can need: one for every 128 of its sectors.
+std::int64_t depotSectorLimit(std::int64_t fileSize);
 
 // Lists the depot sectors: the header's first 109, then those of the extension sectors, whose
 // chain is followed as long as the count asks for more.

@@ -14,9 +14,9 @@ std::int32_t readCurrentBlock(Document& document, CompoundFileReader& reader,
                               std::uint8_t* destination)
 {
     if (reader.inBigBlocks)
-        return static_cast<std::int32_t>(document.stream->readAt(
+        return static_cast<std::int32_t>(document.input->readAt(
             sectorOffset(reader.currentBlock), destination, kSectorSize));
-    return static_cast<std::int32_t>(document.stream->readAt(
+    return static_cast<std::int32_t>(document.input->readAt(
         smallBlockOffset(reader.miniStream, reader.currentSmallBlock), destination,
         kSmallBlockSize));
 }
@@ -85,7 +85,7 @@ int findDirectoryEntry(Document& document, CompoundFileReader& reader, const cha
 {
     reader.inBigBlocks = true;
     reader.currentBlock = reader.directoryStart;
-    beginChain(reader, chainLengthLimit(document.stream->size()));
+    beginChain(reader, chainLengthLimit(document.input->size()));
     blockLength = readCurrentBlock(document, reader, blockBuffer);
     for (;;) {
         if (blockLength == 0) {
@@ -116,7 +116,7 @@ int openCompoundStream(Document& document, CompoundFileReader& reader, const cha
                        std::uint8_t* blockBuffer, std::int32_t& blockLength,
                        std::uint32_t& streamSize)
 {
-    std::size_t headerLength = document.stream->readAt(0, blockBuffer, kSectorSize);
+    std::size_t headerLength = document.input->readAt(0, blockBuffer, kSectorSize);
     std::span<const std::uint8_t> header(blockBuffer, headerLength);
     if (!hasCompoundFileSignature(header)) {
         std::fputs(kNotOleFileMessage, stderr);
@@ -138,11 +138,11 @@ int openCompoundStream(Document& document, CompoundFileReader& reader, const cha
     if (entry.streamSize >= kMiniStreamCutoff) {
         reader.inBigBlocks = true;
         reader.currentBlock = entry.startSector;
-        beginChain(reader, chainLengthLimit(document.stream->size()));
+        beginChain(reader, chainLengthLimit(document.input->size()));
     } else {
         reader.inBigBlocks = false;
         reader.currentSmallBlock = entry.startSector;
-        reader.miniStream = loadMiniStream(*document.stream, reader.depot, reader.miniStreamStart,
+        reader.miniStream = loadMiniStream(*document.input, reader.depot, reader.miniStreamStart,
                                            reader.smallDepotStart);
         beginChain(reader, static_cast<std::int64_t>(reader.miniStream.smallDepot.size()) + 1);
     }
@@ -167,7 +167,7 @@ int readNextStreamBlock(Document& document, CompoundFileReader& reader, std::uin
 
 void loadBlockDepot(Document& document, CompoundFileReader& reader)
 {
-    reader.depot = cfb::loadBlockDepot(*document.stream, reader.header);
+    reader.depot = cfb::loadBlockDepot(*document.input, reader.header);
 }
 
 void freeCompoundFileReader(CompoundFileReader& reader)

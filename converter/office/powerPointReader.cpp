@@ -230,7 +230,6 @@ void releaseState(Document& document)
     document.readerState.reset();
     closeConverter(document.converter);
     document.converter = nullptr;
-    document.stream.reset();
 }
 
 }  // namespace
@@ -240,8 +239,7 @@ int startPowerPointReader(Document& document)
     auto owned = std::make_unique<PowerPointReaderState>();
     PowerPointReaderState& state = *owned;
     document.readerState = std::move(owned);
-    document.stream = ByteStream::open(document.path);
-    if (!document.stream) {
+    if (!document.input) {
         releaseState(document);
         std::fputs(kCannotInitializeMessage, stderr);
         return kCompoundStreamUnavailable;
@@ -263,7 +261,7 @@ int startPowerPointReader(Document& document)
                                          state.window.data(), state.windowLength,
                                          state.streamSize);
     state.windowOffset = 0;
-    document.size = static_cast<std::int32_t>(state.streamSize);
+    document.size = state.streamSize;
     if (result != 0) {
         releaseState(document);
         std::fputs(kCannotInitializeMessage, stderr);

@@ -60,7 +60,7 @@ struct Chunk {
 
 std::int64_t textEnd(const Document& document, const WordReaderState& state)
 {
-    return state.textStart + std::max<std::int32_t>(document.size, 0);
+    return state.textStart + std::max<std::int64_t>(document.size, 0);
 }
 
 void readChunk(Document& document, WordReaderState& state, Chunk& chunk)
@@ -139,7 +139,6 @@ void releaseState(Document& document)
     closeConverter(document.converter);
     document.converter = nullptr;
     document.wordStream = nullptr;
-    document.stream.reset();
 }
 
 }  // namespace
@@ -147,8 +146,7 @@ void releaseState(Document& document)
 int startWordReader(Document& document)
 {
     document.readerState = std::make_unique<WordReaderState>();
-    document.stream = ByteStream::open(document.path);
-    document.wordStream = document.stream.get();
+    document.wordStream = document.input;
     WordFileType type =
         document.wordStream ? identifyWordFile(*document.wordStream) : WordFileType::notWord;
     if (type == WordFileType::notWord) {
@@ -158,9 +156,9 @@ int startWordReader(Document& document)
     if (type == WordFileType::plainWord) {
         document.size = locatePlainWordText(document);
     } else {
-        int length = locateWordText(document);
+        std::int64_t length = locateWordText(document);
         if (length < 0)
-            return length;
+            return static_cast<int>(length);
         document.size = length;
     }
 

@@ -24,9 +24,9 @@ WordFileType identifyWordFile(ByteStream& stream);
 
 // Finds the "WordDocument" stream of a compound file, checks its File Information Block and
 // sets the text's start: the text's length, or kEncrypted or kNoWordDocumentEntry.
-int locateWordText(Document& document);
+std::int64_t locateWordText(Document& document);
 
 // Reads the text range of a plain Word file: its length.
-int locatePlainWordText(Document& document);
+std::int64_t locatePlainWordText(Document& document);
 
 }  // namespace flatdoc::word

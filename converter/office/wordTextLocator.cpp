@@ -94,12 +94,13 @@ WordTextMap mapWordStream(ByteStream& file, std::span<const std::uint8_t> header
     return WordTextMap::consecutive((static_cast<std::int64_t>(first) + 1) * cfb::kSectorSize);
 }
 
-// An end offset below the start gives no text rather than a failed start.
-std::int32_t textLength(std::span<const std::uint8_t> fib)
+// An end offset below the start gives no text rather than a failed start. The offsets are
+// unsigned: text past 2 GiB is still text.
+std::int64_t textLength(std::span<const std::uint8_t> fib)
 {
-    std::int64_t length = static_cast<std::int64_t>(readInt32(fib, kFibTextEnd)) -
-                          readInt32(fib, kFibTextStart);
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(length, 0, INT32_MAX));
+    std::int64_t length = static_cast<std::int64_t>(readUint32(fib, kFibTextEnd)) -
+                          readUint32(fib, kFibTextStart);
+    return std::max<std::int64_t>(length, 0);
 }
 
 }  // namespace
@@ -122,19 +123,19 @@ WordFileType identifyWordFile(ByteStream& stream)
     return type;
 }
 
-int locatePlainWordText(Document& document)
+std::int64_t locatePlainWordText(Document& document)
 {
     WordReaderState& state = stateOf(document);
     std::array<std::uint8_t, kFibReadSize> fib{};
     std::size_t length = document.wordStream->readAt(0, fib.data(), fib.size());
     std::span<const std::uint8_t> fields(fib.data(), length);
     state.map = WordTextMap::consecutive(0);
-    state.textStart = readInt32(fields, kFibTextStart);
+    state.textStart = readUint32(fields, kFibTextStart);
     state.position = state.textStart;
     return textLength(fields);
 }
 
-int locateWordText(Document& document)
+std::int64_t locateWordText(Document& document)
 {
     WordReaderState& state = stateOf(document);
     ByteStream& file = *document.wordStream;
@@ -163,7 +164,7 @@ int locateWordText(Document& document)
         std::fputs(kEncryptedMessage, stderr);
         return kEncrypted;
     }
-    state.textStart = readInt32(fib, kFibTextStart);
+    state.textStart = readUint32(fib, kFibTextStart);
     state.position = state.textStart;
     return textLength(fib);
 }

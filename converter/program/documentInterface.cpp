@@ -1,34 +1,46 @@
 #include "documentInterface.h"
 
 #include <cstdio>
+#include <new>
 
 #include "../document/documentKind.h"
-#include "readerHooks.h"
 #include "../document/resultCodes.h"
+#include "readerHooks.h"
 
 namespace flatdoc {
 
-int openDocument(const char* path, Document& document)
+namespace {
+
+// A reader's start that runs out of memory has failed like any other start.
+int startReader(const ReaderHooks& hooks, Document& document)
+{
+    try {
+        return hooks.start(document);
+    } catch (const std::bad_alloc&) {
+        return kNoReader;
+    }
+}
+
+}  // namespace
+
+int openDocument(const char* path, ByteStream* input, Document& document)
 {
     document.path = path;
+    document.input = input;
     document.properties.reset();
     document.lastProperty = nullptr;
     document.readerState.reset();
 
-    auto input = ByteStream::open(path);
     if (!input)
         return kCannotOpenInput;
-    // The size field is 32-bit; larger inputs saturate, which only the readers look at.
-    std::int64_t size = input->size();
-    document.size = size > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(size);
-    input.reset();
+    document.size = input->size();
 
-    document.kind = detectDocumentKind(path);
+    document.kind = detectDocumentKind(path, input);
     if (document.kind == DocumentKind::unrecognised)
         return kWrongFormat;
 
     const ReaderHooks* hooks = findReaderHooks(document.kind);
-    if (!hooks || hooks->start(document) < 0) {
+    if (!hooks || startReader(*hooks, document) < 0) {
         closeDocument(document);
         std::fprintf(stderr, "%s : cannot initialize plugin\n", path);
         return kNoReader;
@@ -36,12 +48,24 @@ int openDocument(const char* path, Document& document)
     return 0;
 }
 
+int openDocument(const char* path, Document& document)
+{
+    document.ownedInput = ByteStream::open(path);
+    return openDocument(path, document.ownedInput.get(), document);
+}
+
 int readDocumentLine(Document& document, char* line)
 {
     const ReaderHooks* hooks = findReaderHooks(document.kind);
-    if (!hooks)
+    if (!hooks || !document.readerState)
         return kEndOfData;
-    return hooks->readLine(document, line);
+    try {
+        return hooks->readLine(document, line);
+    } catch (const std::bad_alloc&) {
+        // The reader's state may be half-updated: it is released, and nothing more is read.
+        hooks->close(document);
+        return kEndOfData;
+    }
 }
 
 int closeDocument(Document& document)

@@ -1,10 +1,6 @@
 #include "printableCopy.h"
 
 #include <array>
-#include <cstdio>
-#include <memory>
-
-#include "../document/ByteStream.h"
 
 namespace flatdoc {
 
@@ -34,21 +30,15 @@ std::size_t keepPrintableBytes(unsigned char* block, std::size_t length)
     return kept;
 }
 
-void copyPrintableText(const char* inputPath, const char* outputPath)
+void copyPrintableText(ByteStream& input, TextSink& output)
 {
-    auto input = ByteStream::open(inputPath);
-    if (!input)
-        return;
-    std::FILE* output = std::fopen(outputPath, "w");
-    if (!output)
-        return;
+    input.seek(0);
     unsigned char block[kCopyBlockSize];
-    while (std::size_t count = input->read(block, sizeof block)) {
+    while (std::size_t count = input.read(block, sizeof block)) {
         std::size_t kept = keepPrintableBytes(block, count);
-        std::fwrite(block, 1, kept, output);
-        std::fflush(output);
+        if (!output.write({reinterpret_cast<const char*>(block), kept}) || !output.flush())
+            return;
     }
-    std::fclose(output);
 }
 
 }  // namespace flatdoc

@@ -304,7 +304,7 @@ int handleRtfControl(Document& document, RtfTextTarget& target)
 void skipRtfGroup(Document& document)
 {
     RtfReaderState& state = rtfState(document);
-    std::int32_t depth = 0;
+    std::int64_t depth = 0;  // as wide as the file: a run of braces cannot overflow it
     while (!rtfInputExhausted(state)) {
         unsigned char byte = currentRtfByte(state);
         advanceRtfInput(document);

@@ -59,7 +59,8 @@ TEST_P(DetectDocumentKind, FromNameAndFirstBytes)
     std::string path = (folder / (kindCase.fileName[0] ? kindCase.fileName : "absent.doc")).string();
     if (kindCase.fileName[0])
         std::ofstream(path, std::ios::binary) << kindCase.contents;
-    EXPECT_EQ(flatdoc::detectDocumentKind(path.c_str()), kindCase.expected);
+    auto input = flatdoc::ByteStream::open(path.c_str());
+    EXPECT_EQ(flatdoc::detectDocumentKind(path.c_str(), input.get()), kindCase.expected);
     fs::remove_all(folder);
 }
 

@@ -1,77 +1,81 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "../htmlToText.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using flatdoc::ByteStream;
+using flatdoc::MemorySink;
 
-class HtmlFile : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() /
-                  ("html-file-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+std::span<const unsigned char> bytesOf(const std::string& text)
+{
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
 
-    std::string write(const std::string& name, const std::string& bytes)
-    {
-        std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    static std::string read(const std::string& path)
-    {
-        std::ifstream stream(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(stream), {}};
-    }
+std::string convertInput(const std::string& page)
+{
+    auto input = ByteStream::overMemory(bytesOf(page));
+    MemorySink output;
+    EXPECT_TRUE(flatdoc::convertHtmlInput(*input, output));
+    return output.text();
+}
 
-    fs::path folder_;
+// Accepts a fixed number of bytes, then fails, as a full disk does.
+class FillingSink : public flatdoc::TextSink {
+public:
+    explicit FillingSink(std::size_t room) : room_(room) {}
+    bool write(std::string_view bytes) override
+    {
+        if (full_ || bytes.size() > room_)
+            full_ = true;
+        else
+            room_ -= bytes.size();
+        ++writes_;
+        return !full_;
+    }
+    bool flush() override { return !full_; }
+    bool failed() const override { return full_; }
+    int writes() const { return writes_; }
+
+private:
+    std::size_t room_;
+    bool full_ = false;
+    int writes_ = 0;
 };
 
-TEST_F(HtmlFile, ConvertsPagesWithEitherCaseOfExtension)
+TEST(HtmlInput, ConvertsThePageUpToItsFirstNul)
 {
-    for (const char* name : {"page.htm", "page.HTML", "page.Htm"}) {
-        SCOPED_TRACE(name);
-        std::string input = write(name, "<p>Hi</p>");
-        std::string output = (folder_ / "out.txt").string();
-        EXPECT_TRUE(flatdoc::convertHtmlFile(input.c_str(), output.c_str()));
-        EXPECT_EQ(read(output), "\n\nHi\n");
-    }
+    EXPECT_EQ(convertInput("<p>Hi</p>"), "\n\nHi\n");
+    EXPECT_EQ(convertInput(std::string("<p>Hi\0</p>", 10)), "\n\nHi");
+    EXPECT_EQ(convertInput("<html><body></body></html>"), "");
 }
 
-TEST_F(HtmlFile, RefusesOtherNamesAndMissingInputs)
+// The result is handed on in pieces while the scan goes: the bytes are those of the whole page
+// converted at once, wherever a piece ends (inside a long run of text, after a line break that
+// the next piece's first byte looks back at).
+TEST(HtmlInput, ResultInPiecesEqualsTheWholeResult)
 {
-    std::string output = (folder_ / "out.txt").string();
-    std::string text = write("page.txt", "<p>Hi</p>");
-    EXPECT_FALSE(flatdoc::convertHtmlFile(text.c_str(), output.c_str()));
-    EXPECT_FALSE(flatdoc::convertHtmlFile((folder_ / "missing.htm").c_str(), output.c_str()));
-    EXPECT_FALSE(flatdoc::convertHtmlFile(write("page.html.bak", "x").c_str(), output.c_str()));
-    EXPECT_FALSE(fs::exists(output));
+    std::string page;
+    for (int item = 0; item < 12000; ++item)
+        page += "<li>item " + std::to_string(item) + "\nnext &amp; <!-- note -->\r\n";
+    page += std::string(200000, 'x') + "\n<p>end";
+    std::string whole = flatdoc::convertHtmlPage(page);
+    ASSERT_GT(whole.size(), 3u * 64 * 1024);
+    EXPECT_EQ(convertInput(page), whole);
 }
 
-TEST_F(HtmlFile, PageOfTagsOnlyGivesEmptyOutputAndSucceeds)
+TEST(HtmlInput, StopsAtTheFirstFailedWrite)
 {
-    std::string input = write("tags.html", "<html><body></body></html>");
-    std::string output = write("out.txt", "old contents");
-    EXPECT_TRUE(flatdoc::convertHtmlFile(input.c_str(), output.c_str()));
-    EXPECT_EQ(read(output), "");
-}
-
-TEST_F(HtmlFile, UnwritableOutputStillCountsAsConverted)
-{
-    std::string input = write("page.htm", "x");
-    std::string output = (folder_ / "no-such-folder" / "out.txt").string();
-    EXPECT_TRUE(flatdoc::convertHtmlFile(input.c_str(), output.c_str()));
+    std::string page;
+    for (int paragraph = 0; paragraph < 100000; ++paragraph)
+        page += "<p>paragraph of text</p>";
+    auto input = ByteStream::overMemory(bytesOf(page));
+    FillingSink output(100000);
+    EXPECT_TRUE(flatdoc::convertHtmlInput(*input, output));
+    EXPECT_TRUE(output.failed());
+    EXPECT_LE(output.writes(), 4);
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ StreamRead readStream(const Bytes& file, const char* name)
     std::string path = writeTemporaryFile("file.cfb", file);
     Document document;
     document.path = path.c_str();
-    document.stream = ByteStream::open(path.c_str());
+    auto input = ByteStream::open(path.c_str());
+    document.input = input.get();
     cfb::CompoundFileReader reader;
     std::array<std::uint8_t, 512> block{};
     std::int32_t blockLength = 0;

@@ -219,8 +219,10 @@ TEST(WordReader, ShortOrForeignFileIsNotWord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = writeTemporaryFile("direct.doc", c.file);
+        auto input = ByteStream::open(path.c_str());
         Document document;
         document.path = path.c_str();
+        document.input = input.get();
         ::testing::internal::CaptureStderr();
         int result = startWordReader(document);
         closeWordReader(document);

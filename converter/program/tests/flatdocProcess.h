@@ -2,24 +2,32 @@
 // Runs the flatdoc binary as a process and collects its exit code and output streams.
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace flatdoc::testing {
+
+// Exit code reported for a run that had to be stopped.
+inline constexpr int kTimedOut = 2000;
 
 struct ProcessResult {
     int exitCode = -1;
     std::string standardOutput;
     std::string standardError;
+};
+
+struct ProcessOptions {
+    std::chrono::milliseconds timeout{60000};
+    int userId = -1;  // run as this user (when started as root); -1: as this process
 };
 
 inline std::string readFile(const std::filesystem::path& path)
@@ -29,26 +37,46 @@ inline std::string readFile(const std::filesystem::path& path)
 }
 
 inline ProcessResult runFlatdocProcess(const std::vector<std::string>& arguments,
-                                       const std::filesystem::path& scratch)
+                                       const std::filesystem::path& scratch,
+                                       const ProcessOptions& options = {})
 {
     std::string outPath = (scratch / "stdout.capture").string();
     std::string errPath = (scratch / "stderr.capture").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv{const_cast<char*>(FLATDOC_BINARY)};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    pid_t child = 0;
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     ProcessResult result;
-    if (posix_spawn(&child, FLATDOC_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(out, 1);
+        dup2(err, 2);
+        if (options.userId >= 0 && (setgid(options.userId) != 0 || setuid(options.userId) != 0))
+            _exit(127);
+        execv(FLATDOC_BINARY, argv.data());
+        _exit(127);
     }
-    posix_spawn_file_actions_destroy(&actions);
+    close(out);
+    close(err);
+    if (child > 0) {
+        auto deadline = std::chrono::steady_clock::now() + options.timeout;
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                status = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (status == -1)
+            result.exitCode = kTimedOut;
+        else
+            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    }
     result.standardOutput = readFile(outPath);
     result.standardError = readFile(errPath);
     std::filesystem::remove(outPath);

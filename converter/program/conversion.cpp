@@ -1,0 +1,136 @@
+#include "conversion.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "../document/documentKind.h"
+#include "../html/htmlToText.h"
+#include "documentInterface.h"
+#include "printableCopy.h"
+
+namespace flatdoc {
+
+namespace {
+
+// Two-pass conversion to UTF-8: measure, then convert; the measuring status is not examined.
+// Returns false, after reporting the status, when the conversion fails.
+bool writeAsUtf8(const std::u16string& text, std::int32_t length, TextSink& sink)
+{
+    std::int32_t status = 0;
+    std::int32_t needed = 0;
+    utf16ToUtf8(nullptr, 0, needed, text.data(), length, status);
+    auto converted = std::make_unique<char[]>(static_cast<std::size_t>(needed) + 1);
+    status = 0;
+    std::int32_t written = 0;
+    utf16ToUtf8(converted.get(), needed + 1, written, text.data(), length, status);
+    if (conversionFailed(status)) {
+        std::fprintf(stderr, "error ICU %d \n", status);
+        return false;
+    }
+    sink.write(converted.get());
+    return true;
+}
+
+// Reads the next line into a line buffer cleared first, as every reader expects.
+int readIntoClearedLine(Document& document, char* line)
+{
+    std::memset(line, 0, kLineBufferSize);
+    return readDocumentLine(document, line);
+}
+
+// Writes the document's lines to `output`; true when a line that was not empty was written.
+// Empty lines before the first text are held back, as a count: a document of empty lines alone
+// writes nothing, and the fall-back then has the output to itself, even where it cannot be
+// emptied again (a pipe).
+bool writeLines(Document& document, TextSink& output)
+{
+    auto line = std::make_unique<char[]>(kLineBufferSize);
+    bool producedText = false;
+    std::size_t heldBackLines = 0;
+    while (readIntoClearedLine(document, line.get()) >= 0) {
+        // A reader never fills the whole buffer, but the last byte stays a terminator regardless.
+        line[kLineBufferSize - 1] = 0;
+        std::string_view text(line.get());
+        if (text.empty() && !producedText) {
+            ++heldBackLines;
+            continue;
+        }
+        for (; heldBackLines > 0; --heldBackLines)
+            output.write("\n");
+        producedText = true;
+        output.write(text);
+        output.write("\n");
+        if (!output.flush())
+            break;
+    }
+    return producedText;
+}
+
+// Reads every line (properties are collected on the way), then writes the properties.
+// False when a property could not be converted.
+bool writeProperties(Document& document, TextSink& properties)
+{
+    auto line = std::make_unique<char[]>(kLineBufferSize);
+    while (readIntoClearedLine(document, line.get()) >= 0) {
+    }
+
+    DocumentProperty property;
+    while (nextDocumentProperty(document, property) == 0) {
+        if (!writeAsUtf8(property.name, property.nameLength, properties))
+            return false;
+        properties.write(": ");
+        if (!writeAsUtf8(property.value, property.valueLength, properties))
+            return false;
+        properties.write("\n");
+    }
+    return true;
+}
+
+void runFallBack(const char* path, ByteStream* input, TextSink& output)
+{
+    if (!input)
+        return;
+    if (hasHtmlExtension(path) && convertHtmlInput(*input, output))
+        return;
+    copyPrintableText(*input, output);
+}
+
+}  // namespace
+
+void convertDocument(const char* path, ByteStream* input, ConversionMode mode, TextSink& output,
+                     TextSink& properties)
+{
+    Document document;
+    if (openDocument(path, input, document) != 0) {
+        runFallBack(path, input, output);
+        return;
+    }
+
+    bool producedText = false;
+    if (mode == ConversionMode::text) {
+        producedText = writeLines(document, output);
+    } else {
+        bool written = false;
+        try {
+            written = writeProperties(document, properties);
+        } catch (const std::bad_alloc&) {
+            // A property too large to convert ends the list like a conversion failure.
+        }
+        // Printed before the fall-back writes, which may go to the same file.
+        properties.flush();
+        if (!written || properties.failed()) {
+            closeDocument(document);
+            return;
+        }
+    }
+    if (closeDocument(document) != 0)
+        std::fputs("error closeDocument\n", stderr);
+    if (producedText || output.failed())
+        return;
+    runFallBack(path, input, output);
+}
+
+}  // namespace flatdoc

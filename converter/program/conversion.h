@@ -1,0 +1,18 @@
+#pragma once
+// One conversion of an open input into a text sink: the reader's lines, or the fall-back. The
+// command line runs it over files; the fuzz targets over bytes in memory.
+
+#include "../document/ByteStream.h"
+#include "../document/TextSink.h"
+
+namespace flatdoc {
+
+enum class ConversionMode { text, metadata };
+
+// Writes the text of the input at `path` (opened by the caller; null when it could not be) to
+// `output`; in metadata mode the properties go to `properties` as "name: value" lines and
+// `output` receives the fall-back. Stops at the first failed write: the sinks tell.
+void convertDocument(const char* path, ByteStream* input, ConversionMode mode, TextSink& output,
+                     TextSink& properties);
+
+}  // namespace flatdoc
