@@ -13,7 +13,7 @@ constexpr const char* kUsage =
     "  -m  print the document's properties (title, author, ...) on standard output,\n"
     "      one 'name: value' line each; OUTPUT receives the plain fall-back text\n"
     "Exit status: 0 when OUTPUT was written, 254 for a wrong number of arguments,\n"
-    "255 when OUTPUT cannot be opened for writing. See flatdoc(1).\n";
+    "255 when OUTPUT cannot be opened or written, or is INPUT itself. See flatdoc(1).\n";
 
 }  // namespace
 

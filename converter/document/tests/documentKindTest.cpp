@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,7 +56,7 @@ class DetectDocumentKind : public testing::TestWithParam<KindCase> {};
 TEST_P(DetectDocumentKind, FromNameAndFirstBytes)
 {
     const KindCase& kindCase = GetParam();
-    fs::path folder = fs::temp_directory_path() / ("kind-" + std::string(kindCase.name));
+    fs::path folder = fs::temp_directory_path() / ("kind-" + std::to_string(getpid()) + "-" + kindCase.name);
     fs::create_directories(folder);
     std::string path = (folder / (kindCase.fileName[0] ? kindCase.fileName : "absent.doc")).string();
     if (kindCase.fileName[0])

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -66,7 +68,9 @@ class FlatdocCommandLine : public testing::TestWithParam<CommandCase> {
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() / ("flatdoc-cli-" + std::string(GetParam().name));
+        // The process id keeps runs of other builds on the same machine out of this folder.
+        folder_ = fs::temp_directory_path() / ("flatdoc-cli-" + std::to_string(getpid()) + "-" +
+                                               GetParam().name);
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -115,7 +119,7 @@ protected:
     void SetUp() override
     {
         folder_ = fs::temp_directory_path() /
-                  ("flatdoc-robust-" +
+                  ("flatdoc-robust-" + std::to_string(getpid()) + "-" +
                    std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);

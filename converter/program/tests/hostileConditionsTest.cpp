@@ -40,7 +40,8 @@ void writeFile(const fs::path& path, const std::string& bytes)
 class Scratch {
 public:
     explicit Scratch(const std::string& name)
-        : folder_(fs::temp_directory_path() / ("flatdoc-hostile-" + name))
+        : folder_(fs::temp_directory_path() /
+                  ("flatdoc-hostile-" + std::to_string(getpid()) + "-" + name))
     {
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "small");
