@@ -38,6 +38,10 @@ std::vector<std::u16string> splitCommandLine(std::u16string_view commandLine);
 
 class DeviceRoot;
 
+// Starts a program of the host (looked for on PATH when the name has no slash) with its
+// arguments as they stand, never through a shell; nothing when it cannot be started.
+std::unique_ptr<Process> startHostProgram(const std::vector<std::string>& arguments);
+
 // The host launcher (posix_spawn) over a device root; the root must outlive it.
 std::unique_ptr<ProcessLauncher> createHostProcessLauncher(const DeviceRoot& root);
 

@@ -16,11 +16,15 @@ public:
     RecordingDebugOutput& operator=(const RecordingDebugOutput&) = delete;
 
     void write(std::u16string_view text) override;
+    void writeWarning(std::u16string_view line) override;
     std::u16string text() const;
+    // The warning lines, each ended with "\n".
+    std::u16string warnings() const;
 
 private:
     mutable std::mutex mutex_;
     std::u16string text_;
+    std::u16string warnings_;
 };
 
 }  // namespace lumera::platform

@@ -40,6 +40,11 @@ std::atomic<DebugOutput*> replacement{nullptr};
 
 }  // namespace
 
+void DebugOutput::writeWarning(std::u16string_view line)
+{
+    standardError().write(std::u16string(line) + u"\n");
+}
+
 DebugOutput& debugOutput()
 {
     DebugOutput* output = replacement.load();
@@ -56,6 +61,15 @@ void writeDebugLine(std::string_view utf8Line)
     std::u16string line = utf8ToWide(utf8Line);
     line += u"\n";
     debugOutput().write(line);
+}
+
+}  // namespace lumera::platform
+
+namespace lumera::platform {
+
+void writeWarningLine(std::string_view utf8Line)
+{
+    debugOutput().writeWarning(utf8ToWide(utf8Line));
 }
 
 }  // namespace lumera::platform

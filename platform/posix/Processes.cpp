@@ -141,6 +141,16 @@ private:
     posix_spawnattr_t attributes_;
 };
 
+std::vector<char*> argumentVectorOf(std::vector<std::string>& arguments)
+{
+    std::vector<char*> vector;
+    for (std::string& argument : arguments) {
+        vector.push_back(argument.data());
+    }
+    vector.push_back(nullptr);
+    return vector;
+}
+
 class HostProcessLauncher final : public ProcessLauncher {
 public:
     explicit HostProcessLauncher(const DeviceRoot& root) : root_(root) {}
@@ -161,11 +171,7 @@ public:
             }
             arguments.push_back(std::move(*hostArgument));
         }
-        std::vector<char*> argumentVector;
-        for (std::string& argument : arguments) {
-            argumentVector.push_back(argument.data());
-        }
-        argumentVector.push_back(nullptr);
+        std::vector<char*> argumentVector = argumentVectorOf(arguments);
 
         const SpawnAttributes attributes;
         pid_t pid = 0;
@@ -197,6 +203,22 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<Process> startHostProgram(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty()) {
+        return nullptr;
+    }
+    std::vector<std::string> copy = arguments;
+    std::vector<char*> argumentVector = argumentVectorOf(copy);
+    const SpawnAttributes attributes;
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, copy.front().c_str(), nullptr, attributes.get(), argumentVector.data(),
+                       environ) != 0) {
+        return nullptr;
+    }
+    return std::make_unique<HostProcess>(pid);
+}
 
 std::unique_ptr<ProcessLauncher> createHostProcessLauncher(const DeviceRoot& root)
 {

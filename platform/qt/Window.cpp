@@ -1,8 +1,10 @@
 #include "Window.h"
 
 #include "timerService.h"
+#include "trayIcon.h"
 #include "windowEventBridge.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFrame>
@@ -114,11 +116,15 @@ Window* Window::createDialog(const DialogTemplate& dialog, Window* owner, Window
     }
     frame->show();
     frame->raise();
+    window->focusFirstControl();
     return window;
 }
 
 int Window::runModalDialog(const DialogTemplate& dialog, Window* owner, WindowProcedure procedure)
 {
+    // The control that had the focus gets it back when the dialog ends.
+    QPointer<QWidget> focusBefore =
+        owner != nullptr && owner->widget_ ? owner->widget_->window()->focusWidget() : nullptr;
     Window* window = createDialog(dialog, owner, std::move(procedure));
     if (window == nullptr) {
         return -1;
@@ -126,6 +132,7 @@ int Window::runModalDialog(const DialogTemplate& dialog, Window* owner, WindowPr
     QPointer<QWidget> alive(window->widget_);
     if (!window->dialogEnded_ && !window->destroyed_) {
         window->modal_ = true;
+        window->focusFirstControl();
         QMainWindow* ownerMain = owner != nullptr ? qobject_cast<QMainWindow*>(owner->widget_) : nullptr;
         if (ownerMain != nullptr) {
             ownerMain->menuBar()->setEnabled(false);
@@ -143,6 +150,9 @@ int Window::runModalDialog(const DialogTemplate& dialog, Window* owner, WindowPr
     window->endModalLoop_ = nullptr;
     const int result = window->dialogResult_;
     window->destroy();
+    if (focusBefore) {
+        focusBefore->setFocus(Qt::OtherFocusReason);
+    }
     return result;
 }
 
@@ -193,6 +203,9 @@ void Window::destroy()
     }
     if (widget_) {
         widget_->hide();
+        if (owner_ != nullptr) {
+            ClientAreaFollower::leave(widget_);
+        }
         widget_->deleteLater();
     }
 }
@@ -219,8 +232,59 @@ void Window::hide()
 
 void Window::minimise()
 {
-    if (widget_ && widget_->isWindow()) {
+    if (!widget_ || !widget_->isWindow()) {
+        return;
+    }
+    if (hasTrayIcon(*this)) {
+        widget_->hide();
+    } else {
         widget_->showMinimized();
+    }
+}
+
+bool Window::isInBackground() const
+{
+    return widget_ && widget_->isWindow() && (widget_->isHidden() || widget_->isMinimized());
+}
+
+// On the device the title bar's close button sends a program to the background; without a
+// tray icon to bring it back, closing means closing.
+void Window::closeFromTitleBar()
+{
+    if (widget_ && widget_->isWindow() && hasTrayIcon(*this)) {
+        minimise();
+    } else {
+        sendMessage({MessageKind::Close});
+    }
+}
+
+// The first control with a tab stop takes the focus, as the device's dialogs do; a modal
+// dialog gives it to its default button, which Enter presses.
+void Window::focusFirstControl()
+{
+    QWidget* target = nullptr;
+    if (modal_) {
+        target = defaultButton_ == kIdOk && hasDoneButton()
+                     ? header_->findChild<QWidget*>(kDoneButtonObjectName)
+                     : control(defaultButton_);
+    }
+    for (const ControlTemplate& control : controlTemplates_) {
+        if (target == nullptr && (control.styles & kStyleTabStop) && controls_[control.id]->isEnabled()) {
+            target = controls_[control.id];
+        }
+    }
+    if (target != nullptr) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Window::pressDefaultButton()
+{
+    QWidget* focused = widget_ ? widget_->focusWidget() : nullptr;
+    if (auto* button = qobject_cast<QAbstractButton*>(focused)) {
+        button->click();
+    } else if (!clickButton(defaultButton_)) {
+        sendMessage({MessageKind::Command, defaultButton_, kButtonClicked});
     }
 }
 

@@ -2,9 +2,11 @@
 // A window or dialog of the device's kind: a procedure receives its messages, its controls are
 // addressed by number. Built on Qt widgets; only the window thread uses it.
 
+#include "dialogLayout.h"
 #include "dialogTemplate.h"
 #include "windowMessages.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,12 +18,16 @@
 #include <vector>
 
 class QMainWindow;
+class QMenu;
 
 namespace lumera::ui {
 
 class Window;
 // Returns the message's result; see handledByDefault() for what the window does afterwards.
 using WindowProcedure = std::function<std::intptr_t(Window&, const Message&)>;
+
+// The object name of a dialog's Done button.
+inline constexpr char kDoneButtonObjectName[] = "doneButton";
 
 enum class ShowCommand { Normal, Minimised, Hidden };
 
@@ -61,11 +67,15 @@ public:
 
     void show();
     void hide();
+    // Sends a top-level window to the background: off the screen and the taskbar while a tray
+    // icon brings it back, minimised to the taskbar otherwise.
     void minimise();
     // Restores and raises the window and the visible windows it owns.
     void bringToForeground();
     bool isShown() const;
     bool isMinimised() const;
+    // In the background (see minimise()).
+    bool isInBackground() const;
     bool isModal() const { return modal_; }
 
     const std::u16string& className() const { return className_; }
@@ -78,18 +88,37 @@ public:
     bool hasDoneButton() const;
 
     // Menu bar of a top-level window, built from a menu resource; replaces the previous one.
+    // Each popup title gets an access key (Alt+letter; F10 opens the first popup): the title's
+    // own when it marks one with '&', else its first letter that a keyboard has a key for and
+    // no earlier title took, else the Latin letter this popup had before, shown after the
+    // title. The window's tray icons offer the same popup on a right-click.
     bool setMenuBar(const MenuResource& menu);
-    // Texts of the menu bar in order, popups as "Popup/Item", separators as "-".
+    // Shows a key beside a command's menu item, in every menu bar the window gets; the key
+    // itself still reaches the procedure as KeyDown.
+    void setMenuKeyHint(int command, int virtualKey, int modifiers);
+    // Texts of the menu bar in order, popups as "Popup/Item", separators as "-"; the texts of
+    // the menu resource, without access keys or key hints.
     std::u16string menuBarText() const;
     // Sets the text of the menu bar's top-level entry at `position`, keeping its popup; false
     // when there is no such entry.
     bool setMenuBarEntryText(int position, const std::u16string& text);
+    // What a right-click on the window's tray icon shows: the menu bar's popup (or, with
+    // several popups, all of them); nullptr without a menu bar.
+    QMenu* popupMenu() const;
+    // Opens the menu bar's first popup, as F10 does; false without a menu bar.
+    bool openMenuBarPopup();
     // Triggers a menu command as if the user chose it; false when the menu has no such item.
     bool chooseMenuCommand(int command);
 
     // Controls by number.
     bool hasControl(int id) const;
+    // The widget of a control, or nullptr; lets a test see where it is and act on it.
+    QWidget* controlWidget(int id) const { return control(id); }
+    // Static texts show their text as it stands (no markup).
     bool setControlText(int id, const std::u16string& text);
+    // Makes a static text a link: a click, or Enter or Space on it, opens the address with the
+    // desktop's default handler.
+    bool setControlLink(int id, const std::u16string& address);
     std::u16string controlText(int id) const;
     bool clickButton(int id);
 
@@ -128,7 +157,13 @@ private:
     QWidget* clientArea() const;
     QWidget* control(int id) const;
     void buildControls(const DialogTemplate& dialog);
-    void scaleControlsToBody();
+    void layOutControls(const DialogBaseUnits& units);
+    void placeControls();
+    void focusFirstControl();
+    void closeFromTitleBar();
+    // Enter in a modal dialog: the focused push button, else the default one (Done).
+    void pressDefaultButton();
+    void applyMenuKeyHints();
     void followOwnerClientArea();
     void placeDialog();
     void forgetOwnedDialog(Window* dialog);
@@ -141,8 +176,11 @@ private:
     QWidget* header_ = nullptr;
     QWidget* body_ = nullptr;
     std::map<int, QWidget*> controls_;
-    std::map<int, QRect> controlGeometry_;  // in pixels at the dialog font's own size
-    QSize naturalSize_;
+    std::vector<ControlTemplate> controlTemplates_;
+    DialogLayout layout_;
+    int defaultButton_ = kIdOk;
+    std::map<int, QKeySequence> menuKeyHints_;
+    std::vector<QChar> latinAccessKeys_;  // by popup position, from earlier menu bars
     std::vector<Window*> ownedDialogs_;
     bool destroyed_ = false;
     bool modal_ = false;

@@ -1,6 +1,7 @@
 #include "desktopServices.h"
 
 #include "Window.h"
+#include "defaultHandler.h"
 #include "windowMessages.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,9 @@ int commandOf(int button)
     }
 }
 
+// The desktop's own opener of documents and addresses.
+constexpr char kDesktopHandler[] = "xdg-open";
+
 class RealDesktop final : public DesktopServices {
 public:
     int showMessageBox(const MessageBoxRequest& request) override
@@ -52,6 +56,13 @@ public:
         const QUrl url = text.contains(QStringLiteral("://")) ? QUrl(text)
                                                               : QUrl::fromLocalFile(text);
         return url.isValid() && QDesktopServices::openUrl(url);
+    }
+
+    void openWithDefaultHandler(const std::u16string& documentOrAddress,
+                                std::function<void(bool opened)> reported) override
+    {
+        runDefaultHandler(hostHandler(kDesktopHandler), documentOrAddress, platform::systemClock(),
+                          std::move(reported));
     }
 
     bool isTrayAvailable() override { return QSystemTrayIcon::isSystemTrayAvailable(); }

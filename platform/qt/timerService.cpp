@@ -22,6 +22,8 @@ public:
         QPointer<QTimer>& timer = timers_[{&window, id}];
         if (timer.isNull()) {
             timer = new QTimer(window.widget());
+            // The program counts on its timers to the millisecond (a coarse one may fire 5 % late).
+            timer->setTimerType(Qt::PreciseTimer);
             Window* target = &window;
             QObject::connect(timer.data(), &QTimer::timeout, [target, id] {
                 target->sendMessage({MessageKind::Timer, id});

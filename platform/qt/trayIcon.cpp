@@ -3,6 +3,7 @@
 #include "Window.h"
 #include "desktopServices.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -40,8 +41,28 @@ bool addTrayIcon(Window& window, int id, const QIcon& image)
                                                                                : kOtherMouseEvent;
                          owner->sendMessage({MessageKind::TrayCallback, id, event});
                      });
+    slot->setContextMenu(window.popupMenu());
     slot->show();
     return true;
+}
+
+bool hasTrayIcon(Window& window)
+{
+    for (const auto& [key, icon] : trayIcons()) {
+        if (key.first == &window && !icon.isNull()) {
+            return desktopServices().isTrayAvailable();
+        }
+    }
+    return false;
+}
+
+void refreshTrayMenus(Window& window)
+{
+    for (const auto& [key, icon] : trayIcons()) {
+        if (key.first == &window && !icon.isNull()) {
+            icon->setContextMenu(window.popupMenu());
+        }
+    }
 }
 
 bool deleteTrayIcon(Window& window, int id)

@@ -1,7 +1,10 @@
 // Controls of a window: built from a dialog template, addressed by number.
 #include "Window.h"
 
+#include "dialogLayout.h"
 #include "dialogUnits.h"
+#include "focusRing.h"
+#include "desktopServices.h"
 #include "windowEventBridge.h"
 
 #include <QHBoxLayout>
@@ -19,8 +22,8 @@
 namespace lumera::ui {
 
 namespace {
-constexpr char kDoneButtonName[] = "doneButton";
 constexpr char kSortedProperty[] = "lumeraSorted";
+constexpr char kIconResourceProperty[] = "lumeraIconResource";
 constexpr char16_t kDoneButtonText[] = u"Done";
 
 QString toQString(const std::u16string& text)
@@ -61,7 +64,7 @@ void Window::buildControls(const DialogTemplate& dialog)
     captionFont.setBold(true);
     caption->setFont(captionFont);
     auto* done = new QPushButton(toQString(kDoneButtonText), header_);
-    done->setObjectName(kDoneButtonName);
+    done->setObjectName(kDoneButtonObjectName);
     QObject::connect(done, &QPushButton::clicked, [this] {
         sendMessage({MessageKind::Command, kIdOk, kButtonClicked});
     });
@@ -72,37 +75,41 @@ void Window::buildControls(const DialogTemplate& dialog)
     layout->addWidget(header_);
 
     body_ = new QWidget(widget_);
-    const QFont font(toQString(dialog.fontName), dialog.pointSize);
-    body_->setFont(font);
+    body_->setFont(QFont(toQString(dialog.fontName), dialog.pointSize));
     layout->addWidget(body_, 1);
-    const DialogBaseUnits units = dialogBaseUnits(font);
-    QRect extent;
+    controlTemplates_ = dialog.controls;
+    const DialogBaseUnits units = dialogBaseUnits(body_->font());
     for (const ControlTemplate& control : dialog.controls) {
         QWidget* widget = nullptr;
         switch (control.kind) {
         case ControlKind::StaticText: {
-            // A static text breaks its lines between words, as the device's does.
-            auto* label = new QLabel(toQString(control.text), body_);
+            // A static text shows its text as it stands, breaking lines between words as the
+            // device's does; a translation or a setting may hold anything.
+            auto* label = new QLabel(body_);
+            label->setTextFormat(Qt::PlainText);
+            label->setText(toQString(control.text));
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
             break;
         }
         case ControlKind::Icon: {
-            const QRect area = dialogUnitsToPixels(units, 0, 0, control.width, control.height);
             auto* label = new QLabel(body_);
-            const int side = std::min(area.width(), area.height());
-            label->setPixmap(resolveIcon(iconResourceOf(control), side).pixmap(side, side));
+            label->setProperty(kIconResourceProperty, iconResourceOf(control));
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
             break;
         }
         case ControlKind::PushButton: {
             auto* button = new QPushButton(toQString(control.text), body_);
+            button->setAutoDefault(false);
             const int id = control.id;
             QObject::connect(button, &QPushButton::clicked, [this, id] {
                 sendMessage({MessageKind::Command, id, kButtonClicked});
             });
+            if (control.styles & kStyleDefaultButton) {
+                defaultButton_ = id;
+            }
             widget = button;
             break;
         }
@@ -131,37 +138,46 @@ void Window::buildControls(const DialogTemplate& dialog)
             edit->setLineWrapMode(QPlainTextEdit::NoWrap);
             edit->setVerticalScrollBarPolicy(scrollPolicy(control.styles, kStyleVerticalScroll));
             edit->setHorizontalScrollBarPolicy(scrollPolicy(control.styles, kStyleHorizontalScroll));
+            // Tab moves the focus on; a read-only box has nothing to indent.
+            edit->setTabChangesFocus(true);
             widget = edit;
             break;
         }
         }
-        if (control.styles & kStyleTabStop) {
-            widget->setFocusPolicy(Qt::StrongFocus);
+        widget->setFocusPolicy((control.styles & kStyleTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+        if (control.kind == ControlKind::StaticText || control.kind == ControlKind::Icon) {
+            widget->setFocusPolicy(Qt::NoFocus);
         }
-        const QRect geometry =
-            dialogUnitsToPixels(units, control.x, control.y, control.width, control.height);
-        widget->setGeometry(geometry);
-        extent = extent.united(geometry);
         controls_[control.id] = widget;
-        controlGeometry_[control.id] = geometry;
     }
-    naturalSize_ = QSize(extent.right() + units.x, extent.bottom() + units.y);
-    body_->setMinimumSize(naturalSize_);
-    new ResizeWatcher(body_, [this] { scaleControlsToBody(); });
+    new FocusRing(widget_);
+    layOutControls(units);
+    new ResizeWatcher(body_, [this] { placeControls(); });
+    new FontWatcher(body_, [this] { layOutControls(dialogBaseUnits(body_->font())); });
 }
 
-// A dialog laid out for a handheld's screen grows with a larger window, keeping its proportions.
-void Window::scaleControlsToBody()
+// The places of the controls at the dialog font's natural size; the body never gets smaller.
+void Window::layOutControls(const DialogBaseUnits& units)
 {
-    if (body_ == nullptr || naturalSize_.isEmpty()) {
+    layout_ = layOutDialog(controlTemplates_, units);
+    for (const ControlTemplate& control : controlTemplates_) {
+        if (control.kind == ControlKind::Icon) {
+            auto* label = static_cast<QLabel*>(controls_[control.id]);
+            const int side = layout_.controls[control.id].natural.width();
+            label->setPixmap(resolveIcon(iconResourceOf(control), side).pixmap(side, side));
+        }
+    }
+    body_->setMinimumSize(layout_.naturalSize);
+    placeControls();
+}
+
+void Window::placeControls()
+{
+    if (body_ == nullptr) {
         return;
     }
-    const double scale = std::max(1.0, std::min(double(body_->width()) / naturalSize_.width(),
-                                                 double(body_->height()) / naturalSize_.height()));
-    for (const auto& [id, geometry] : controlGeometry_) {
-        controls_[id]->setGeometry(QRectF(geometry.x() * scale, geometry.y() * scale,
-                                          geometry.width() * scale, geometry.height() * scale)
-                                       .toRect());
+    for (const auto& [id, placement] : layout_.controls) {
+        controls_[id]->setGeometry(placeControl(layout_, placement, body_->size()));
     }
 }
 
@@ -237,6 +253,23 @@ std::u16string Window::controlText(int id) const
         return edit->toPlainText().toStdU16String();
     }
     return {};
+}
+
+bool Window::setControlLink(int id, const std::u16string& address)
+{
+    auto* label = qobject_cast<QLabel*>(control(id));
+    if (label == nullptr || address.empty()) {
+        return false;
+    }
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    label->setForegroundRole(QPalette::Link);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::StrongFocus);
+    delete label->findChild<LinkActivator*>();
+    new LinkActivator(label, [address] { desktopServices().openWithDefaultHandler(address, nullptr); });
+    return true;
 }
 
 bool Window::clickButton(int id)

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace lumera::ui {
@@ -38,8 +39,9 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
     }
     switch (event->type()) {
     case QEvent::Close:
+        // Only the window manager closes a window's widget (the program sends Close itself).
         event->ignore();
-        window_.sendMessage({MessageKind::Close});
+        window_.closeFromTitleBar();
         return true;
     case QEvent::KeyPress:
         return handleKey(watched, event);
@@ -65,29 +67,72 @@ bool WindowEventBridge::handleKey(QObject*, QEvent* event)
 {
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (window_.owner() != nullptr) {
-        // A dialog answers Escape with its cancel command; other keys go on to its owner.
-        if (key.key() != Qt::Key_Escape) {
+        // A modal dialog answers Escape with its cancel command and Enter with its default
+        // button; a modeless one leaves both alone. Other keys go on to the owner.
+        if (!window_.isModal()) {
             return false;
         }
-        window_.sendMessage({MessageKind::Command, kIdCancel, kButtonClicked});
-        return true;
+        switch (key.key()) {
+        case Qt::Key_Escape:
+            window_.sendMessage({MessageKind::Command, kIdCancel, kButtonClicked});
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            window_.pressDefaultButton();
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (key.key() == Qt::Key_F10 && key.modifiers() == Qt::NoModifier) {
+        return window_.openMenuBarPopup();
     }
     const int modifiers = (key.modifiers() & Qt::ControlModifier) ? kControlKeyDown : 0;
     window_.sendMessage({MessageKind::KeyDown, virtualKeyOf(key), modifiers});
     return true;
 }
 
+namespace {
+constexpr char kFollowsProperty[] = "lumeraFollowsClientArea";
+}  // namespace
+
 ClientAreaFollower::ClientAreaFollower(QWidget* follower, QWidget* clientArea)
-    : QObject(follower), follower_(follower)
+    : QObject(follower), follower_(follower), clientArea_(clientArea)
 {
+    follower_->setProperty(kFollowsProperty, true);
     clientArea->installEventFilter(this);
+    follower_->installEventFilter(this);
     follower_->setGeometry(clientArea->rect());
+    refreshMinimum(clientArea);
+}
+
+void ClientAreaFollower::leave(QWidget* follower)
+{
+    follower->setProperty(kFollowsProperty, false);
+    if (QWidget* clientArea = follower->parentWidget()) {
+        refreshMinimum(clientArea);
+    }
+}
+
+// The client area is never smaller than the largest natural size of the dialogs over it.
+void ClientAreaFollower::refreshMinimum(QWidget* clientArea)
+{
+    QSize minimum(0, 0);
+    for (QWidget* child : clientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->property(kFollowsProperty).toBool()) {
+            minimum = minimum.expandedTo(child->minimumSizeHint());
+        }
+    }
+    clientArea->setMinimumSize(minimum);
 }
 
 bool ClientAreaFollower::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize) {
-        follower_->setGeometry(static_cast<QWidget*>(watched)->rect());
+    if (watched == clientArea_ && event->type() == QEvent::Resize) {
+        follower_->setGeometry(clientArea_->rect());
+    } else if (watched == follower_ && event->type() == QEvent::LayoutRequest &&
+               follower_->property(kFollowsProperty).toBool()) {
+        refreshMinimum(clientArea_);
     }
     return false;
 }
@@ -102,6 +147,47 @@ bool ResizeWatcher::eventFilter(QObject*, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
         onResize_();
+    }
+    return false;
+}
+
+}  // namespace lumera::ui
+
+namespace lumera::ui {
+
+FontWatcher::FontWatcher(QWidget* watched, std::function<void()> onFontChange)
+    : QObject(watched), onFontChange_(std::move(onFontChange))
+{
+    watched->installEventFilter(this);
+}
+
+bool FontWatcher::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        onFontChange_();
+    }
+    return false;
+}
+
+LinkActivator::LinkActivator(QWidget* link, std::function<void()> open)
+    : QObject(link), open_(std::move(open))
+{
+    link->installEventFilter(this);
+}
+
+bool LinkActivator::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        open_();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            open_();
+            return true;
+        }
     }
     return false;
 }

@@ -42,6 +42,9 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
         window.setControlText(kAboutMakerWeb, platform::ansiToWide(maker.web));
         window.setControlText(kAboutMakerEmail, platform::ansiToWide(maker.email));
         window.setControlText(kAboutMakerName, platform::ansiToWide(maker.name));
+        // On a desktop the addresses open the mail and web handlers.
+        window.setControlLink(kAboutMakerEmail, u"mailto:" + platform::ansiToWide(maker.email));
+        window.setControlLink(kAboutMakerWeb, platform::ansiToWide(maker.web));
         pipelineHooks().applyTranslationFile();
         return 1;
     }

@@ -64,13 +64,30 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& arguments, const ch
             }
         } else if (arguments[i] == "--language-dialog") {
             options.showLanguageDialog = true;
-        } else {
-            options.error = "unknown option " + arguments[i] +
-                            " (known: --quit-after MS, --screenshot PATH, --language CODE,"
-                            " --language-dialog)";
+        } else if (arguments[i] == "--help" || arguments[i] == "-h") {
+            options.showUsage = true;
         }
     }
     return options;
+}
+
+std::string usageText(const std::string& program)
+{
+    return "Usage: " + program + " [--quit-after MS] [--screenshot PATH] [--language CODE]\n"
+           "       [--language-dialog] [Qt options]\n"
+           "Lumera lists the documents of its device, turns each into text with flatdoc and shows\n"
+           "the text; it runs in the background with an icon in the system tray.\n"
+           "\n"
+           "  --quit-after MS    exit after MS milliseconds (also $LUMERA_QUIT_AFTER_MS)\n"
+           "  --screenshot PATH  save a picture of the window as PATH (PNG), then exit\n"
+           "  --language CODE    start in the language with that code (such as fre)\n"
+           "  --language-dialog  open the language dialog at start\n"
+           "  -h, --help         print this text and exit\n"
+           "\n"
+           "Other arguments are ignored; Qt's own options (-platform, -display, ...) reach Qt.\n"
+           "The device is $LUMERA_DEVICE_ROOT, or else the nearest folder above the program that\n"
+           "holds \"Program Files\". Debug output is off; QT_LOGGING_RULES=\"lumera.debug=true\"\n"
+           "turns it on.\n";
 }
 
 void scheduleDemoActions(const DemoOptions& options)

@@ -1,6 +1,8 @@
 #pragma once
 // Options of the program for demonstrations, benchmarks and documentation: quit after a while,
 // switch to a language or open the language dialog, take a screenshot of the first window and quit.
+// Like the device's program, Lumera otherwise ignores its command line: other arguments (Qt's own
+// options among them, which Qt takes) are passed over.
 
 #include <optional>
 #include <string>
@@ -13,8 +15,12 @@ struct DemoOptions {
     std::string screenshotPath;      // --screenshot PATH
     std::string languageCode;        // --language CODE: chosen at start as the language dialog would
     bool showLanguageDialog = false; // --language-dialog: opens it at start
-    std::string error;               // set when the arguments are not understood
+    bool showUsage = false;          // --help or -h
+    std::string error;               // set when an option's value is not understood
 };
+
+// The text that --help prints; `program` is the name the program was started with.
+std::string usageText(const std::string& program);
 
 DemoOptions parseDemoOptions(const std::vector<std::string>& arguments, const char* quitAfterVariable);
 

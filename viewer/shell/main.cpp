@@ -9,17 +9,25 @@
 #include "DeviceRoot.h"
 #include "Files.h"
 #include "Window.h"
+#include "applicationIdentity.h"
+#include "debugCategory.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 int main(int argc, char** argv)
 {
     using namespace lumera;
     const shell::DemoOptions options = shell::parseDemoOptions(
         std::vector<std::string>(argv, argv + argc), std::getenv("LUMERA_QUIT_AFTER_MS"));
+    if (options.showUsage) {
+        const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "Lumera";
+        std::fputs(shell::usageText(program).c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
     if (!options.error.empty()) {
         std::fprintf(stderr, "Lumera: %s\n", options.error.c_str());
         return EXIT_FAILURE;
@@ -30,6 +38,8 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
     QApplication application(argc, argv);
+    ui::identifyApplication(shell::kApplicationName, shell::kApplicationVersion);
+    ui::routeDebugOutputToCategory();
     shell::Program& state = shell::program();
     state.deviceRoot = std::move(search.root);
     state.files = platform::createHostFiles(*state.deviceRoot);

@@ -20,6 +20,8 @@ namespace lumera::shell {
 
 namespace {
 constexpr char16_t kKeyDiagnostic[] = u"got key\r\n";
+constexpr char kNoTrayWarning[] =
+    "the desktop has no system tray; Hide minimises the window and closing it ends Lumera";
 
 QIcon& trayImage()
 {
@@ -33,7 +35,12 @@ void handleCreate(ui::Window& window, std::intptr_t& result)
     locale::languageState().currentMenuId = kMainMenu;
     state.resources = {kLanguageDialog, kAboutDialog, kFilesToViewDialog};
     state.mainWindow = &window;
-    setTrayIcon(window, TrayAction::Add, kTrayIconId, trayImage());
+    if (!setTrayIcon(window, TrayAction::Add, kTrayIconId, trayImage()) &&
+        !ui::desktopServices().isTrayAvailable()) {
+        platform::writeWarningLine(kNoTrayWarning);
+    }
+    // Ctrl+Q reaches the window as a key; the menu shows it beside Exit.
+    window.setMenuKeyHint(kExitCommand, kQuitKey, ui::kControlKeyDown);
     if (const ui::DialogTemplate* dialog = findDialogResource(state.resources.filesToView)) {
         if (ui::Window* filesToView = ui::Window::createDialog(*dialog, &window, filesToViewProcedure)) {
             filesToView->show();

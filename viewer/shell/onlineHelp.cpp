@@ -5,29 +5,47 @@
 #include "desktopServices.h"
 #include "guard.h"
 #include "makerSettings.h"
+#include "programState.h"
 #include "shellConstants.h"
 
 #include "TextConversion.h"
 
+#include <QPointer>
+
 namespace lumera::shell {
+
+namespace {
+void tellWhereToGo(ui::Window& owner, const std::u16string& address)
+{
+    ui::MessageBoxRequest request;
+    request.owner = &owner;
+    request.caption = locale::uiStrings().text(locale::kInformationCaptionString);
+    request.text = u"The online help could not be opened. Please visit " + address;
+    ui::desktopServices().showMessageBox(request);
+}
+}  // namespace
 
 std::u16string onlineHelpAddress()
 {
     return platform::utf8ToWide(kOnlineHelpServerSetting) + kOnlineHelpPath;
 }
 
+// The handler's answer comes later, on the window thread; by then the owner may be gone.
 void openOnlineHelp(ui::Window& owner)
 {
     const std::u16string address = onlineHelpAddress();
-    const bool opened = runGuarded("openOnlineHelp", [&] {
-        return ui::desktopServices().openWithDefaultHandler(address);
+    QPointer<QWidget> ownerWidget(owner.widget());
+    const bool asked = runGuarded("openOnlineHelp", [&] {
+        ui::desktopServices().openWithDefaultHandler(address, [ownerWidget, address](bool opened) {
+            ui::Window* window = ui::Window::fromWidget(ownerWidget.data());
+            if (!opened && window != nullptr && !window->isDestroyed()) {
+                runGuarded("openOnlineHelp", [&] { tellWhereToGo(*window, address); });
+            }
+        });
+        return true;
     }, false);
-    if (!opened) {
-        ui::MessageBoxRequest request;
-        request.owner = &owner;
-        request.caption = locale::uiStrings().text(locale::kInformationCaptionString);
-        request.text = u"The online help could not be opened. Please visit " + address;
-        ui::desktopServices().showMessageBox(request);
+    if (!asked) {
+        tellWhereToGo(owner, address);
     }
 }
 

@@ -46,6 +46,10 @@ inline constexpr int kLanguageList = 20001;
 inline constexpr int kSelectLanguageButton = 40009;
 inline constexpr int kLanguageOkButton = 20015;
 
+// How the desktop knows the program: its windows' class and its desktop entry's name.
+inline constexpr char16_t kApplicationName[] = u"Lumera";
+inline constexpr char16_t kApplicationVersion[] = u"1.0";
+
 // The main window and its tray icon.
 inline constexpr char16_t kMainWindowClass[] = u"LumeraClassName";
 inline constexpr char16_t kInstanceEventName[] = u"LumeraMainEvent";

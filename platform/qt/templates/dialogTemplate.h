@@ -21,6 +21,7 @@ enum ControlStyle : std::uint32_t {
     kStyleAlwaysShowScrollBar = 0x80,
     kStyleSorted = 0x100,             // a list box kept in alphabetical order, ignoring case
     kStyleExtendedSelection = 0x200,  // a list box where several entries can be selected
+    kStyleDefaultButton = 0x400,      // the push button that Enter presses in a modal dialog
 };
 
 struct ControlTemplate {

@@ -1,5 +1,8 @@
 #include "RecordingDesktop.h"
 
+#include "defaultHandler.h"
+#include "windowThread.h"
+
 namespace lumera::ui {
 
 int RecordingDesktop::showMessageBox(const MessageBoxRequest& request)
@@ -12,6 +15,28 @@ bool RecordingDesktop::openWithDefaultHandler(const std::u16string& documentOrAd
 {
     openedWithDefaultHandler.push_back(documentOrAddress);
     return openSucceeds;
+}
+
+}  // namespace lumera::ui
+
+namespace lumera::ui {
+
+void RecordingDesktop::openWithDefaultHandler(const std::u16string& documentOrAddress,
+                                              std::function<void(bool opened)> reported)
+{
+    openedWithDefaultHandler.push_back(documentOrAddress);
+    auto answer = [this, reported = std::move(reported)](bool opened) {
+        handlerAnswers.push_back(opened);
+        if (reported) {
+            reported(opened);
+        }
+    };
+    if (!handlerProgram.empty()) {
+        runDefaultHandler(hostHandler(handlerProgram), documentOrAddress, platform::systemClock(),
+                          std::move(answer));
+    } else {
+        postToWindowThread([answer = std::move(answer), opened = openSucceeds] { answer(opened); });
+    }
 }
 
 }  // namespace lumera::ui

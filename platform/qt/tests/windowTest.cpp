@@ -1,12 +1,17 @@
 #include "FakeTimerService.h"
+#include "focusRing.h"
 #include "RecordingDesktop.h"
 #include "Window.h"
 #include "trayIcon.h"
 #include "windowThread.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -137,30 +142,109 @@ TEST_F(WindowTest, DialogCoversTheOwnersClientAreaWithDoneInItsHeader)
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog->widget()->geometry(), mainWindow->centralWidget()->rect());
 
-    dialog->widget()->findChild<QPushButton*>("doneButton")->click();
+    dialog->widget()->findChild<QPushButton*>(kDoneButtonObjectName)->click();
     EXPECT_EQ(dialogRecorder.count(MessageKind::Command, kIdOk), 1);
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(dialog->widget(), &escape);
-    EXPECT_EQ(dialogRecorder.count(MessageKind::Command, kIdCancel), 1);
 }
 
-TEST_F(WindowTest, DialogControlsGrowWithALargerOwnerButNeverShrink)
+// Escape closes menus and modal dialogs on a desktop; a modeless window stays.
+TEST_F(WindowTest, EscapeCancelsAndEnterPressesTheDefaultButtonOnlyInModalDialogs)
 {
+    struct Case {
+        const char* name;
+        bool modal;
+        bool markedDefault;  // the template marks kButton as the default button
+        Qt::Key key;
+        int expectedCommand;  // 0: none
+    };
+    const Case cases[] = {
+        {"Escape in a modeless dialog", false, false, Qt::Key_Escape, 0},
+        {"Enter in a modeless dialog", false, false, Qt::Key_Return, 0},
+        {"Escape in a modal dialog", true, false, Qt::Key_Escape, kIdCancel},
+        {"Enter in a modal dialog", true, false, Qt::Key_Return, kIdOk},
+        {"keypad Enter in a modal dialog", true, false, Qt::Key_Enter, kIdOk},
+        {"Enter with a default button", true, true, Qt::Key_Return, kButton},
+    };
     Window* main = createMain(mainRecorder);
-    Window* dialog = Window::createDialog(sampleDialog(), main, dialogRecorder.procedure());
-    auto* list = dialog->widget()->findChild<QListWidget*>();
-    main->widget()->resize(100, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogTemplate dialog = sampleDialog();
+        if (c.markedDefault) {
+            dialog.controls[1].styles |= kStyleDefaultButton;
+        }
+        Recorder commands;
+        QWidget* focusAtOpen = nullptr;
+        Window* opened = nullptr;
+        auto procedure = [&](Window& w, const Message& m) -> std::intptr_t {
+            if (m.kind == MessageKind::InitDialog) {
+                w.setUpFullScreen(kDoneButton | kSizeFullScreen);
+                opened = &w;
+            }
+            if (m.kind == MessageKind::Command && m.id != kList) {
+                commands.messages.push_back(m);
+                w.endDialog(m.id);
+            }
+            return 0;
+        };
+        auto press = [&](Window& w) {
+            focusAtOpen = w.widget()->focusWidget();
+            QTest::keyClick(w.controlWidget(kList), c.key);
+        };
+        if (c.modal) {
+            QTimer::singleShot(0, [&] { press(*opened); });
+            Window::runModalDialog(dialog, main, procedure);
+            ASSERT_NE(focusAtOpen, nullptr);
+            EXPECT_EQ(focusAtOpen->objectName() == kDoneButtonObjectName, !c.markedDefault);
+        } else {
+            Window* modeless = Window::createDialog(dialog, main, procedure);
+            press(*modeless);
+            EXPECT_TRUE(modeless->isShown());
+            modeless->destroy();
+            flushDeletes();
+        }
+        if (c.expectedCommand == 0) {
+            EXPECT_TRUE(commands.messages.empty());
+        } else {
+            ASSERT_EQ(commands.messages.size(), 1u);
+            EXPECT_EQ(commands.messages[0].id, c.expectedCommand);
+        }
+        mainRecorder.messages.clear();
+    }
+}
+
+// The sample dialog at its natural size, then in a much larger and a much smaller window.
+TEST_F(WindowTest, DialogGrowsAsDesktopLayoutsDoAndNeverShrinks)
+{
+    DialogTemplate dialog = sampleDialog();
+    dialog.controls.push_back({14, ControlKind::PushButton, u"Right", 96, 140, 37, 10, 0});
+    Window* main = createMain(mainRecorder);
+    Window* window = Window::createDialog(dialog, main, dialogRecorder.procedure());
+    QWidget* body = window->controlWidget(kList)->parentWidget();
+    auto rectOf = [&](int id) { return window->controlWidget(id)->geometry(); };
+    const std::map<int, QRect> natural = [&] {
+        main->widget()->resize(10, 10);
+        QCoreApplication::processEvents();
+        return std::map<int, QRect>{{kLabel, rectOf(kLabel)}, {kButton, rectOf(kButton)}, {kList, rectOf(kList)},
+                                    {kEdit, rectOf(kEdit)}, {14, rectOf(14)}};
+    }();
+    // Never below the natural size: the window stops at its minimum, the controls keep their places.
+    EXPECT_GE(body->width(), natural.at(kList).right());
+    EXPECT_GE(body->height(), natural.at(kButton).bottom());
+    EXPECT_GT(main->widget()->width(), 10);
+
+    const QSize before = body->size();
+    main->widget()->resize(main->widget()->width() + 400, main->widget()->height() + 300);
     QCoreApplication::processEvents();
-    const QRect natural = list->geometry();
-    main->widget()->resize(4 * natural.right(), 8 * natural.right());
-    QCoreApplication::processEvents();
-    const QRect grown = list->geometry();
-    EXPECT_GE(grown.width(), 3 * natural.width());
-    // Proportions stay: the list box keeps its shape.
-    EXPECT_NEAR(double(grown.width()) / grown.height(), double(natural.width()) / natural.height(), 0.1);
-    main->widget()->resize(100, 100);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(list->geometry(), natural);
+    const int dx = body->width() - before.width();
+    const int dy = body->height() - before.height();
+    ASSERT_EQ(dx, 400);
+    ASSERT_EQ(dy, 300);
+    // Spanning controls stretch with the width; the tallest scrolling control takes the height;
+    // controls below it move down; a push button at the right edge moves along.
+    EXPECT_EQ(rectOf(kList), natural.at(kList).adjusted(0, 0, dx, 0));
+    EXPECT_EQ(rectOf(kEdit), natural.at(kEdit).adjusted(0, 0, dx, dy));
+    EXPECT_EQ(rectOf(kButton), natural.at(kButton).translated(0, dy));
+    EXPECT_EQ(rectOf(14), natural.at(14).translated(dx, dy));
+    EXPECT_EQ(rectOf(kLabel), natural.at(kLabel));
 }
 
 TEST_F(WindowTest, ControlsAreAddressedByNumber)
@@ -299,6 +383,113 @@ TEST_F(WindowTest, KeysReachTheTopLevelWindowWithTheirModifiers)
                                                    m.code == kControlKeyDown;
                                         });
     EXPECT_EQ(keyDowns, 1);
+}
+
+// On the device the title bar's close button sends a program to the background.
+TEST_F(WindowTest, TitleBarCloseSendsToTheTrayOrClosesWithoutOne)
+{
+    for (bool withTray : {true, false}) {
+        SCOPED_TRACE(withTray ? "with a tray icon" : "without a tray");
+        Recorder owner;
+        desktop.trayAvailable = withTray;
+        Window* main = createMain(owner);
+        addTrayIcon(*main, 7, QIcon());
+        QCloseEvent close;
+        QApplication::sendEvent(main->widget(), &close);
+        EXPECT_EQ(owner.count(MessageKind::Close), withTray ? 0 : 1);
+        EXPECT_EQ(main->isDestroyed(), !withTray);
+        if (withTray) {
+            EXPECT_TRUE(main->isInBackground());
+            EXPECT_TRUE(main->widget()->isHidden());  // off the taskbar too
+            emit trayIconOf(*main, 7)->activated(QSystemTrayIcon::Trigger);
+            main->bringToForeground();
+            EXPECT_FALSE(main->isInBackground());
+            main->destroy();
+        }
+        flushDeletes();
+    }
+}
+
+TEST_F(WindowTest, MinimiseWithoutATrayKeepsTheWindowOnTheTaskbar)
+{
+    desktop.trayAvailable = false;
+    Window* main = createMain(recorder);
+    main->minimise();
+    EXPECT_TRUE(main->isInBackground());
+    EXPECT_TRUE(main->isMinimised());
+    EXPECT_FALSE(main->widget()->isHidden());
+}
+
+TEST_F(WindowTest, MenuBarGetsAccessKeysKeyHintsAndTheTrayPopup)
+{
+    Window* main = createMain(recorder);
+    ASSERT_TRUE(addTrayIcon(*main, 7, QIcon()));
+    main->setMenuKeyHint(2, 'Q', kControlKeyDown);
+    ASSERT_TRUE(main->setMenuBar(
+        MenuResource{300, {{0, u"File", false, {{1, u"Open", false, {}}, {2, u"Quit", false, {}}}}}}));
+    auto* bar = static_cast<QMainWindow*>(main->widget())->menuBar();
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions()[0]->text(), "&File");
+    QMenu* popup = bar->actions()[0]->menu();
+    EXPECT_EQ(popup->actions()[1]->text(), "Quit\tCtrl+Q");
+    // What tests and translations compare stays the resource's text.
+    EXPECT_EQ(main->menuBarText(), u"File/Open\nFile/Quit\n");
+    EXPECT_EQ(trayIconOf(*main, 7)->contextMenu(), popup);
+
+    // F10 opens the popup; a new menu bar (another language) reaches the tray too.
+    QTest::keyClick(main->widget(), Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), popup);
+    EXPECT_EQ(recorder.count(MessageKind::KeyDown), 0);
+    popup->close();
+    ASSERT_TRUE(main->setMenuBar(MenuResource{301, {{0, u"Fichier", false, {{2, u"Quitter", false, {}}}}}}));
+    QMenu* french = static_cast<QMainWindow*>(main->widget())->menuBar()->actions()[0]->menu();
+    EXPECT_EQ(french->actions()[0]->text(), "Quitter\tCtrl+Q");
+    EXPECT_EQ(trayIconOf(*main, 7)->contextMenu(), french);
+    french->actions()[0]->trigger();
+    EXPECT_EQ(recorder.count(MessageKind::Command, 2), 1);
+}
+
+TEST_F(WindowTest, StaticTextsArePlainAndLinksOpenTheirAddress)
+{
+    Window* dialog = Window::createDialog(sampleDialog(), createMain(mainRecorder), dialogRecorder.procedure());
+    ASSERT_TRUE(dialog->setControlText(kLabel, u"<b>bold</b> & x"));
+    auto* label = static_cast<QLabel*>(dialog->controlWidget(kLabel));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(dialog->controlText(kLabel), u"<b>bold</b> & x");
+
+    EXPECT_FALSE(dialog->setControlLink(kButton, u"https://example.org"));
+    ASSERT_TRUE(dialog->setControlLink(kLabel, u"mailto:someone@example.org"));
+    QTest::mouseClick(label, Qt::LeftButton);
+    label->setFocus();
+    QTest::keyClick(label, Qt::Key_Return);
+    ASSERT_EQ(desktop.openedWithDefaultHandler.size(), 2u);
+    EXPECT_EQ(desktop.openedWithDefaultHandler[0], u"mailto:someone@example.org");
+    EXPECT_EQ(dialog->controlText(kLabel), u"<b>bold</b> & x");
+}
+
+TEST_F(WindowTest, FirstTabStopHasTheFocusAndTheFocusIsSeen)
+{
+    Window* main = createMain(mainRecorder);
+    Window* dialog = Window::createDialog(sampleDialog(), main, dialogRecorder.procedure());
+    main->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main->widget()));
+    EXPECT_EQ(dialog->widget()->focusWidget(), dialog->controlWidget(kList));
+    auto* ring = static_cast<FocusRing*>(dialog->widget()->findChild<QWidget*>("focusRing"));
+    ASSERT_NE(ring, nullptr);
+    QWidget* list = dialog->controlWidget(kList);
+    EXPECT_EQ(ring->target(), list);
+    EXPECT_TRUE(ring->geometry().contains(QRect(list->mapTo(dialog->widget(), QPoint()), list->size())));
+    dialog->controlWidget(kButton)->setFocus();
+    EXPECT_EQ(ring->target(), dialog->controlWidget(kButton));
+}
+
+TEST_F(WindowTest, QtTimersArePrecise)
+{
+    Window* main = createMain(recorder);
+    ASSERT_TRUE(main->startTimer(1, 2000));
+    const auto qtTimers = main->widget()->findChildren<QTimer*>();
+    ASSERT_EQ(qtTimers.size(), 1);
+    EXPECT_EQ(qtTimers[0]->timerType(), Qt::PreciseTimer);
 }
 
 TEST_F(WindowTest, SendFromAnotherThreadRunsOnTheWindowThread)

@@ -6,6 +6,7 @@
 #include "shellWindows.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <map>
@@ -49,7 +50,7 @@ TEST_F(AboutBoxTest, ShowsProductVersionAndMakerAndDoneCloses)
         EXPECT_TRUE(box.isShown());
         EXPECT_TRUE(box.hasDoneButton());
         EXPECT_TRUE(box.hasControl(kAboutIcon));
-        box.widget()->findChild<QPushButton*>("doneButton")->click();
+        box.widget()->findChild<QPushButton*>(ui::kDoneButtonObjectName)->click();
     });
     EXPECT_EQ(program().aboutBox, nullptr);
     EXPECT_EQ(first[kAboutProductName], u"Lumera");
@@ -73,6 +74,48 @@ TEST_F(AboutBoxTest, ShowsProductVersionAndMakerAndDoneCloses)
     });
     EXPECT_EQ(second, first);
     EXPECT_EQ(program().mainWindow, main);
+}
+
+TEST_F(AboutBoxTest, EscapeAndEnterCloseItAndDoneHasTheFocus)
+{
+    ui::Window* main = startMainWindow();
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Enter");
+        bool focusOnDone = false;
+        whileAboutBoxShown(*main, [&](ui::Window& box) {
+            QWidget* focused = box.widget()->focusWidget();
+            focusOnDone = focused != nullptr && focused->objectName() == ui::kDoneButtonObjectName;
+            QTest::keyClick(focused != nullptr ? focused : box.widget(), key);
+        });
+        EXPECT_TRUE(focusOnDone);
+        EXPECT_EQ(program().aboutBox, nullptr);
+        // The focus goes back to where it was.
+        EXPECT_EQ(main->widget()->focusWidget(), program().filesToViewWindow->controlWidget(kFileListBox));
+    }
+    EXPECT_EQ(program().mainWindow, main);
+    EXPECT_TRUE(program().filesToViewWindow->isShown());
+}
+
+TEST_F(AboutBoxTest, LabelsShareBaselinesClearOfTheIconAndAddressesAreLinks)
+{
+    ui::Window* main = startMainWindow();
+    whileAboutBoxShown(*main, [&](ui::Window& box) {
+        auto rect = [&](int id) { return box.controlWidget(id)->geometry(); };
+        // Labels of one row start on one line; the same font gives them one baseline.
+        EXPECT_EQ(rect(kAboutVersionLabel).top(), rect(kAboutVersion).top());
+        EXPECT_EQ(rect(kAboutRightsLabel).top(), rect(kAboutRightsYear).top());
+        EXPECT_EQ(rect(kAboutProducedLabel).top(), rect(kAboutMakerName).top());
+        EXPECT_FALSE(rect(kAboutIcon).intersects(rect(kAboutDescription)));
+        EXPECT_FALSE(rect(kAboutIcon).intersects(rect(kAboutProductName)));
+
+        QTest::mouseClick(box.controlWidget(kAboutMakerEmail), Qt::LeftButton);
+        QTest::mouseClick(box.controlWidget(kAboutMakerWeb), Qt::LeftButton);
+        box.sendMessage({ui::MessageKind::Command, ui::kIdOk});
+    });
+    ASSERT_EQ(desktop.openedWithDefaultHandler.size(), 2u);
+    EXPECT_TRUE(desktop.openedWithDefaultHandler[0].starts_with(u"mailto:"));
+    EXPECT_NE(desktop.openedWithDefaultHandler[0].find(u'@'), std::u16string::npos);
+    EXPECT_TRUE(desktop.openedWithDefaultHandler[1].starts_with(u"http"));
 }
 
 TEST_F(AboutBoxTest, ExitWhileItIsOpenEndsTheProgram)

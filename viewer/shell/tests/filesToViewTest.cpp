@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
+#include <map>
 #include <stdexcept>
 
 namespace lumera::shell {
@@ -88,15 +89,61 @@ TEST_F(FilesToViewTest, ClearEmptiesTheListOnly)
     EXPECT_EQ(selectedPath(), u"\\a.txt");
 }
 
-TEST_F(FilesToViewTest, DoneAndCancelHideTheWindowForTheRestOfTheRun)
+TEST_F(FilesToViewTest, EscapeLeavesTheWindowAsItIs)
+{
+    ui::Window& window = startWithFiles({u"\\a.txt"});
+    QTest::keyClick(window.controlWidget(kFileListBox), Qt::Key_Escape);
+    QTest::keyClick(window.widget(), Qt::Key_Escape);
+    EXPECT_TRUE(window.isShown());
+    EXPECT_EQ(window.listBoxCount(kFileListBox), 1);
+}
+
+TEST_F(FilesToViewTest, TheListBoxHasTheFocusAtStart)
+{
+    ui::Window& window = startWithFiles({});
+    EXPECT_EQ(window.widget()->focusWidget(), window.controlWidget(kFileListBox));
+}
+
+// Maximised, the list and the text box take the width, the text box the height, and the
+// buttons stay at the bottom at their size; shrunk, nothing gets smaller than its template.
+TEST_F(FilesToViewTest, TheWindowGrowsAsDesktopLayoutsDo)
+{
+    ui::Window& window = startWithFiles({});
+    QWidget* main = program().mainWindow->widget();
+    auto rects = [&] {
+        std::map<int, QRect> r;
+        for (int id : {kFilesToViewLabel, kFilesToViewExtraLabel, kFileListBox, kTextEditBox, kClearButton, kDeleteButton}) {
+            r[id] = window.controlWidget(id)->geometry();
+        }
+        return r;
+    };
+    main->resize(1, 1);
+    QCoreApplication::processEvents();
+    const std::map<int, QRect> natural = rects();
+    const QSize minimum = main->size();
+    EXPECT_GT(minimum.width(), 1);
+    EXPECT_LE(natural.at(kDeleteButton).bottom(), window.controlWidget(kFileListBox)->parentWidget()->height());
+
+    main->resize(minimum + QSize(800, 600));
+    QCoreApplication::processEvents();
+    const std::map<int, QRect> grown = rects();
+    EXPECT_EQ(grown.at(kFilesToViewLabel), natural.at(kFilesToViewLabel));
+    EXPECT_EQ(grown.at(kFileListBox), natural.at(kFileListBox).adjusted(0, 0, 800, 0));
+    EXPECT_EQ(grown.at(kTextEditBox), natural.at(kTextEditBox).adjusted(0, 0, 800, 600));
+    EXPECT_EQ(grown.at(kClearButton), natural.at(kClearButton).translated(0, 600));
+    EXPECT_EQ(grown.at(kDeleteButton), natural.at(kDeleteButton).translated(800, 600));
+    EXPECT_EQ(grown.at(kFilesToViewExtraLabel).size(), natural.at(kFilesToViewExtraLabel).size() + QSize(800, 0));
+}
+
+TEST_F(FilesToViewTest, DoneHidesTheWindowForTheRestOfTheRun)
 {
     struct Case {
         const char* name;
         void (*close)(ui::Window&);
     };
     const Case cases[] = {
-        {"Done", [](ui::Window& w) { w.widget()->findChild<QPushButton*>("doneButton")->click(); }},
-        {"Escape", [](ui::Window& w) { QTest::keyClick(w.widget(), Qt::Key_Escape); }},
+        {"Done", [](ui::Window& w) { w.widget()->findChild<QPushButton*>(ui::kDoneButtonObjectName)->click(); }},
+        {"IDCANCEL", [](ui::Window& w) { w.sendMessage({ui::MessageKind::Command, ui::kIdCancel}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,7 +14,9 @@
 #include "shellWindows.h"
 
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -210,7 +212,7 @@ TEST_F(LanguageTest, AMissingFileSaysSoOncePerLanguageAndChangesNothing)
          {u"Le fichier manque."}},
         {"first missing: nothing applied", {u"French", u"German"}, {"deu"}, u"eng", {english}},
         {"both missing", {u"French", u"German"}, {}, u"eng", {english, english}},
-        {"the name with an accent finds its row", {u"Patois d\u00b4Ille et Villaine"}, {"piv"}, u"piv", {}},
+        {"the name with an accent finds its row", {widened("Patois d\xC2\xB4Ille et Villaine")}, {"piv"}, u"piv", {}},
         {"nothing selected", {}, {"fre"}, u"eng", {}},
     };
     static const ResourceStringTable table;
@@ -345,6 +347,34 @@ TEST_F(LanguageTest, HelpInEnglishWithoutAnyPageSaysSo)
     ASSERT_EQ(desktop.messageBoxes.size(), 1u);
     EXPECT_EQ(desktop.messageBoxes[0].text, u"Unable to locate help file.");
     EXPECT_EQ(desktop.messageBoxes[0].caption, u"Error");
+}
+
+// A modal dialog on a desktop: Escape cancels, Enter presses Done, which has the focus.
+TEST_F(LanguageTest, EscapeAndEnterCloseTheDialogFromDone)
+{
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Enter");
+        bool focusOnDone = false;
+        QTimer::singleShot(0, [&] {
+            ui::Window* dialog = program().languageDialog;
+            ASSERT_NE(dialog, nullptr);
+            QWidget* focused = dialog->widget()->focusWidget();
+            focusOnDone = focused != nullptr && focused->objectName() == ui::kDoneButtonObjectName;
+            QTest::keyClick(dialog->controlWidget(kLanguageList), key);
+        });
+        main->chooseMenuCommand(kLanguageCommand);
+        EXPECT_TRUE(focusOnDone);
+        EXPECT_EQ(program().languageDialog, nullptr);
+    }
+}
+
+TEST_F(LanguageTest, ATranslatedPopupTitleGetsItsOwnAccessKey)
+{
+    device.writeFile(std::string(kEmn) + "Lumera.emn.deu", "a=MENUITEM;b=2;c=\"Zweite\"\n");
+    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"German"}); });
+    auto* bar = qobject_cast<QMainWindow*>(main->widget())->menuBar();
+    EXPECT_EQ(bar->actions()[0]->text(), "&Zweite");
+    EXPECT_EQ(popupTitle(), u"Zweite");
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "windowFileChanges.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -39,13 +42,78 @@ TEST_F(MainWindowTest, CreationAddsTrayIconMenuBarAndShowsFilesToView)
     EXPECT_EQ(filesToView->owner(), main);
 }
 
-TEST_F(MainWindowTest, WithoutATrayTheProgramGoesOn)
+TEST_F(MainWindowTest, WithoutATrayTheProgramGoesOnAndSaysSoOnce)
 {
     desktop.trayAvailable = false;
     ui::Window* main = startMainWindow();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(ui::trayIconOf(*main, kTrayIconId), nullptr);
     EXPECT_NE(program().filesToViewWindow, nullptr);
+    EXPECT_EQ(debug.warnings(),
+              u"the desktop has no system tray; Hide minimises the window and closing it ends Lumera\n");
+    main->chooseMenuCommand(kHideCommand);
+    EXPECT_TRUE(main->isMinimised());
+    EXPECT_FALSE(main->widget()->isHidden());
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowHidesItInTheTrayOrEndsWithoutOne)
+{
+    for (bool withTray : {true, false}) {
+        SCOPED_TRACE(withTray ? "with a tray" : "without a tray");
+        desktop.trayAvailable = withTray;
+        desktop.endedWithStatus.clear();
+        ui::Window* main = startMainWindow();
+        ASSERT_NE(main, nullptr);
+        main->widget()->close();
+        if (withTray) {
+            EXPECT_TRUE(desktop.endedWithStatus.empty());
+            EXPECT_EQ(program().mainWindow, main);
+            EXPECT_TRUE(main->widget()->isHidden());
+            emit ui::trayIconOf(*main, kTrayIconId)->activated(QSystemTrayIcon::Trigger);
+            EXPECT_TRUE(main->isShown());
+            EXPECT_TRUE(program().filesToViewWindow->isShown());
+            exitProgram(*main);
+        } else {
+            EXPECT_EQ(desktop.endedWithStatus, std::vector<int>{0});
+            EXPECT_EQ(program().mainWindow, nullptr);
+            EXPECT_EQ(program().filesToViewWindow, nullptr);
+        }
+        flushDeletes();
+    }
+}
+
+TEST_F(MainWindowTest, KeyboardReachesTheMenuAndExitShowsItsKey)
+{
+    ui::Window* main = startMainWindow();
+    auto* bar = static_cast<QMainWindow*>(main->widget())->menuBar();
+    EXPECT_EQ(bar->actions()[0]->text(), "&Help");
+    QMenu* popup = bar->actions()[0]->menu();
+    EXPECT_EQ(popup->actions().last()->text(), "Exit\tCtrl+Q");
+    // F10 anywhere in the window, the Files-to-View list included, opens the popup.
+    QTest::keyClick(program().filesToViewWindow->controlWidget(kFileListBox), Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), popup);
+    popup->close();
+    EXPECT_TRUE(debug.text().empty());
+}
+
+TEST_F(MainWindowTest, RightClickOnTheTrayIconOffersTheMenuBarsPopup)
+{
+    ui::Window* main = startMainWindow();
+    QSystemTrayIcon* tray = ui::trayIconOf(*main, kTrayIconId);
+    ASSERT_NE(tray, nullptr);
+    QMenu* popup = static_cast<QMainWindow*>(main->widget())->menuBar()->actions()[0]->menu();
+    EXPECT_EQ(tray->contextMenu(), popup);
+    emit tray->activated(QSystemTrayIcon::Context);
+    tray->contextMenu()->actions()[0]->trigger();
+    EXPECT_EQ(hookCalls("showHelp"), 1);
+
+    // A language's menu bar replaces the popup in the tray too.
+    ui::MenuResource french{50000, {{0, u"Aide", false, {{kAboutCommand, u"À propos", false, {}},
+                                                          {kExitCommand, u"Quitter", false, {}}}}}};
+    ASSERT_TRUE(main->setMenuBar(french));
+    ASSERT_NE(tray->contextMenu(), nullptr);
+    EXPECT_EQ(tray->contextMenu()->title(), "&Aide");
+    EXPECT_EQ(tray->contextMenu()->actions().last()->text(), QString::fromUtf8("Quitter\tCtrl+Q"));
 }
 
 TEST_F(MainWindowTest, ExitAndCtrlQEndWithStatusZeroAndRemoveTheTrayIcon)
@@ -91,14 +159,16 @@ TEST_F(MainWindowTest, HideThenATapOnTheTrayIconShowsTheProgramAgain)
 {
     ui::Window* main = startMainWindow();
     main->chooseMenuCommand(kHideCommand);
-    EXPECT_TRUE(main->isMinimised());
+    // Off the screen and the taskbar: the tray icon is the way back.
+    EXPECT_TRUE(main->isInBackground());
+    EXPECT_TRUE(main->widget()->isHidden());
     QSystemTrayIcon* tray = ui::trayIconOf(*main, kTrayIconId);
     ASSERT_NE(tray, nullptr);
     emit tray->activated(QSystemTrayIcon::Context);
     emit tray->activated(QSystemTrayIcon::DoubleClick);
-    EXPECT_TRUE(main->isMinimised());
+    EXPECT_TRUE(main->isInBackground());
     emit tray->activated(QSystemTrayIcon::Trigger);
-    EXPECT_FALSE(main->isMinimised());
+    EXPECT_FALSE(main->isInBackground());
     EXPECT_TRUE(main->isShown());
     EXPECT_TRUE(program().filesToViewWindow->isShown());
 }
@@ -178,22 +248,43 @@ TEST_F(MainWindowTest, FontSizeChangeRepaintsOnceAndAnUnchangedBroadcastNot)
     QApplication::setFont(original);
 }
 
+// The handler answers later, on the window thread; the box follows only a failure.
 TEST_F(MainWindowTest, OnlineHelpOpensTheAddressOrSaysWhereToGo)
 {
-    ui::Window* main = startMainWindow();
-    main->chooseMenuCommand(kOnlineHelpCommand);
-    ASSERT_EQ(desktop.openedWithDefaultHandler.size(), 1u);
-    const std::u16string address = desktop.openedWithDefaultHandler[0];
-    EXPECT_TRUE(address.ends_with(u"/help/lumera/index.html"));
-    EXPECT_TRUE(address.starts_with(u"http"));
-    EXPECT_TRUE(desktop.messageBoxes.empty());
-
-    desktop.openSucceeds = false;
-    main->chooseMenuCommand(kOnlineHelpCommand);
-    ASSERT_EQ(desktop.messageBoxes.size(), 1u);
-    EXPECT_EQ(desktop.messageBoxes[0].caption, u"Information");
-    EXPECT_EQ(desktop.messageBoxes[0].owner, main);
-    EXPECT_NE(desktop.messageBoxes[0].text.find(address), std::u16string::npos);
+    struct Case {
+        const char* name;
+        bool openSucceeds;
+        std::string handlerProgram;  // a real handler process, or none
+        bool boxShown;
+    };
+    const Case cases[] = {{"the handler opens it", true, "", false},
+                          {"the handler reports failure", false, "", true},
+                          {"a handler process that ends with 0", true, "true", false},
+                          {"a handler process that ends with 1", true, "false", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.openSucceeds = c.openSucceeds;
+        desktop.handlerProgram = c.handlerProgram;
+        desktop.messageBoxes.clear();
+        desktop.openedWithDefaultHandler.clear();
+        desktop.handlerAnswers.clear();
+        ui::Window* main = startMainWindow();
+        main->chooseMenuCommand(kOnlineHelpCommand);
+        ASSERT_EQ(desktop.openedWithDefaultHandler.size(), 1u);
+        const std::u16string address = desktop.openedWithDefaultHandler[0];
+        EXPECT_TRUE(address.ends_with(u"/help/lumera/index.html"));
+        EXPECT_TRUE(address.starts_with(u"http"));
+        EXPECT_TRUE(desktop.messageBoxes.empty());  // not before the handler has answered
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.handlerAnswers.size(), std::size_t(1), 10000);
+        ASSERT_EQ(desktop.messageBoxes.size(), std::size_t(c.boxShown));
+        if (c.boxShown) {
+            EXPECT_EQ(desktop.messageBoxes[0].caption, u"Information");
+            EXPECT_EQ(desktop.messageBoxes[0].owner, main);
+            EXPECT_NE(desktop.messageBoxes[0].text.find(address), std::u16string::npos);
+        }
+        exitProgram(*main);
+        flushDeletes();
+    }
 }
 
 TEST_F(MainWindowTest, HelpAndLanguageCommandsReachTheirHooks)

@@ -134,13 +134,49 @@ TEST_F(ProgramTest, ScreenshotOptionWritesTheFirstWindow)
     EXPECT_GT(fs::file_size(picture), 100u);
 }
 
-TEST_F(ProgramTest, UnknownOptionIsRefused)
+// Like the device's program, Lumera ignores its command line; Qt still takes its own options.
+TEST_F(ProgramTest, ArgumentsItDoesNotKnowAreIgnored)
+{
+    install();
+    struct Case {
+        const char* name;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"an unknown option", {"--frobnicate"}},
+        {"a file", {"/tmp/report.doc", "second word"}},
+        // With no display and no platform in the environment, only Qt taking this option starts it.
+        {"Qt's own option", {"-platform", "offscreen"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess process;
+        prepare(process);
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        if (c.arguments.first() != "-platform") {
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+        }
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromStdString((installFolder_ / "Lumera.exe").string()),
+                      c.arguments + QStringList{"--quit-after", "200"});
+        ASSERT_TRUE(process.waitForStarted(kProcessTimeoutMs));
+        EXPECT_EQ(finish(process), 0);
+        EXPECT_FALSE(QString::fromUtf8(process.readAllStandardError()).contains("unknown"));
+    }
+}
+
+TEST_F(ProgramTest, HelpPrintsTheUsageAndEndsWithZero)
 {
     install();
     QProcess process;
-    start(process, {"--frobnicate"});
-    EXPECT_NE(finish(process), 0);
-    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("--frobnicate"));
+    start(process, {"--help"});
+    EXPECT_EQ(finish(process), 0);
+    const QString usage = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(usage.startsWith("Usage: Lumera.exe"));
+    EXPECT_TRUE(usage.contains("QT_LOGGING_RULES"));
 }
 
 }  // namespace
