@@ -1,4 +1,9 @@
 #include <cstddef>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +68,46 @@ TEST_F(FilesTest, DispositionsCreateOpenAndEmpty)
     EXPECT_TRUE(files_->deleteFile(path));
     EXPECT_FALSE(files_->exists(path));
     EXPECT_FALSE(files_->deleteFile(path));
+}
+
+TEST_F(FilesTest, CreateAlwaysEmptiesTheFileWhateverTheAccess)
+{
+    for (const FileAccess access : {FileAccess::read, FileAccess::write, FileAccess::readWrite}) {
+        device_.writeFile("My Documents/a.txt", "old text");
+        auto file = files_->openFile(u"\\My Documents\\a.txt", access, FileSharing::none,
+                                     FileDisposition::createAlways);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(device_.readFile("My Documents/a.txt"), "");
+        EXPECT_EQ(file->write(bytesOf("x")), access != FileAccess::read);
+    }
+}
+
+// A FIFO (or any file that is not a regular one) is refused at once instead of waiting for a
+// writer: the request file and the running-copy test read such paths on the window thread.
+TEST_F(FilesTest, FifoIsRefusedWithoutBlocking)
+{
+    const std::filesystem::path fifo = device_.host() / "lmreq.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((device_.host() / "Program Files" / "Lumera" / "Lumera.exe").c_str(), 0700), 0);
+    auto attempts = std::async(std::launch::async, [&] {
+        return files_->openTextFile("\\lmreq.dat", TextFileMode::read) == nullptr &&
+               files_->openFile(u"\\lmreq.dat", FileAccess::read, FileSharing::read,
+                                FileDisposition::openExisting) == nullptr &&
+               files_->openFile(u"\\lmreq.dat", FileAccess::write, FileSharing::read,
+                                FileDisposition::openAlways) == nullptr &&
+               !isRunningCopy(*files_, "\\Program Files\\Lumera\\Lumera.exe");
+    });
+    if (attempts.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Give the blocked open a writer so that the test can end, then fail.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        attempts.wait();
+        ::close(writer);
+        ::close(reader);
+        FAIL() << "opening a FIFO blocked";
+    }
+    EXPECT_TRUE(attempts.get());
+    EXPECT_TRUE(files_->exists(u"\\lmreq.dat"));
 }
 
 TEST_F(FilesTest, FoldersHaveAttributesButDoNotOpen)

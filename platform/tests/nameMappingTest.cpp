@@ -76,8 +76,7 @@ TEST_P(HostNameMapping, FileInANewFolderIsReportedByItsDevicePath)
     ChangeRecorder recorder;
     auto watcher = createHostChangeNotifications(device_.root());
     ASSERT_TRUE(watcher->subscribe(kAllFileChangeEvents, recorder.sink()));
-    std::filesystem::create_directory(device_.host() / "My Documents" / "New");
-    ASSERT_TRUE(recorder.awaits({id(FileChangeEvent::makeDir), u"\\My Documents\\New", u""}));
+    ASSERT_TRUE(testing::awaitWatching(recorder, device_, "My Documents", u"\\My Documents"));
     device_.writeFile(std::filesystem::path("My Documents") / "New" / GetParam().hostName, "text");
     EXPECT_TRUE(recorder.awaits({id(FileChangeEvent::create), u"\\My Documents\\New\\" + GetParam().deviceName, u""}));
 }

@@ -1,5 +1,7 @@
 #include "languageTable.h"
 
+#include "TextConversion.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -58,6 +60,17 @@ TEST(LanguageTable, CodeForDisplayNameComparesByteForByte)
     EXPECT_FALSE(codeForDisplayName("english").has_value());
     EXPECT_FALSE(codeForDisplayName("French ").has_value());
     EXPECT_FALSE(codeForDisplayName("").has_value());
+}
+
+// The language dialog lists each name widened from the ANSI code page and looks the chosen one up
+// by its narrowed text: every row must find itself again, the accented patois name too.
+TEST(LanguageTable, DisplayNamesSurviveTheLanguageListRoundTrip)
+{
+    for (const LanguageRow& row : kLanguages) {
+        const std::u16string listed = platform::ansiToWide(row.displayName);
+        EXPECT_EQ(codeForDisplayName(platform::wideToAnsi(listed)), row.code) << row.displayName;
+    }
+    EXPECT_EQ(platform::ansiToWide(kLanguages[99].displayName), u"Patois d\u00B4Ille et Villaine");
 }
 
 TEST(LanguageTable, DisplayNamesInTableOrder)

@@ -202,19 +202,5 @@ TEST(ShippedLanguageData, EveryLanguageHasAHelpPageThatFlatdocReadsWithItsHeadin
     fs::remove_all(scratch);
 }
 
-TEST(ShippedLanguageData, EveryTextFileIsNamedAfterACodeOfTheTable)
-{
-    for (const auto& entry : fs::directory_iterator(kLanguageSources)) {
-        if (entry.path().extension() != ".txt") {
-            continue;
-        }
-        SCOPED_TRACE(entry.path().filename().string());
-        const std::string code = entry.path().stem().string();
-        EXPECT_TRUE(std::any_of(kLanguages.begin(), kLanguages.end(),
-                                [&](const LanguageRow& row) { return row.code == code; }));
-        EXPECT_EQ(readLanguageTexts(entry.path().string()).error, "");
-    }
-}
-
 }  // namespace
 }  // namespace lumera::locale

@@ -212,7 +212,7 @@ TEST_F(LanguageTest, AMissingFileSaysSoOncePerLanguageAndChangesNothing)
          {u"Le fichier manque."}},
         {"first missing: nothing applied", {u"French", u"German"}, {"deu"}, u"eng", {english}},
         {"both missing", {u"French", u"German"}, {}, u"eng", {english, english}},
-        {"the name with an accent finds its row", {widened("Patois d\xC2\xB4Ille et Villaine")}, {"piv"}, u"piv", {}},
+        {"the name with an accent finds its row", {u"Patois d\u00b4Ille et Villaine"}, {"piv"}, u"piv", {}},
         {"nothing selected", {}, {"fre"}, u"eng", {}},
     };
     static const ResourceStringTable table;
