@@ -196,6 +196,21 @@ TEST_F(LanguageTest, TheMenuItemLineTitlesThePopup)
         << "the items keep the menu resource's texts";
 }
 
+TEST_F(LanguageTest, EnglishWhileEnglishIsShownKeepsTheMenuBarAndItsTitle)
+{
+    device.writeFile(std::string(kEmn) + "Lumera.emn.eng",
+                     "a=MENUITEM;b=40004;c=\"Hilfe\"\na=DIALOG;b=20011;c=\"Pick:\"\n");
+    const QWidget* bar = menuBarWidget();
+    withLanguageDialog([&](ui::Window& dialog) {
+        select(dialog, {u"English"});
+        EXPECT_EQ(dialog.controlText(kLanguageLabel), u"Pick:");
+    });
+    EXPECT_EQ(menuBarWidget(), bar);
+    EXPECT_EQ(popupTitle(), u"Help");
+    EXPECT_EQ(locale::languageState().translationMenu, nullptr);
+    EXPECT_EQ(locale::languageState().currentLanguageName, u"English");
+}
+
 TEST_F(LanguageTest, AMissingFileSaysSoOncePerLanguageAndChangesNothing)
 {
     const std::u16string english = u"The required file is not available.";
