@@ -5,6 +5,8 @@
 //   hold-event ROOT NAME READY RELEASE     creates the named event NAME on device root ROOT,
 //                                          writes READY ("1" when it was new, "0" when it already
 //                                          existed), then holds it until RELEASE exists
+//   find-window-as UID ROOT CLASS TITLE    becomes user UID, then ends with 0 when it finds the
+//                                          window of that class and title on device root ROOT
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +14,10 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "DeviceRoot.h"
+#include "InstanceChannel.h"
 #include "NamedEvent.h"
 #include "TextConversion.h"
 
@@ -49,6 +54,19 @@ int holdEvent(const char* root, const char* name, const char* ready, const char*
     return waitForFile(release) ? 0 : kTimedOut;
 }
 
+int findWindowAs(const char* user, const char* root, const char* windowClass, const char* title)
+{
+    const auto uid = static_cast<uid_t>(std::atoi(user));
+    if (::setgid(uid) != 0 || ::setuid(uid) != 0) {
+        return kUsageError;
+    }
+    const lumera::platform::DeviceRoot device{std::filesystem::path(root)};
+    return lumera::platform::findInstanceWindow(device, lumera::platform::utf8ToWide(windowClass),
+                                                lumera::platform::utf8ToWide(title))
+               ? 0
+               : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +87,9 @@ int main(int argc, char** argv)
     }
     if (mode == "hold-event" && argc == 6) {
         return holdEvent(argv[2], argv[3], argv[4], argv[5]);
+    }
+    if (mode == "find-window-as" && argc == 6) {
+        return findWindowAs(argv[2], argv[3], argv[4], argv[5]);
     }
     return kUsageError;
 }

@@ -1,6 +1,10 @@
 #include <atomic>
+#include <vector>
 
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -8,6 +12,8 @@
 
 #include "InstanceChannel.h"
 #include "TempDevice.h"
+
+extern char** environ;
 
 namespace lumera::platform {
 namespace {
@@ -80,6 +86,97 @@ TEST(InstanceChannel, StaleEndpointIsReplaced)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->bringToForeground());
     EXPECT_TRUE(broughtForward);
+}
+
+int connectSilently(const std::filesystem::path& endpoint)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", endpoint.c_str());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+std::filesystem::path endpointFileOf(const DeviceRoot& root)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(root.stateFolder())) {
+        if (entry.is_socket()) {
+            return entry.path();
+        }
+    }
+    return {};
+}
+
+// Clients that connect and send nothing, or half a greeting, hold up no one: a second
+// instance still finds the first at once.
+TEST(InstanceChannel, SilentClientsDelayNoOther)
+{
+    const TempDevice device;
+    std::atomic<int> requests{0};
+    auto server = serveInstanceWindow(device.root(), kClass, kTitle, [&] { ++requests; });
+    ASSERT_NE(server, nullptr);
+    const std::filesystem::path endpoint = endpointFileOf(device.root());
+    std::vector<int> silent;
+    for (int count = 0; count < 12; ++count) {
+        silent.push_back(connectSilently(endpoint));
+    }
+    ::send(silent.back(), "LM", 2, MSG_NOSIGNAL);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto window = findInstanceWindow(device.root(), kClass, kTitle);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->bringToForeground());
+    }
+    EXPECT_EQ(requests, 2);
+    for (int fd : silent) {
+        ::close(fd);
+    }
+}
+
+TEST(InstanceChannel, EndpointFileIsItsOwnersOnly)
+{
+    const TempDevice device;
+    auto server = serveInstanceWindow(device.root(), kClass, kTitle, [] {});
+    ASSERT_NE(server, nullptr);
+    struct stat status {};
+    ASSERT_EQ(::stat(endpointFileOf(device.root()).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// An abstract socket name has no permissions of its own: another user reaches the server but
+// is not served.
+TEST(InstanceChannel, AnotherUserIsNotServedOnTheAbstractName)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs to start a child as another user";
+    }
+    const TempDevice device;
+    std::filesystem::path deep = device.host();
+    for (int level = 0; level < 6; ++level) {
+        deep /= std::string(30, char('a' + level));
+    }
+    std::filesystem::create_directories(deep);
+    const DeviceRoot deepRoot(deep);
+    auto server = serveInstanceWindow(deepRoot, kClass, kTitle, [] {});
+    ASSERT_NE(server, nullptr);
+    ASSERT_TRUE(endpointFileOf(deepRoot).empty());  // the abstract name is in use
+
+    const auto findAs = [&](const char* user) {
+        std::vector<std::string> arguments{PLATFORM_TEST_HELPER, "find-window-as", user, deep.string(),
+                                           "LumeraClassName", "Lumera"};
+        std::vector<char*> vector;
+        for (std::string& argument : arguments) {
+            vector.push_back(argument.data());
+        }
+        vector.push_back(nullptr);
+        pid_t pid = 0;
+        EXPECT_EQ(::posix_spawn(&pid, vector.front(), nullptr, nullptr, vector.data(), environ), 0);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(findAs("0"), 0);
+    EXPECT_EQ(findAs("65534"), 1);
 }
 
 TEST(InstanceChannel, LongRootPathStillServes)
