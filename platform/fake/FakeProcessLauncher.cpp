@@ -7,19 +7,19 @@ namespace {
 
 class FakeProcess final : public Process {
 public:
-    FakeProcess(std::shared_ptr<FakeProcessState> state, std::mutex& mutex)
-        : state_(std::move(state)), mutex_(mutex)
+    FakeProcess(std::shared_ptr<FakeProcessState> state, std::shared_ptr<std::mutex> mutex)
+        : state_(std::move(state)), mutex_(std::move(mutex))
     {
     }
     ~FakeProcess() override
     {
-        const std::scoped_lock lock(mutex_);
+        const std::scoped_lock lock(*mutex_);
         state_->released = true;
     }
 
     std::optional<std::uint32_t> exitStatus() override
     {
-        const std::scoped_lock lock(mutex_);
+        const std::scoped_lock lock(*mutex_);
         if (!state_->statusReadable) {
             return std::nullopt;
         }
@@ -28,7 +28,7 @@ public:
 
     bool terminate(std::uint32_t exitCode) override
     {
-        const std::scoped_lock lock(mutex_);
+        const std::scoped_lock lock(*mutex_);
         if (state_->exitStatus != kStillActive) {
             return false;
         }
@@ -39,7 +39,7 @@ public:
 
 private:
     std::shared_ptr<FakeProcessState> state_;
-    std::mutex& mutex_;
+    std::shared_ptr<std::mutex> mutex_;  // shared: a handle may outlive its launcher
 };
 
 }  // namespace
@@ -47,7 +47,7 @@ private:
 std::unique_ptr<Process> FakeProcessLauncher::startProcess(std::u16string_view program,
                                                            std::u16string_view commandLine)
 {
-    const std::scoped_lock lock(mutex_);
+    const std::scoped_lock lock(*mutex_);
     auto state = std::make_shared<FakeProcessState>();
     state->program = program;
     state->commandLine = commandLine;
@@ -62,19 +62,19 @@ std::unique_ptr<Process> FakeProcessLauncher::startProcess(std::u16string_view p
 
 std::vector<std::shared_ptr<FakeProcessState>> FakeProcessLauncher::starts() const
 {
-    const std::scoped_lock lock(mutex_);
+    const std::scoped_lock lock(*mutex_);
     return starts_;
 }
 
 std::shared_ptr<FakeProcessState> FakeProcessLauncher::lastStart() const
 {
-    const std::scoped_lock lock(mutex_);
+    const std::scoped_lock lock(*mutex_);
     return starts_.empty() ? nullptr : starts_.back();
 }
 
 void FakeProcessLauncher::finishLast(std::uint32_t exitCode)
 {
-    const std::scoped_lock lock(mutex_);
+    const std::scoped_lock lock(*mutex_);
     if (!starts_.empty()) {
         starts_.back()->exitStatus = exitCode;
     }

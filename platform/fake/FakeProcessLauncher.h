@@ -39,7 +39,7 @@ public:
     void finishLast(std::uint32_t exitCode);
 
 private:
-    mutable std::mutex mutex_;
+    std::shared_ptr<std::mutex> mutex_ = std::make_shared<std::mutex>();  // shared with the handles
     std::vector<std::shared_ptr<FakeProcessState>> starts_;
     bool failNext_ = false;
 };

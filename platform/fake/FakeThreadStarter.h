@@ -29,7 +29,7 @@ public:
     void endAll(std::uint32_t result);
 
 private:
-    mutable std::mutex mutex_;
+    std::shared_ptr<std::mutex> mutex_ = std::make_shared<std::mutex>();  // shared with the handles
     std::vector<std::shared_ptr<FakeThreadState>> starts_;
     bool failNext_ = false;
 };

@@ -1,6 +1,13 @@
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <new>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "FakeProcessLauncher.h"
+#include "FakeThreadStarter.h"
 #include "platformConstants.h"
 
 namespace lumera::platform {
@@ -52,6 +59,45 @@ TEST(FakeThreadStarter, KeepsBodiesAndPlaysScriptedStatuses)
     EXPECT_EQ(thread->exitStatus(), 0u);
     starter.failNextStart();
     EXPECT_EQ(starter.startThread([] { return 0u; }), nullptr);
+}
+
+// A handle may outlive its launcher (a worker still holds it while a test tears down). The
+// launcher lives in storage that is scribbled over once it is gone: the handle must not touch it.
+template <typename Launcher, typename Start>
+void useHandleAfterItsLauncher(Start start)
+{
+    alignas(Launcher) std::byte storage[sizeof(Launcher)];
+    auto* launcher = new (storage) Launcher;
+    auto handle = start(*launcher);
+    ASSERT_NE(handle, nullptr);
+    launcher->~Launcher();
+    std::memset(storage, 0xFF, sizeof storage);
+    // Run apart: a handle that locks the scribbled-over mutex hangs or throws.
+    auto used = std::make_shared<std::promise<bool>>();
+    std::thread([used, handle = std::move(handle)]() mutable {
+        try {
+            const bool running = handle->exitStatus() == kStillActive;
+            handle.reset();
+            used->set_value(running);
+        } catch (...) {
+            used->set_value(false);
+        }
+    }).detach();
+    auto result = used->get_future();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the handle hung";
+    EXPECT_TRUE(result.get());
+}
+
+TEST(FakeProcessLauncher, HandleOutlivesItsLauncher)
+{
+    useHandleAfterItsLauncher<FakeProcessLauncher>(
+        [](FakeProcessLauncher& launcher) { return launcher.startProcess(u"\\p.exe", u""); });
+}
+
+TEST(FakeThreadStarter, HandleOutlivesItsStarter)
+{
+    useHandleAfterItsLauncher<FakeThreadStarter>(
+        [](FakeThreadStarter& starter) { return starter.startThread([] { return 0u; }); });
 }
 
 }  // namespace
