@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 #include "DebugOutput.h"
 #include "DeviceRoot.h"
 #include "beneathRoot.h"
+#include "childReaper.h"
 #include "platformConstants.h"
 #include "posixSupport.h"
 
@@ -33,17 +33,6 @@ std::uint32_t exitCodeOf(int waitStatus)
     return kSignalExitBase + static_cast<std::uint32_t>(WTERMSIG(waitStatus));
 }
 
-// Collects a released child that still runs, so that it leaves no zombie. Never throws: when no
-// thread can be started the child is left to be collected when this program ends.
-void collectLater(pid_t pid) noexcept
-{
-    try {
-        std::thread([pid] { posix::retryOnInterrupt([&] { return ::waitpid(pid, nullptr, 0); }); }).detach();
-    } catch (...) {
-        writeDebugLine("cannot collect an ended child process: no thread could be started");
-    }
-}
-
 class HostProcess final : public Process {
 public:
     explicit HostProcess(pid_t pid) : pid_(pid) {}
@@ -53,7 +42,7 @@ public:
         const std::scoped_lock lock(mutex_);
         if (!collected_ && !reap(WNOHANG)) {
             // Releasing the handle leaves the child running; something must still collect it.
-            collectLater(pid_);
+            posix::collectWhenEnded(pid_);
         }
     }
 
@@ -173,6 +162,9 @@ public:
         }
         std::vector<char*> argumentVector = argumentVectorOf(arguments);
 
+        if (!posix::startChildReaper()) {
+            writeDebugLine("released child processes cannot be collected: no thread could be started");
+        }
         const SpawnAttributes attributes;
         pid_t pid = 0;
         const int error = ::posix_spawn(&pid, arguments.front().c_str(), nullptr, attributes.get(),

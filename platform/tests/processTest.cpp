@@ -1,5 +1,9 @@
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +92,51 @@ TEST_F(ProcessTest, TerminatedChildIsCollectedLater)
     EXPECT_EQ(process->exitStatus(), 5u);
     EXPECT_FALSE(process->terminate(6));
     EXPECT_EQ(process->exitStatus(), 5u);
+}
+
+std::size_t threadCount()
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+// Ended children of this process that nobody has collected.
+int zombieChildren()
+{
+    int zombies = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        int parent = 0;
+        fields >> state >> parent;
+        zombies += state == 'Z' && parent == ::getpid();
+    }
+    return zombies;
+}
+
+// Releasing a running child's handle starts no thread of its own (a destructor that must
+// not fail); the children are still collected once they end.
+TEST_F(ProcessTest, ReleasedRunningChildrenAreCollectedWithoutAThreadEach)
+{
+    launcher_->startProcess(kHelperDevicePath, u"exit 0").reset();
+    const std::size_t threadsBefore = threadCount();
+    for (int index = 0; index < 8; ++index) {
+        auto child = launcher_->startProcess(kHelperDevicePath, u"wait-for \"\\go\" 0");
+        ASSERT_NE(child, nullptr);
+    }
+    EXPECT_LE(threadCount(), threadsBefore + 1);
+    device_.writeFile("go", "");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (zombieChildren() > 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(zombieChildren(), 0);
 }
 
 TEST_F(ProcessTest, ReleasingAHandleLeavesTheChildRunning)
