@@ -140,6 +140,26 @@ std::vector<char*> argumentVectorOf(std::vector<std::string>& arguments)
     return vector;
 }
 
+// Starts arguments[0] (looked for on PATH when searchPath is set); a refusal is one debug line
+// that names the program and the reason.
+std::unique_ptr<Process> spawn(std::vector<std::string> arguments, bool searchPath)
+{
+    if (!posix::startChildReaper()) {
+        writeDebugLine("released child processes cannot be collected: no thread could be started");
+    }
+    std::vector<char*> argumentVector = argumentVectorOf(arguments);
+    const SpawnAttributes attributes;
+    pid_t pid = 0;
+    const auto start = searchPath ? ::posix_spawnp : ::posix_spawn;
+    const int error = start(&pid, arguments.front().c_str(), nullptr, attributes.get(),
+                            argumentVector.data(), environ);
+    if (error != 0) {
+        writeDebugLine("cannot start " + arguments.front() + ": " + std::strerror(error));
+        return nullptr;
+    }
+    return std::make_unique<HostProcess>(pid);
+}
+
 class HostProcessLauncher final : public ProcessLauncher {
 public:
     explicit HostProcessLauncher(const DeviceRoot& root) : root_(root) {}
@@ -160,20 +180,7 @@ public:
             }
             arguments.push_back(std::move(*hostArgument));
         }
-        std::vector<char*> argumentVector = argumentVectorOf(arguments);
-
-        if (!posix::startChildReaper()) {
-            writeDebugLine("released child processes cannot be collected: no thread could be started");
-        }
-        const SpawnAttributes attributes;
-        pid_t pid = 0;
-        const int error = ::posix_spawn(&pid, arguments.front().c_str(), nullptr, attributes.get(),
-                                        argumentVector.data(), environ);
-        if (error != 0) {
-            writeDebugLine("cannot start " + arguments.front() + ": " + std::strerror(error));
-            return nullptr;
-        }
-        return std::make_unique<HostProcess>(pid);
+        return spawn(arguments, false);
     }
 
 private:
@@ -201,15 +208,7 @@ std::unique_ptr<Process> startHostProgram(const std::vector<std::string>& argume
     if (arguments.empty()) {
         return nullptr;
     }
-    std::vector<std::string> copy = arguments;
-    std::vector<char*> argumentVector = argumentVectorOf(copy);
-    const SpawnAttributes attributes;
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, copy.front().c_str(), nullptr, attributes.get(), argumentVector.data(),
-                       environ) != 0) {
-        return nullptr;
-    }
-    return std::make_unique<HostProcess>(pid);
+    return spawn(arguments, true);
 }
 
 std::unique_ptr<ProcessLauncher> createHostProcessLauncher(const DeviceRoot& root)
