@@ -1,9 +1,12 @@
 // Throughput and peak memory of flatdoc on large generated documents, beside cat copying the same
-// file and, where installed, other converters of the same formats.
+// file and, where installed, other converters of the same formats; then on Word and PowerPoint
+// files that LibreOffice wrote (made once and cached when it is installed), beside catdoc or
+// catppt, a printable-character filter made of tr, and cat.
 //
-//   flatdoc-bench [--sizes MB,MB...] [--runs N] [--formats NAME,...] [--flatdoc PATH] [--folder DIR]
+//   flatdoc-bench [--sizes MB,MB...] [--runs N] [--formats NAME,...] [--flatdoc PATH]
+//                 [--folder DIR] [--cache DIR]
 //
-// Formats: printable, html, rtf, word, powerpoint.
+// Formats: printable, html, rtf, word, powerpoint, suite (the LibreOffice files alone).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "documentGenerators.h"
+#include "officeSuiteDocuments.h"
 
 extern char** environ;
 
@@ -50,8 +54,10 @@ bool isInstalled(const std::string& program)
     return false;
 }
 
-// Runs the command with stdout sent to `stdoutPath`; best wall time of `runs`, largest peak RSS.
-Measurement measure(const std::vector<std::string>& command, const std::string& stdoutPath, int runs)
+// Runs the command with stdout sent to `stdoutPath` (and stdin read from `stdinPath` when given);
+// best wall time of `runs`, largest peak RSS.
+Measurement measure(const std::vector<std::string>& command, const std::string& stdoutPath, int runs,
+                    const std::string& stdinPath = "")
 {
     Measurement result;
     result.seconds = 1e30;
@@ -60,6 +66,8 @@ Measurement measure(const std::vector<std::string>& command, const std::string& 
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (!stdinPath.empty())
+            posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
         std::vector<char*> argv;
         for (const std::string& argument : command)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -93,14 +101,25 @@ std::vector<std::string> substitute(std::vector<std::string> command, const std:
     return command;
 }
 
-void printRow(const char* format, double megabytes, const std::string& tool, const Measurement& m)
+fs::path defaultCache()
+{
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
+        return fs::path(cache) / "flatdoc-bench";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".cache" / "flatdoc-bench";
+    return fs::temp_directory_path() / "flatdoc-bench-cache";
+}
+
+void printRow(const char* format, double megabytes, const std::string& tool, const Measurement& m,
+              int formatWidth = 11)
 {
     if (!m.ran) {
-        std::printf("%-11s %8.1f  %-34s %10s\n", format, megabytes, tool.c_str(), "not run");
+        std::printf("%-*s %8.1f  %-34s %10s\n", formatWidth, format, megabytes, tool.c_str(),
+                    "not run");
         return;
     }
-    std::printf("%-11s %8.1f  %-34s %10.1f %10.3f %10ld\n", format, megabytes, tool.c_str(),
-                megabytes / m.seconds, m.seconds, m.peakKilobytes);
+    std::printf("%-*s %8.1f  %-34s %10.1f %10.3f %10ld\n", formatWidth, format, megabytes,
+                tool.c_str(), megabytes / m.seconds, m.seconds, m.peakKilobytes);
 }
 
 }  // namespace
@@ -113,6 +132,7 @@ int main(int argc, char** argv)
     std::string onlyFormats;  // comma-separated names; empty for all
     std::string flatdoc = FLATDOC_BINARY;
     fs::path folder = fs::temp_directory_path() / "flatdoc-bench";
+    fs::path cache = defaultCache();
     for (int index = 1; index + 1 < argc; index += 2) {
         std::string option = argv[index];
         if (option == "--sizes") {
@@ -128,8 +148,10 @@ int main(int argc, char** argv)
             onlyFormats = "," + std::string(argv[index + 1]) + ",";
         } else if (option == "--folder") {
             folder = argv[index + 1];
+        } else if (option == "--cache") {
+            cache = argv[index + 1];
         } else {
-            std::fprintf(stderr, "usage: %s [--sizes MB,MB...] [--runs N] [--formats NAME,...] [--flatdoc PATH] [--folder DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--sizes MB,MB...] [--runs N] [--formats NAME,...] [--flatdoc PATH] [--folder DIR] [--cache DIR]\n", argv[0]);
             return 2;
         }
     }
@@ -189,6 +211,38 @@ int main(int argc, char** argv)
                 continue;
             printRow(name, actual, peer[0], measure(substitute(peer, input.path), output, 1));
         }
+    }
+    fs::remove_all(folder);
+    if (!onlyFormats.empty() && onlyFormats.find(",suite,") == std::string::npos)
+        return 0;
+
+    // Files a real word processor wrote: their text, paragraphs and records are laid out as users'
+    // documents are, which the generated ones above only imitate.
+    std::vector<bench::OfficeSuiteDocument> documents = bench::officeSuiteDocuments(cache);
+    if (documents.empty()) {
+        std::printf("\n(no LibreOffice files: install soffice to make them once into %s)\n",
+                    cache.c_str());
+        return 0;
+    }
+    std::printf("\n%-32s %8s  %-34s %10s %10s %10s\n", "written by LibreOffice", "MB", "tool",
+                "MB/s", "seconds", "peak KB");
+    fs::create_directories(folder);
+    for (const bench::OfficeSuiteDocument& document : documents) {
+        std::string path = document.path.string();
+        double megabytes = static_cast<double>(fs::file_size(document.path)) / 1e6;
+        auto row = [&](const std::string& tool, const Measurement& m) {
+            printRow(document.description.c_str(), megabytes, tool, m, 32);
+        };
+        row("flatdoc", measure({flatdoc, path, output}, "/dev/null", runs));
+        const char* peer = document.format == "word" ? "catdoc" : "catppt";
+        if (isInstalled(peer)) {
+            std::vector<std::string> command{peer, path};
+            if (document.format == "word")
+                command.insert(command.begin() + 1, "-w");  // no wrapping of long lines
+            row(peer, measure(command, output, runs));
+        }
+        row("tr -cd (printable filter)", measure({"tr", "-cd", "\\11\\12\\15\\40-\\176"}, output, runs, path));
+        row("cat (copy of the input)", measure({"cat", path}, output, runs));
     }
     fs::remove_all(folder);
     return 0;

@@ -65,7 +65,6 @@ struct Document {
     // The input, opened once by the caller and handed to the reader: borrowed, never closed here.
     ByteStream* input = nullptr;
     std::unique_ptr<ByteStream> ownedInput;   // the input, when openDocument opened it itself
-    std::unique_ptr<ByteStream> stream;       // a stream the RTF reader opens for itself
     ByteStream* wordStream = nullptr;         // the Word reader's alias of `input`
     // Bytes of the input; the Word and PowerPoint readers replace it with the length of their
     // text or stream. 64-bit: a file of any size the host can hold.

@@ -1,13 +1,13 @@
 #include "fuzzHarness.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "commandLine.h"
-
+#include "conversion.h"
 
 namespace flatdoc::fuzz {
 
@@ -26,7 +26,18 @@ std::string scratchPath(const char* suffix)
 
 }  // namespace
 
-void convertBytes(const std::uint8_t* data, std::size_t size, const char* extension)
+void convertInMemory(const std::uint8_t* data, std::size_t size, const char* extension)
+{
+    std::string path = std::string("input.") + extension;
+    auto input = ByteStream::overMemory({data, size});
+    MemorySink output;
+    MemorySink properties;
+    convertDocument(path.c_str(), input.get(), ConversionMode::text, output, properties);
+    output.clear();
+    convertDocument(path.c_str(), input.get(), ConversionMode::metadata, output, properties);
+}
+
+void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char* extension)
 {
     std::string input = scratchPath(".input.") + extension;
     std::string output = scratchPath(".output.txt");

@@ -2,6 +2,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, unsigned long size)
 {
-    flatdoc::fuzz::convertBytes(data, size, "htm");
+    flatdoc::fuzz::convertInMemory(data, size, "htm");
     return 0;
 }

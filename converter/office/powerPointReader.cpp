@@ -40,12 +40,18 @@ struct LineWriter {
     char* line;
     std::size_t length = 0;
 
+    // The line is kept ended by a NUL, so that it need not be cleared first.
     void append(const std::uint8_t* bytes, std::size_t count)
     {
         std::memcpy(line + length, bytes, count);
         length += count;
+        line[length] = 0;
     }
-    void append(std::uint8_t byte) { line[length++] = static_cast<char>(byte); }
+    void append(std::uint8_t byte)
+    {
+        line[length++] = static_cast<char>(byte);
+        line[length] = 0;
+    }
     bool empty() const { return length == 0; }
     bool full() const { return length >= kMaxLineCharacters; }
     // Each text record's line ends in a space, so that records never run together.
@@ -272,7 +278,7 @@ int startPowerPointReader(Document& document)
 
 int readPowerPointLine(Document& document, char* line)
 {
-    std::memset(line, 0, kLineCapacity);
+    line[0] = 0;
     PowerPointReaderState* state = stateOf(document);
     if (!state || state->consumed >= state->streamSize || state->windowLength <= 0)
         return kEndOfData;

@@ -17,7 +17,6 @@ inline constexpr std::uint16_t kInstanceZeroContainer = 0x000F;
 
 // The current block of the stream plus room for the bytes carried over from the previous one.
 inline constexpr std::size_t kWindowSize = 516;
-inline constexpr std::size_t kLineCapacity = 5000;
 inline constexpr std::size_t kMaxLineCharacters = 2499;
 
 inline constexpr const char* kCannotInitializeMessage = "Can't initialize OLE reader\n";

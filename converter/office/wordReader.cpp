@@ -19,68 +19,56 @@ WordReaderState* stateOf(Document& document)
     return dynamic_cast<WordReaderState*>(document.readerState.get());
 }
 
-enum class ByteEffect { append, appendSpace, appendStar, appendHyphen, endLine, drop };
+// What each byte of the text does to the line: 0 to 255 is the byte appended; the other values
+// are the named effects below.
+constexpr std::int16_t kDrop = -1;
+constexpr std::int16_t kEndLine = -2;
+constexpr std::int16_t kMaybeSkippedPair = -3;  // 0xFE: passed over with a following 0xFF
 
-ByteEffect effectOf(std::uint8_t byte)
-{
-    switch (byte) {
-    case kFootnoteReference:
-        return ByteEffect::appendStar;
+constexpr std::array<std::int16_t, 256> kByteEffect = [] {
+    std::array<std::int16_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[byte] = byte < kFirstPrintable ? kDrop : static_cast<std::int16_t>(byte);
+    table[kFootnoteReference] = '*';
     // A cell end, a tab and a page or section break all stand between two words, so each gives
     // a space; only paragraph marks and manual line breaks end the line.
-    case kCellOrRowEnd:
-    case kTab:
-    case kPageOrSectionBreak:
-        return ByteEffect::appendSpace;
-    case kParagraphMark:
-    case kLineBreak:
-        return ByteEffect::endLine;
-    case kNonBreakingHyphen:
-    case kOptionalHyphen:
-        return ByteEffect::appendHyphen;
-    default:
-        return byte < kFirstPrintable ? ByteEffect::drop : ByteEffect::append;
-    }
-}
-
-// The line being collected; it never holds more than kMaxLineCharacters characters.
-struct WordLine {
-    char* text;
-    std::size_t length = 0;
-    void append(std::uint8_t byte) { text[length++] = static_cast<char>(byte); }
-    bool full() const { return length >= kMaxLineCharacters; }
-};
-
-// One chunk of the text, read at `start`, never past the end of the text range.
-struct Chunk {
-    std::array<std::uint8_t, kChunkSize> bytes{};
-    std::int64_t start = 0;
-    std::size_t length = 0;
-};
+    table[kCellOrRowEnd] = ' ';
+    table[kTab] = ' ';
+    table[kPageOrSectionBreak] = ' ';
+    table[kParagraphMark] = kEndLine;
+    table[kLineBreak] = kEndLine;
+    table[kNonBreakingHyphen] = '-';
+    table[kOptionalHyphen] = '-';
+    table[kSkippedPairFirst] = kMaybeSkippedPair;
+    return table;
+}();
 
 std::int64_t textEnd(const Document& document, const WordReaderState& state)
 {
     return state.textStart + std::max<std::int64_t>(document.size, 0);
 }
 
-void readChunk(Document& document, WordReaderState& state, Chunk& chunk)
+// Reads the next chunk at the reading position, never past the end of the text range: false
+// when it yields no byte.
+bool readChunk(Document& document, WordReaderState& state)
 {
-    chunk.start = state.position;
     std::int64_t left = textEnd(document, state) - state.position;
-    std::size_t wanted = left <= 0 ? 0 : std::min<std::size_t>(kChunkSize,
-                                                               static_cast<std::size_t>(left));
-    chunk.length = state.map.read(*document.wordStream, chunk.start, chunk.bytes.data(), wanted);
-    state.position = chunk.start + static_cast<std::int64_t>(chunk.length);
+    std::size_t wanted =
+        left <= 0 ? 0 : std::min<std::size_t>(kChunkSize, static_cast<std::size_t>(left));
+    state.chunkLength =
+        state.map.read(*document.wordStream, state.position, state.chunk.data(), wanted);
+    state.chunkIndex = 0;
+    state.position += static_cast<std::int64_t>(state.chunkLength);
+    return state.chunkLength > 0;
 }
 
-// True when the byte after chunk index `index` is 0xFF; it may lie in the next chunk, and is then
+// True when the byte after the current one is 0xFF; it may lie in the next chunk, and is then
 // read on its own, and passed over by moving the reading position past it.
-bool isSkippedPair(Document& document, WordReaderState& state, const Chunk& chunk,
-                   std::size_t index)
+bool nextIsSkippedPairSecond(Document& document, WordReaderState& state)
 {
-    if (index + 1 < chunk.length)
-        return chunk.bytes[index + 1] == kSkippedPairSecond;
-    std::int64_t after = chunk.start + static_cast<std::int64_t>(chunk.length);
+    if (state.chunkIndex + 1 < state.chunkLength)
+        return state.chunk[state.chunkIndex + 1] == kSkippedPairSecond;
+    std::int64_t after = state.position;
     std::uint8_t next = 0;
     if (after >= textEnd(document, state) ||
         state.map.read(*document.wordStream, after, &next, 1) != 1 || next != kSkippedPairSecond)
@@ -89,47 +77,32 @@ bool isSkippedPair(Document& document, WordReaderState& state, const Chunk& chun
     return true;
 }
 
-void applyEffect(ByteEffect effect, std::uint8_t byte, WordLine& line)
+// Takes the rest of the current chunk into the line: true when the line ended, with the chunk
+// kept at the byte after the one that ended it.
+bool takeChunk(Document& document, WordReaderState& state, char* line, std::size_t& length)
 {
-    switch (effect) {
-    case ByteEffect::append:
-        line.append(byte);
-        break;
-    case ByteEffect::appendSpace:
-        line.append(' ');
-        break;
-    case ByteEffect::appendStar:
-        line.append('*');
-        break;
-    case ByteEffect::appendHyphen:
-        line.append('-');
-        break;
-    case ByteEffect::endLine:
-    case ByteEffect::drop:
-        break;
-    }
-}
-
-// Takes the chunk's bytes into the line: true when the line ended, with the reading position
-// moved back to the byte after the one that ended it.
-bool takeChunk(Document& document, WordReaderState& state, const Chunk& chunk, WordLine& line)
-{
-    for (std::size_t index = 0; index < chunk.length; ++index) {
-        std::uint8_t byte = chunk.bytes[index];
-        bool ended = false;
-        if (byte == kSkippedPairFirst && isSkippedPair(document, state, chunk, index)) {
-            ++index;
-        } else {
-            ByteEffect effect = effectOf(byte);
-            applyEffect(effect, byte, line);
-            ended = effect == ByteEffect::endLine;
+    const std::uint8_t* bytes = state.chunk.data();
+    std::size_t end = state.chunkLength;
+    for (std::size_t index = state.chunkIndex; index < end; ++index) {
+        std::int16_t effect = kByteEffect[bytes[index]];
+        if (effect >= 0) {
+            line[length++] = static_cast<char>(effect);
+        } else if (effect == kEndLine) {
+            state.chunkIndex = index + 1;
+            return true;
+        } else if (effect == kMaybeSkippedPair) {
+            state.chunkIndex = index;
+            if (nextIsSkippedPairSecond(document, state))
+                ++index;
+            else
+                line[length++] = static_cast<char>(bytes[index]);
         }
-        if (ended || line.full()) {
-            state.position = std::min(chunk.start + static_cast<std::int64_t>(index) + 1,
-                                      textEnd(document, state));
+        if (length >= kMaxLineCharacters) {
+            state.chunkIndex = index + 1;
             return true;
         }
     }
+    state.chunkIndex = end;
     return false;
 }
 
@@ -177,21 +150,19 @@ int readWordLine(Document& document, char* line)
     WordReaderState* state = stateOf(document);
     if (!state || !document.wordStream)
         return kEndOfData;
-    WordLine collected{line};
-    Chunk chunk;
-    readChunk(document, *state, chunk);
-    if (chunk.length == 0)
+    // The chunk read for the previous line goes on where that line ended.
+    if (state->chunkIndex >= state->chunkLength && !readChunk(document, *state))
         return kEndOfData;
-    while (!takeChunk(document, *state, chunk, collected)) {
-        readChunk(document, *state, chunk);
-        if (chunk.length == 0) {
-            if (collected.length == 0)
+    std::size_t length = 0;
+    while (!takeChunk(document, *state, line, length)) {
+        if (!readChunk(document, *state)) {
+            if (length == 0)
                 return kEndOfData;
             break;
         }
     }
-    collected.text[collected.length] = 0;
-    return static_cast<int>(collected.length);
+    line[length] = 0;
+    return static_cast<int>(length);
 }
 
 int closeWordReader(Document& document)

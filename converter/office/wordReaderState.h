@@ -1,9 +1,11 @@
 #pragma once
 // The Word reader's private block, shared by its start (wordTextLocator.cpp) and its line reader.
 
+#include <array>
 #include <cstdint>
 
 #include "../document/Document.h"
+#include "wordConstants.h"
 #include "wordTextMap.h"
 
 namespace flatdoc::word {
@@ -15,6 +17,11 @@ struct WordReaderState : ReaderState {
     // Stream offset of the next byte to read, carried from one line to the next.
     std::int64_t position = 0;
     WordTextMap map = WordTextMap::consecutive(0);
+    // The chunk last read, kept from one line to the next: its bytes from `chunkIndex` on are
+    // the next to take.
+    std::array<std::uint8_t, kChunkSize> chunk;
+    std::size_t chunkLength = 0;
+    std::size_t chunkIndex = 0;
 };
 
 enum class WordFileType : int { notWord = 0, compoundFile = 1, plainWord = 2 };

@@ -34,25 +34,18 @@ bool writeAsUtf8(const std::u16string& text, std::int32_t length, TextSink& sink
     return true;
 }
 
-// Reads the next line into a line buffer cleared first, as every reader expects.
-int readIntoClearedLine(Document& document, char* line)
-{
-    std::memset(line, 0, kLineBufferSize);
-    return readDocumentLine(document, line);
-}
-
 // Writes the document's lines to `output`; true when a line that was not empty was written.
 // Empty lines before the first text are held back, as a count: a document of empty lines alone
 // writes nothing, and the fall-back then has the output to itself, even where it cannot be
-// emptied again (a pipe).
-bool writeLines(Document& document, TextSink& output)
+// emptied again (a pipe). Every reader ends its line with a NUL, so the buffer is not cleared.
+bool writeLines(Document& document, TextSink& output, FlushSchedule& schedule)
 {
-    auto line = std::make_unique<char[]>(kLineBufferSize);
+    auto line = std::make_unique_for_overwrite<char[]>(kLineBufferSize);
+    // A reader never fills the whole buffer, but the last byte stays a terminator regardless.
+    line[kLineBufferSize - 1] = 0;
     bool producedText = false;
     std::size_t heldBackLines = 0;
-    while (readIntoClearedLine(document, line.get()) >= 0) {
-        // A reader never fills the whole buffer, but the last byte stays a terminator regardless.
-        line[kLineBufferSize - 1] = 0;
+    while (readDocumentLine(document, line.get()) >= 0) {
         std::string_view text(line.get());
         if (text.empty() && !producedText) {
             ++heldBackLines;
@@ -63,7 +56,7 @@ bool writeLines(Document& document, TextSink& output)
         producedText = true;
         output.write(text);
         output.write("\n");
-        if (!output.flush())
+        if (!schedule.afterWrite(output))
             break;
     }
     return producedText;
@@ -73,8 +66,8 @@ bool writeLines(Document& document, TextSink& output)
 // False when a property could not be converted.
 bool writeProperties(Document& document, TextSink& properties)
 {
-    auto line = std::make_unique<char[]>(kLineBufferSize);
-    while (readIntoClearedLine(document, line.get()) >= 0) {
+    auto line = std::make_unique_for_overwrite<char[]>(kLineBufferSize);
+    while (readDocumentLine(document, line.get()) >= 0) {
     }
 
     DocumentProperty property;
@@ -89,29 +82,31 @@ bool writeProperties(Document& document, TextSink& properties)
     return true;
 }
 
-void runFallBack(const char* path, ByteStream* input, TextSink& output)
+void runFallBack(const char* path, ByteStream* input, TextSink& output, FlushSchedule& schedule)
 {
     if (!input)
         return;
     if (hasHtmlExtension(path) && convertHtmlInput(*input, output))
         return;
-    copyPrintableText(*input, output);
+    copyPrintableText(*input, output, schedule);
 }
 
 }  // namespace
 
 void convertDocument(const char* path, ByteStream* input, ConversionMode mode, TextSink& output,
-                     TextSink& properties)
+                     TextSink& properties, MonotonicClock clock)
 {
+    FlushSchedule schedule(clock);
     Document document;
     if (openDocument(path, input, document) != 0) {
-        runFallBack(path, input, output);
+        runFallBack(path, input, output, schedule);
+        output.flush();
         return;
     }
 
     bool producedText = false;
     if (mode == ConversionMode::text) {
-        producedText = writeLines(document, output);
+        producedText = writeLines(document, output, schedule);
     } else {
         bool written = false;
         try {
@@ -128,9 +123,9 @@ void convertDocument(const char* path, ByteStream* input, ConversionMode mode, T
     }
     if (closeDocument(document) != 0)
         std::fputs("error closeDocument\n", stderr);
-    if (producedText || output.failed())
-        return;
-    runFallBack(path, input, output);
+    if (!producedText && !output.failed())
+        runFallBack(path, input, output, schedule);
+    output.flush();
 }
 
 }  // namespace flatdoc

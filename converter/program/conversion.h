@@ -4,6 +4,7 @@
 
 #include "../document/ByteStream.h"
 #include "../document/TextSink.h"
+#include "flushSchedule.h"
 
 namespace flatdoc {
 
@@ -11,8 +12,9 @@ enum class ConversionMode { text, metadata };
 
 // Writes the text of the input at `path` (opened by the caller; null when it could not be) to
 // `output`; in metadata mode the properties go to `properties` as "name: value" lines and
-// `output` receives the fall-back. Stops at the first failed write: the sinks tell.
+// `output` receives the fall-back. The text is flushed by the flush schedule on `clock` and at
+// the end. Stops at the first failed write: the sinks tell.
 void convertDocument(const char* path, ByteStream* input, ConversionMode mode, TextSink& output,
-                     TextSink& properties);
+                     TextSink& properties, MonotonicClock clock = coarseMonotonicMilliseconds);
 
 }  // namespace flatdoc

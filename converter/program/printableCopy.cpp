@@ -30,13 +30,14 @@ std::size_t keepPrintableBytes(unsigned char* block, std::size_t length)
     return kept;
 }
 
-void copyPrintableText(ByteStream& input, TextSink& output)
+void copyPrintableText(ByteStream& input, TextSink& output, FlushSchedule& schedule)
 {
     input.seek(0);
     unsigned char block[kCopyBlockSize];
     while (std::size_t count = input.read(block, sizeof block)) {
         std::size_t kept = keepPrintableBytes(block, count);
-        if (!output.write({reinterpret_cast<const char*>(block), kept}) || !output.flush())
+        if (!output.write({reinterpret_cast<const char*>(block), kept}) ||
+            !schedule.afterWrite(output))
             return;
     }
 }

@@ -1,5 +1,4 @@
 #include <array>
-#include <cstring>
 
 #include "../office/powerPointReader.h"
 #include "../office/wordReader.h"
@@ -10,20 +9,11 @@ namespace flatdoc {
 
 namespace {
 
-// The Word reader writes into a buffer of its own; the caller's line receives the text only when
-// the result is above zero, so an empty paragraph leaves the caller's (zeroed) buffer as it was.
-int readWordLineIntoCallerBuffer(Document& document, char* line)
-{
-    char wordLine[kWordLineCapacity] = {};
-    int result = readWordLine(document, wordLine);
-    if (result > 0)
-        std::memcpy(line, wordLine, kWordLineCapacity);
-    return result;
-}
-
 constexpr std::array kReaders{
     ReaderHooks{DocumentKind::rtf, startRtfReader, readRtfLine, closeRtfReader, kLineBufferSize},
-    ReaderHooks{DocumentKind::word, startWordReader, readWordLineIntoCallerBuffer, closeWordReader,
+    // The Word reader writes into the caller's line, and ends even an empty line with a NUL: the
+    // same line as its own buffer copied over a cleared one, without the copy.
+    ReaderHooks{DocumentKind::word, startWordReader, readWordLine, closeWordReader,
                 kWordLineCapacity},
     ReaderHooks{DocumentKind::powerPoint, startPowerPointReader, readPowerPointLine,
                 closePowerPointReader, kPowerPointLineCapacity},

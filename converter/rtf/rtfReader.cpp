@@ -94,7 +94,6 @@ void copyTextRun(Document& document, RtfTextTarget& target)
 void releaseFailedStart(Document& document)
 {
     document.readerState.reset();
-    document.stream.reset();
 }
 
 }  // namespace
@@ -127,7 +126,7 @@ void saveRtfGroupSettings(RtfReaderState& state)
 void readRtfBlock(Document& document)
 {
     RtfReaderState& state = rtfState(document);
-    std::size_t read = document.stream ? document.stream->read(state.block, kRtfBlockSize) : 0;
+    std::size_t read = document.input ? document.input->read(state.block, kRtfBlockSize) : 0;
     state.blockLength = static_cast<std::int32_t>(read);
     state.position = 0;
 }
@@ -141,9 +140,9 @@ int peekNextRtfByte(Document& document)
         return state.block[state.position + 1];
     // The current byte ends the block: look at the stream's next byte and step back over it.
     unsigned char next = 0;
-    if (!document.stream || document.stream->read(&next, 1) != 1)
+    if (!document.input || document.input->read(&next, 1) != 1)
         return -1;
-    document.stream->seek(document.stream->tell() - 1);
+    document.input->seek(document.input->tell() - 1);
     return next;
 }
 
@@ -163,7 +162,9 @@ void skipRtfBytes(Document& document, std::int64_t count)
 
 int startRtfReader(Document& document)
 {
-    document.stream = ByteStream::open(document.path);
+    // The input is read in order from its first byte, whatever the kind detection read before.
+    if (document.input)
+        document.input->seek(0);
     document.readerState = std::make_unique<RtfReaderState>();
     readRtfBlock(document);
     RtfReaderState& state = rtfState(document);
@@ -222,7 +223,6 @@ int closeRtfReader(Document& document)
     document.readerState.reset();
     closeConverter(document.converter);
     document.converter = nullptr;
-    document.stream.reset();
     return 0;
 }
 

@@ -27,7 +27,8 @@ std::string copyOf(const std::string& bytes)
     auto input = flatdoc::ByteStream::overMemory(
         {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
     flatdoc::MemorySink output;
-    flatdoc::copyPrintableText(*input, output);
+    flatdoc::FlushSchedule schedule(flatdoc::coarseMonotonicMilliseconds);
+    flatdoc::copyPrintableText(*input, output, schedule);
     return output.text();
 }
 

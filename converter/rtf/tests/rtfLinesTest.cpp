@@ -108,15 +108,16 @@ TEST(RtfStart, RefusesAFileThatIsNotRtfAndLeavesNothingOpen)
 {
     TemporaryFile file("{\\rtx1 plain", ".rtf");
     std::string path = file.path().string();
+    auto input = ByteStream::open(path.c_str());
     Document document;
     document.path = path.c_str();
+    document.input = input.get();
     ::testing::internal::CaptureStderr();
     int result = startRtfReader(document);
     std::string messages = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, -3);
     EXPECT_EQ(messages, "Error : " + path + " is not an RTF file.\n");
     EXPECT_EQ(document.readerState, nullptr);
-    EXPECT_EQ(document.stream, nullptr);
     EXPECT_EQ(document.converter, nullptr);
     EXPECT_EQ(closeRtfReader(document), 0);
 }

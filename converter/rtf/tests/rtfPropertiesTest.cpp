@@ -105,7 +105,8 @@ TEST(RtfPropertyValues, PropertyThatCannotBeConvertedIsDroppedAndReadingGoesOn)
     std::string path = file.path().string();
     Document document;
     document.path = path.c_str();
-    document.stream = ByteStream::open(document.path);
+    auto input = ByteStream::open(document.path);
+    document.input = input.get();
     document.readerState = std::make_unique<RtfReaderState>();
     readRtfBlock(document);
     ::testing::internal::CaptureStderr();

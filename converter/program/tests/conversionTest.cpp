@@ -1,0 +1,111 @@
+// One conversion over an open input and a sink: its bytes in memory are the command line's
+// bytes, and the text reaches the sink by time, not line by line.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../conversion.h"
+#include "flatdocProcess.h"
+#include "officeDocumentBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using flatdoc::ByteStream;
+using flatdoc::ConversionMode;
+using flatdoc::MemorySink;
+
+std::span<const unsigned char> bytesOf(const std::string& text)
+{
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+// The fuzz targets convert in memory; what they exercise is what the program does with files.
+TEST(InMemoryConversion, GivesTheCommandLinesBytes)
+{
+    fs::path scratch = fs::temp_directory_path() / ("flatdoc-memory-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    std::vector<fs::path> inputs;
+    for (const char* folder : {"html", "rtf", "office"})
+        for (const auto& entry : fs::directory_iterator(fs::path(LUMERA_TEST_SOURCE_DIR) / ".." /
+                                                         folder / "tests" / "fixtures"))
+            if (entry.is_regular_file())
+                inputs.push_back(entry.path());
+    ASSERT_GT(inputs.size(), 10u);
+    for (const fs::path& input : inputs) {
+        for (ConversionMode mode : {ConversionMode::text, ConversionMode::metadata}) {
+            bool metadata = mode == ConversionMode::metadata;
+            SCOPED_TRACE(input.filename().string() + (metadata ? " -m" : ""));
+            std::vector<std::string> arguments{input.string(), (scratch / "out").string()};
+            if (metadata)
+                arguments.insert(arguments.begin(), "-m");
+            auto process = flatdoc::testing::runFlatdocProcess(arguments, scratch);
+
+            std::string bytes = flatdoc::testing::readFile(input);
+            auto stream = ByteStream::overMemory(bytesOf(bytes));
+            MemorySink output;
+            MemorySink properties;
+            ::testing::internal::CaptureStderr();
+            flatdoc::convertDocument(input.filename().c_str(), stream.get(), mode, output,
+                                     properties);
+            ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(output.text(), flatdoc::testing::readFile(scratch / "out"));
+            EXPECT_EQ(properties.text(), process.standardOutput);
+        }
+    }
+    fs::remove_all(scratch);
+}
+
+// Records the text that each flush hands on.
+class FlushRecordingSink : public flatdoc::TextSink {
+public:
+    bool write(std::string_view bytes) override
+    {
+        pending_.append(bytes);
+        return true;
+    }
+    bool flush() override
+    {
+        flushed_.push_back(pending_);
+        pending_.clear();
+        return true;
+    }
+    bool failed() const override { return false; }
+    const std::vector<std::string>& flushed() const { return flushed_; }
+
+private:
+    std::string pending_;
+    std::vector<std::string> flushed_;
+};
+
+// A clock that moves on 30 ms each time it is read: once when the conversion starts, then once
+// per line written.
+std::int64_t steppingClock()
+{
+    static std::int64_t now = 0;
+    return now += 30;
+}
+
+TEST(FlushSchedule, HandsTextOnOnceTheIntervalHasPassedAndAtTheEnd)
+{
+    using namespace flatdoc::testing;
+    std::string paragraphs;
+    for (char letter = 'a'; letter < 'a' + 10; ++letter)
+        paragraphs += std::string(1, letter) + "\r";
+    Bytes document = makeWordDocument(flatdoc::testing::bytesOf(paragraphs));
+    auto input = ByteStream::overMemory({document.data(), document.size()});
+    FlushRecordingSink output;
+    MemorySink properties;
+    flatdoc::convertDocument("report.doc", input.get(), ConversionMode::text, output, properties,
+                             steppingClock);
+    // 100 ms pass with the fourth and the eighth line; the rest comes with the final flush.
+    EXPECT_EQ(output.flushed(),
+              (std::vector<std::string>{"a\nb\nc\nd\n", "e\nf\ng\nh\n", "i\nj\n"}));
+}
+
+}  // namespace
