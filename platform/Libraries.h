@@ -1,5 +1,7 @@
 #pragma once
-// Libraries loaded by name, exports looked up by name.
+// Libraries loaded by name, exports looked up by name. A library may export the device's entry
+// point "DllMain": the loader calls it with process attach after loading (a false answer fails
+// the load) and with process detach before unloading. The host sends no thread notifications.
 
 #include <filesystem>
 #include <memory>
@@ -8,6 +10,7 @@
 namespace lumera::platform {
 
 class DeviceRoot;
+struct DeviceRootSearch;
 
 // A loaded library; unloaded when destroyed.
 class Library {
@@ -25,5 +28,13 @@ std::unique_ptr<Library> loadLibrary(const DeviceRoot& root, std::u16string_view
 
 // The same, with the running program's own folder.
 std::unique_ptr<Library> loadLibrary(const DeviceRoot& root, std::u16string_view name);
+
+// Turns off a library's thread attach and detach notifications: true, since the host's loader
+// never sends them.
+bool disableThreadLibraryCalls(void* module);
+
+// The device root of the loaded library (or program) that holds the address: the running
+// program's search (findDeviceRoot), made from the library's own file.
+DeviceRootSearch findDeviceRootOfModule(const void* addressInModule);
 
 }  // namespace lumera::platform

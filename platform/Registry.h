@@ -3,7 +3,9 @@
 // folder, replaced atomically under a file lock. Key and value names compare without regard
 // to letter case; the first spelling is kept.
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,43 @@ public:
 
 private:
     std::filesystem::path file_;
+};
+
+// An open key of the device's key-handle calls; 0 is no key.
+using RegistryKey = std::uintptr_t;
+inline constexpr RegistryKey kClassesRoot = 0x80000000;  // HKEY_CLASSES_ROOT, always open
+
+// The device's key-handle calls (create-key, set-value, close-key), as a registering library
+// makes them. A role interface, so that callers can be tested on a fake.
+class RegistryKeys {
+public:
+    virtual ~RegistryKeys() = default;
+    // Creates, or opens when it exists, subKey below parent; key receives the new handle.
+    virtual bool createKey(RegistryKey parent, std::u16string_view subKey, RegistryKey& key) = 0;
+    // A REG_SZ value, stored with its terminating zero; the empty name is the default value.
+    virtual bool setStringValue(RegistryKey key, std::u16string_view valueName,
+                                std::u16string_view data) = 0;
+    // False for a handle that is not open.
+    virtual bool closeKey(RegistryKey key) = 0;
+};
+
+// The key-handle calls over a registry file. Handles are valid in this object only.
+class RegistryFileKeys final : public RegistryKeys {
+public:
+    explicit RegistryFileKeys(Registry registry) : registry_(std::move(registry)) {}
+
+    bool createKey(RegistryKey parent, std::u16string_view subKey, RegistryKey& key) override;
+    bool setStringValue(RegistryKey key, std::u16string_view valueName,
+                        std::u16string_view data) override;
+    bool closeKey(RegistryKey key) override;
+    std::size_t openKeyCount() const { return openKeys_.size(); }
+
+private:
+    std::optional<std::u16string> pathOf(RegistryKey key) const;
+
+    Registry registry_;
+    std::map<RegistryKey, std::u16string> openKeys_;
+    RegistryKey nextKey_ = 1;
 };
 
 }  // namespace lumera::platform

@@ -1,6 +1,7 @@
 // The registry file is read afresh under a shared lock for every query, and rewritten under an
-// exclusive lock for every change: written to a temporary file, flushed, then renamed over the
-// old one, so a reader or a crash never sees half a file.
+// exclusive lock for every change: written to a temporary file, flushed, renamed over the old
+// one and the folder flushed, so a reader or a crash never sees half a file. A damaged file
+// reads as an empty registry; the next change moves it aside and writes a whole new one.
 #include "Registry.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "DebugOutput.h"
@@ -27,7 +29,8 @@ using registry::namesEqual;
 constexpr char kRegistryFileName[] = "registry.txt";
 constexpr char kLockSuffix[] = ".lock";
 constexpr char kTemporarySuffix[] = ".new";
-constexpr mode_t kRegistryFileMode = 0644;
+constexpr char kDamagedSuffix[] = ".damaged";
+constexpr mode_t kRegistryFileMode = 0600;  // private to its owner
 constexpr std::size_t kReadChunk = 4096;
 
 // Components of a key path; nothing when a component is empty (a leading '\' is allowed).
@@ -141,12 +144,18 @@ UniqueFd lockRegistry(const std::filesystem::path& file, int operation)
     return lock;
 }
 
-// Content of the file; an absent file is an empty registry, an unreadable one is nothing.
-std::optional<Content> loadContent(const std::filesystem::path& file)
+struct LoadedContent {
+    Content content;
+    bool damaged = false;  // the file was there but not in the registry's form
+};
+
+// Content of the file; an absent or damaged file is an empty registry, an unreadable one is
+// nothing.
+std::optional<LoadedContent> loadContent(const std::filesystem::path& file)
 {
     UniqueFd fd(retryOnInterrupt([&] { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); }));
     if (!fd.valid()) {
-        return errno == ENOENT ? std::optional<Content>(Content{}) : std::nullopt;
+        return errno == ENOENT ? std::optional<LoadedContent>(LoadedContent{}) : std::nullopt;
     }
     const auto text = readWhole(fd.get());
     if (!text) {
@@ -154,9 +163,18 @@ std::optional<Content> loadContent(const std::filesystem::path& file)
     }
     auto content = registry::parseContent(*text);
     if (!content) {
-        writeDebugLine("the registry file " + file.string() + " is damaged");
+        writeDebugLine("the registry file " + file.string() + " is damaged; it reads as empty");
+        return LoadedContent{Content{}, true};
     }
-    return content;
+    return LoadedContent{std::move(*content), false};
+}
+
+// Makes a rename in the folder durable.
+bool flushFolder(const std::filesystem::path& folder)
+{
+    const UniqueFd fd(retryOnInterrupt(
+        [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    return fd.valid() && ::fsync(fd.get()) == 0;
 }
 
 bool storeContent(const std::filesystem::path& file, const Content& content)
@@ -165,7 +183,9 @@ bool storeContent(const std::filesystem::path& file, const Content& content)
     UniqueFd fd(retryOnInterrupt([&] {
         return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kRegistryFileMode);
     }));
-    if (!fd.valid() || !writeWhole(fd.get(), registry::formatContent(content)) || ::fsync(fd.get()) != 0) {
+    // A temporary file left by a writer that died keeps its old mode unless it is set again.
+    if (!fd.valid() || ::fchmod(fd.get(), kRegistryFileMode) != 0 ||
+        !writeWhole(fd.get(), registry::formatContent(content)) || ::fsync(fd.get()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
@@ -174,7 +194,7 @@ bool storeContent(const std::filesystem::path& file, const Content& content)
         ::unlink(temporary.c_str());
         return false;
     }
-    return true;
+    return flushFolder(file.parent_path());
 }
 
 template <typename Change>
@@ -186,19 +206,27 @@ bool changeRegistry(const std::filesystem::path& file, Change change)
     if (!lock.valid()) {
         return false;
     }
-    auto content = loadContent(file);
-    return content && change(*content) && storeContent(file, *content);
+    auto loaded = loadContent(file);
+    if (!loaded || !change(loaded->content)) {
+        return false;
+    }
+    if (loaded->damaged) {
+        // Kept for whoever wants to look at it; the registry starts again from empty.
+        const std::string aside = file.string() + kDamagedSuffix;
+        ::rename(file.c_str(), aside.c_str());
+    }
+    return storeContent(file, loaded->content);
 }
 
 template <typename Query>
 auto queryRegistry(const std::filesystem::path& file, Query query) -> decltype(query(std::declval<Content&>()))
 {
     const UniqueFd lock = lockRegistry(file, LOCK_SH);
-    auto content = lock.valid() ? loadContent(file) : std::nullopt;
-    if (!content) {
+    auto loaded = lock.valid() ? loadContent(file) : std::nullopt;
+    if (!loaded) {
         return {};
     }
-    return query(*content);
+    return query(loaded->content);
 }
 
 }  // namespace
@@ -300,6 +328,48 @@ std::vector<std::u16string> Registry::valueNames(std::u16string_view keyPath) co
         }
         return names;
     });
+}
+
+std::optional<std::u16string> RegistryFileKeys::pathOf(RegistryKey key) const
+{
+    if (key == kClassesRoot) {
+        return std::u16string();
+    }
+    const auto open = openKeys_.find(key);
+    return open == openKeys_.end() ? std::nullopt : std::optional(open->second);
+}
+
+bool RegistryFileKeys::createKey(RegistryKey parent, std::u16string_view subKey, RegistryKey& key)
+{
+    auto path = pathOf(parent);
+    if (!path) {
+        return false;
+    }
+    if (!subKey.empty() && subKey.front() == u'\\') {
+        subKey.remove_prefix(1);
+    }
+    if (!path->empty() && !subKey.empty()) {
+        *path += u'\\';
+    }
+    *path += subKey;
+    if (!registry_.createKey(*path)) {
+        return false;
+    }
+    key = nextKey_++;
+    openKeys_.emplace(key, std::move(*path));
+    return true;
+}
+
+bool RegistryFileKeys::setStringValue(RegistryKey key, std::u16string_view valueName,
+                                      std::u16string_view data)
+{
+    const auto path = pathOf(key);
+    return path && registry_.setStringValue(*path, valueName, data);
+}
+
+bool RegistryFileKeys::closeKey(RegistryKey key)
+{
+    return openKeys_.erase(key) == 1;
 }
 
 }  // namespace lumera::platform

@@ -13,10 +13,12 @@ namespace {
 constexpr char kHeader[] = "# device registry, HKEY_CLASSES_ROOT";
 constexpr char kDefaultValueMarker[] = "@";
 
+// In names, '#' is escaped too: a value line that began with it would read as a comment.
 bool needsEscape(char c, bool inName)
 {
     const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || c == '%' || (inName && (c == '=' || c == '[' || c == ']' || c == '@'));
+    return byte < 0x20 || byte == 0x7F || c == '%' ||
+           (inName && (c == '=' || c == '[' || c == ']' || c == '@' || c == '#'));
 }
 
 std::string escaped(std::u16string_view text, bool inName)

@@ -5,8 +5,8 @@
 //   [CLSID\{...}\InprocServer32]      a key, its path below HKEY_CLASSES_ROOT
 //   @=lumeramenu.dll                  the key's default value
 //   ThreadingModel=Free               a named value
-// '%', '=', '[', ']' where they would be ambiguous, and control characters are written as %XX
-// (their UTF-8 bytes).
+// '%', and in names '=', '[', ']', '@' and '#', and control characters are written as %XX (their
+// UTF-8 bytes). Lines that start with '#' are comments.
 
 #include <optional>
 #include <string>

@@ -7,6 +7,8 @@
 //                                          existed), then holds it until RELEASE exists
 //   find-window-as UID ROOT CLASS TITLE    becomes user UID, then ends with 0 when it finds the
 //                                          window of that class and title on device root ROOT
+//   write-registry ROOT WRITER COUNT       sets COUNT values WRITER0, WRITER1, ... of the key
+//                                          "Writers" in the registry of device root ROOT
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include "DeviceRoot.h"
 #include "InstanceChannel.h"
 #include "NamedEvent.h"
+#include "Registry.h"
 #include "TextConversion.h"
 
 namespace {
@@ -67,6 +70,20 @@ int findWindowAs(const char* user, const char* root, const char* windowClass, co
                : 1;
 }
 
+int writeRegistry(const char* root, const std::string& writer, int count)
+{
+    const lumera::platform::DeviceRoot device{std::filesystem::path(root)};
+    lumera::platform::Registry registry = lumera::platform::Registry::ofDevice(device);
+    for (int index = 0; index < count; ++index) {
+        const std::string name = writer + std::to_string(index);
+        if (!registry.setStringValue(u"Writers", lumera::platform::utf8ToWide(name),
+                                     lumera::platform::utf8ToWide("value of " + name))) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -90,6 +107,9 @@ int main(int argc, char** argv)
     }
     if (mode == "find-window-as" && argc == 6) {
         return findWindowAs(argv[2], argv[3], argv[4], argv[5]);
+    }
+    if (mode == "write-registry" && argc == 5) {
+        return writeRegistry(argv[2], argv[3], std::atoi(argv[4]));
     }
     return kUsageError;
 }

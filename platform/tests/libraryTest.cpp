@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "Libraries.h"
@@ -49,6 +51,22 @@ TEST(Libraries, ExplicitProgramFolderIsSearchedFirst)
     auto library = loadLibrary(device.root(), u"lumeramenu.dll", device.host() / "Program Files" / "Lumera");
     ASSERT_NE(library, nullptr);
     EXPECT_NE(library->exportedAddress("lumeraTestExport"), nullptr);
+}
+
+// The device's loader calls the entry point with process attach (1) and detach (0).
+TEST(Libraries, EntryPointIsToldOfLoadingAndUnloadingAndCanRefuse)
+{
+    const TempDevice device;
+    ::unsetenv("LUMERA_TEST_LIBRARY_CALLS");
+    auto library = loadLibrary(device.root(), u"testlibrary.dll");
+    ASSERT_NE(library, nullptr);
+    EXPECT_STREQ(std::getenv("LUMERA_TEST_LIBRARY_CALLS"), "1");
+    library.reset();
+    EXPECT_STREQ(std::getenv("LUMERA_TEST_LIBRARY_CALLS"), "10");
+
+    ::setenv("LUMERA_TEST_LIBRARY_REFUSE", "1", 1);
+    EXPECT_EQ(loadLibrary(device.root(), u"testlibrary.dll"), nullptr);
+    ::unsetenv("LUMERA_TEST_LIBRARY_REFUSE");
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// Services of the device's COM layer that both sides of an interface use: the memory blocks that
+// cross it (a data medium's HGLOBAL, allocated by one side and freed by the other), dropped-file
+// blocks, class identifiers as text, and the menu that a context-menu handler fills.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Com.h"
+
+namespace lumera::platform::com {
+
+// A zero-filled block; null when memory runs out.
+HGLOBAL allocateMemoryBlock(std::size_t size);
+// Frees a block from allocateMemoryBlock, whichever side allocated it; null is allowed.
+void freeMemoryBlock(HGLOBAL block);
+
+// A CF_HDROP block (DROPFILES, then the zero-terminated UTF-16 paths and an empty one); null
+// when memory runs out.
+HGLOBAL createDropFilesBlock(const std::vector<std::u16string>& paths);
+
+// "{5A3C19E4-7D20-4B8F-9E61-2C47D0B8A915}"; parsing ignores letter case.
+std::u16string guidText(const GUID& guid);
+std::optional<GUID> parseGuid(std::u16string_view text);
+
+// A context menu. HMENU is a PopupMenu*; handlers reach it only through insertMenu, so the
+// host's own implementation of insertItem runs, whichever library calls.
+class PopupMenu {
+public:
+    struct Item {
+        UINT commandId;
+        std::u16string text;
+    };
+
+    virtual ~PopupMenu() = default;
+    // Inserts before the item at position, or at the end when position is past it.
+    virtual bool insertItem(UINT position, UINT commandId, std::u16string_view text);
+
+    HMENU handle() { return this; }
+    const std::vector<Item>& items() const { return items_; }
+
+private:
+    std::vector<Item> items_;
+};
+
+// The device's menu-insertion call, by position only (MF_BYPOSITION with MF_STRING); text is
+// zero-terminated. FALSE for a null menu or text, or other flags.
+BOOL insertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR commandId, const char16_t* text);
+
+}  // namespace lumera::platform::com

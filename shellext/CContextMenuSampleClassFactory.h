@@ -1,0 +1,29 @@
+#pragma once
+// The class factory that DllGetClassObject hands out.
+
+#include <atomic>
+#include <cstdint>
+
+#include "Com.h"
+
+namespace lumera::menu {
+
+class CContextMenuSampleClassFactory final : public platform::com::IClassFactory {
+public:
+    CContextMenuSampleClassFactory();
+    ~CContextMenuSampleClassFactory();
+    CContextMenuSampleClassFactory(const CContextMenuSampleClassFactory&) = delete;
+    CContextMenuSampleClassFactory& operator=(const CContextMenuSampleClassFactory&) = delete;
+
+    platform::com::HRESULT QueryInterface(platform::com::REFIID iid, void** object) override;
+    platform::com::ULONG AddRef() override;
+    platform::com::ULONG Release() override;
+    platform::com::HRESULT CreateInstance(platform::com::IUnknown* outer, platform::com::REFIID iid,
+                                          void** object) override;
+    platform::com::HRESULT LockServer(platform::com::BOOL lock) override;
+
+private:
+    std::atomic<std::int32_t> referenceCount_{0};
+};
+
+}  // namespace lumera::menu

@@ -1,0 +1,59 @@
+// The library's exports, by name with C linkage, and its entry point.
+#include <new>
+
+#include "CContextMenuSampleClassFactory.h"
+#include "Com.h"
+#include "Libraries.h"
+#include "Registry.h"
+#include "extensionDevice.h"
+#include "handlerIdentity.h"
+#include "libraryCounts.h"
+#include "registration.h"
+
+using namespace lumera::platform::com;
+using lumera::menu::CContextMenuSampleClassFactory;
+
+#define LUMERAMENU_EXPORT extern "C" __attribute__((visibility("default")))
+
+LUMERAMENU_EXPORT HRESULT DllGetClassObject(REFCLSID classId, REFIID iid, void** object)
+{
+    if (object == nullptr) {
+        return E_INVALIDARG;
+    }
+    *object = nullptr;
+    if (!(classId == lumera::menu::kHandlerClassId)) {
+        return CLASS_E_CLASSNOTAVAILABLE;
+    }
+    auto* factory = new (std::nothrow) CContextMenuSampleClassFactory();
+    if (factory == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT result = factory->QueryInterface(iid, object);
+    if (FAILED(result)) {
+        delete factory;
+    }
+    return result;
+}
+
+LUMERAMENU_EXPORT HRESULT DllCanUnloadNow()
+{
+    return lumera::menu::liveObjectCount == 0 ? S_OK : S_FALSE;
+}
+
+LUMERAMENU_EXPORT HRESULT DllRegisterServer()
+{
+    const auto device = lumera::menu::extensionDevice();
+    if (!device) {
+        return E_FAIL;
+    }
+    lumera::platform::RegistryFileKeys keys(lumera::platform::Registry::ofDevice(*device));
+    return lumera::menu::registerServer(keys);
+}
+
+LUMERAMENU_EXPORT BOOL DllMain(HANDLE module, DWORD reason, void*)
+{
+    if (reason == DLL_PROCESS_ATTACH) {
+        lumera::platform::disableThreadLibraryCalls(module);
+    }
+    return TRUE;
+}

@@ -1,0 +1,12 @@
+#include "extensionDevice.h"
+
+#include "Libraries.h"
+
+namespace lumera::menu {
+
+std::optional<platform::DeviceRoot> extensionDevice()
+{
+    return platform::findDeviceRootOfModule(reinterpret_cast<const void*>(&extensionDevice)).root;
+}
+
+}  // namespace lumera::menu

@@ -1,0 +1,14 @@
+#pragma once
+// The device that the library works on: the one that holds its own file, or the one that
+// $LUMERA_DEVICE_ROOT names.
+
+#include <optional>
+
+#include "DeviceRoot.h"
+
+namespace lumera::menu {
+
+// Looked for afresh on each call; nothing when the library lies on no device.
+std::optional<platform::DeviceRoot> extensionDevice();
+
+}  // namespace lumera::menu

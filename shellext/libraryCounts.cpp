@@ -1,0 +1,8 @@
+#include "libraryCounts.h"
+
+namespace lumera::menu {
+
+std::atomic<std::int32_t> liveObjectCount{0};
+std::atomic<std::uint32_t> menuCommandId{0};
+
+}  // namespace lumera::menu
