@@ -1,0 +1,44 @@
+#pragma once
+// The site that the host hands a context-menu handler: it is its own data object, offering the
+// selected files' device paths as CF_HDROP. Counted like any COM object; the last Release
+// deletes it.
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "Com.h"
+
+namespace lumera::menuhost {
+
+class SelectionSite final : public platform::com::IDataObject {
+public:
+    // With one reference, the creator's.
+    explicit SelectionSite(std::vector<std::u16string> devicePaths);
+
+    platform::com::HRESULT QueryInterface(platform::com::REFIID iid, void** object) override;
+    platform::com::ULONG AddRef() override;
+    platform::com::ULONG Release() override;
+
+    platform::com::HRESULT GetData(platform::com::FORMATETC* format,
+                                   platform::com::STGMEDIUM* medium) override;
+    platform::com::HRESULT GetDataHere(platform::com::FORMATETC*, platform::com::STGMEDIUM*) override;
+    platform::com::HRESULT QueryGetData(platform::com::FORMATETC* format) override;
+    platform::com::HRESULT GetCanonicalFormatEtc(platform::com::FORMATETC*,
+                                                 platform::com::FORMATETC*) override;
+    platform::com::HRESULT SetData(platform::com::FORMATETC*, platform::com::STGMEDIUM*,
+                                   platform::com::BOOL) override;
+    platform::com::HRESULT EnumFormatEtc(platform::com::DWORD, void**) override;
+    platform::com::HRESULT DAdvise(platform::com::FORMATETC*, platform::com::DWORD, void*,
+                                   platform::com::DWORD*) override;
+    platform::com::HRESULT DUnadvise(platform::com::DWORD) override;
+    platform::com::HRESULT EnumDAdvise(void**) override;
+
+private:
+    ~SelectionSite() = default;
+
+    std::atomic<platform::com::ULONG> references_{1};
+    std::vector<std::u16string> devicePaths_;
+};
+
+}  // namespace lumera::menuhost
