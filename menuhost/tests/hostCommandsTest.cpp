@@ -1,7 +1,9 @@
 // The host's commands on a device with lumeramenu installed and registered.
+#include <algorithm>
 #include <fstream>
 
 #include "Registry.h"
+#include "TextConversion.h"
 #include "commandLine.h"
 #include "hostFixture.h"
 
@@ -103,18 +105,28 @@ TEST_F(HostTest, RegisterRefusesWhatIsNoServer)
     EXPECT_EQ(result.err, "menuhost: cannot load missing.dll\n");
 }
 
-TEST_F(HostTest, LongPathIsCutInTheMenuAndSentWhole)
+// Paths of 259 characters, the longest a device path may be: in Latin letters, and in Cyrillic
+// ones (497 bytes in the request file's UTF-8).
+TEST_F(HostTest, LongestPathIsCutInTheMenuAndSentWhole)
 {
     registerExtension();
-    // "\My Documents\" and 245 more characters: 259, the longest device path.
-    const std::string tail = std::string(120, 'a') + "/" + std::string(120, 'b') + ".txt";
-    const auto file = document(tail);
-    const CommandResult list = run({"list", file.string()});
-    std::string expectedPath = "\\My Documents\\" + tail;
-    expectedPath[14 + 120] = '\\';
-    EXPECT_EQ(list.out, "1\tLumera CM\t" + ("Lumera - " + expectedPath).substr(0, 259) + "\n");
-    EXPECT_EQ(run({"invoke", "1", file.string()}).status, kExitSuccess);
-    EXPECT_EQ(requestFileBytes(), expectedPath);
+    const std::u16string cyrillicFolder(60, u'\u0436');
+    for (const std::u16string& tail :
+         {std::u16string(120, u'a') + u"\\" + std::u16string(120, u'b') + u".txt",
+          cyrillicFolder + u"\\" + cyrillicFolder + u"\\" + cyrillicFolder + u"\\" +
+              std::u16string(58, u'\u0434') + u".txt"}) {
+        const std::u16string devicePath = u"\\My Documents\\" + tail;
+        ASSERT_EQ(devicePath.size(), 259u);
+        std::string hostTail = platform::wideToUtf8(tail);
+        std::replace(hostTail.begin(), hostTail.end(), '\\', '/');
+        const auto file = document(hostTail);
+        SCOPED_TRACE(hostTail);
+
+        const CommandResult list = run({"list", file.string()});
+        EXPECT_EQ(list.out, "1\tLumera CM\t" + platform::wideToUtf8((u"Lumera - " + devicePath).substr(0, 259)) + "\n");
+        EXPECT_EQ(run({"invoke", "1", file.string()}).status, kExitSuccess);
+        EXPECT_EQ(requestFileBytes(), platform::wideToUtf8(devicePath));
+    }
 }
 
 struct UsageCase {
