@@ -1,19 +1,17 @@
 #include <atomic>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "InstanceChannel.h"
+#include "Processes.h"
 #include "TempDevice.h"
-
-extern char** environ;
+#include "processTestSupport.h"
 
 namespace lumera::platform {
 namespace {
@@ -22,6 +20,16 @@ using testing::TempDevice;
 
 constexpr char16_t kClass[] = u"LumeraClassName";
 constexpr char16_t kTitle[] = u"Lumera";
+
+std::filesystem::path endpointFileOf(const DeviceRoot& root)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(root.stateFolder())) {
+        if (entry.is_socket()) {
+            return entry.path();
+        }
+    }
+    return {};
+}
 
 TEST(InstanceChannel, SecondInstanceFindsTheWindowAndBringsItToFront)
 {
@@ -64,11 +72,7 @@ TEST(InstanceChannel, StaleEndpointIsReplaced)
     {
         auto server = serveInstanceWindow(device.root(), kClass, kTitle, [] {});
         ASSERT_NE(server, nullptr);
-        for (const auto& entry : std::filesystem::directory_iterator(device.root().stateFolder())) {
-            if (entry.is_socket()) {
-                endpoint = entry.path();
-            }
-        }
+        endpoint = endpointFileOf(device.root());
     }
     ASSERT_FALSE(endpoint.empty());
     const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -88,6 +92,17 @@ TEST(InstanceChannel, StaleEndpointIsReplaced)
     EXPECT_TRUE(broughtForward);
 }
 
+// A folder whose socket file path would not fit a socket address: the abstract name serves.
+std::filesystem::path folderTooDeepForASocketFile(const TempDevice& device)
+{
+    std::filesystem::path deep = device.host();
+    for (int level = 0; level < 6; ++level) {
+        deep /= std::string(30, char('a' + level));
+    }
+    std::filesystem::create_directories(deep);
+    return deep;
+}
+
 int connectSilently(const std::filesystem::path& endpoint)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -96,16 +111,6 @@ int connectSilently(const std::filesystem::path& endpoint)
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", endpoint.c_str());
     EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     return fd;
-}
-
-std::filesystem::path endpointFileOf(const DeviceRoot& root)
-{
-    for (const auto& entry : std::filesystem::directory_iterator(root.stateFolder())) {
-        if (entry.is_socket()) {
-            return entry.path();
-        }
-    }
-    return {};
 }
 
 // Clients that connect and send nothing, or half a greeting, hold up no one: a second
@@ -151,42 +156,25 @@ TEST(InstanceChannel, AnotherUserIsNotServedOnTheAbstractName)
         GTEST_SKIP() << "needs to start a child as another user";
     }
     const TempDevice device;
-    std::filesystem::path deep = device.host();
-    for (int level = 0; level < 6; ++level) {
-        deep /= std::string(30, char('a' + level));
-    }
-    std::filesystem::create_directories(deep);
+    const std::filesystem::path deep = folderTooDeepForASocketFile(device);
     const DeviceRoot deepRoot(deep);
     auto server = serveInstanceWindow(deepRoot, kClass, kTitle, [] {});
     ASSERT_NE(server, nullptr);
     ASSERT_TRUE(endpointFileOf(deepRoot).empty());  // the abstract name is in use
 
     const auto findAs = [&](const char* user) {
-        std::vector<std::string> arguments{PLATFORM_TEST_HELPER, "find-window-as", user, deep.string(),
-                                           "LumeraClassName", "Lumera"};
-        std::vector<char*> vector;
-        for (std::string& argument : arguments) {
-            vector.push_back(argument.data());
-        }
-        vector.push_back(nullptr);
-        pid_t pid = 0;
-        EXPECT_EQ(::posix_spawn(&pid, vector.front(), nullptr, nullptr, vector.data(), environ), 0);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        auto child = startHostProgram(
+            {PLATFORM_TEST_HELPER, "find-window-as", user, deep.string(), "LumeraClassName", "Lumera"});
+        return child ? testing::waitForExit(*child) : testing::kNoExit;
     };
-    EXPECT_EQ(findAs("0"), 0);
-    EXPECT_EQ(findAs("65534"), 1);
+    EXPECT_EQ(findAs("0"), 0u);
+    EXPECT_EQ(findAs("65534"), 1u);
 }
 
 TEST(InstanceChannel, LongRootPathStillServes)
 {
     const TempDevice device;
-    std::filesystem::path deep = device.host();
-    for (int level = 0; level < 6; ++level) {
-        deep /= std::string(30, char('a' + level));
-    }
-    std::filesystem::create_directories(deep);
+    const std::filesystem::path deep = folderTooDeepForASocketFile(device);
     const DeviceRoot deepRoot(deep);
     auto server = serveInstanceWindow(deepRoot, kClass, kTitle, [] {});
     ASSERT_NE(server, nullptr);
