@@ -92,21 +92,17 @@ int openFrom(const Start& start, int flags, mode_t mode)
     if (fd < 0 && errno == ENOSYS) {
         return walkBeneath(start, flags, mode);
     }
-    if (fd < 0 && errno == EXDEV) {
-        errno = ENOENT;  // out of the root: as if missing
-    }
     return fd;
 }
 
-std::filesystem::path pathOfOpenFile(int fd)
+// A failure that says the path leads out of the root (or, without openat2, through a link).
+bool leadsOut(int error)
 {
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    return error == EXDEV || error == ELOOP;
 }
 
-}  // namespace
-
-UniqueFd openBeneathRoot(const DeviceRoot& root, std::u16string_view devicePath, int flags, mode_t mode)
+// As openBeneathRoot, but errno keeps the kernel's reason.
+UniqueFd openWithReason(const DeviceRoot& root, std::u16string_view devicePath, int flags, mode_t mode)
 {
     auto names = root.hostNames(devicePath);
     std::optional<Start> start;
@@ -114,10 +110,29 @@ UniqueFd openBeneathRoot(const DeviceRoot& root, std::u16string_view devicePath,
         start = startOf(root, std::move(*names));
     }
     if (!start) {
-        errno = ENOENT;
+        errno = EXDEV;
         return {};
     }
     return UniqueFd(openFrom(*start, flags | O_CLOEXEC, mode));
+}
+
+// The host path of an open file; the lexical one when /proc cannot tell it.
+std::filesystem::path pathOfOpenFile(int fd, const std::filesystem::path& lexical)
+{
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    return error ? lexical : path;
+}
+
+}  // namespace
+
+UniqueFd openBeneathRoot(const DeviceRoot& root, std::u16string_view devicePath, int flags, mode_t mode)
+{
+    UniqueFd fd = openWithReason(root, devicePath, flags, mode);
+    if (!fd.valid() && leadsOut(errno)) {
+        errno = ENOENT;  // out of the root: as if missing
+    }
+    return fd;
 }
 
 std::optional<ParentFolder> openParentBeneathRoot(const DeviceRoot& root, std::u16string_view devicePath)
@@ -141,19 +156,25 @@ std::optional<ParentFolder> openParentBeneathRoot(const DeviceRoot& root, std::u
 
 std::optional<std::filesystem::path> resolvedHostPath(const DeviceRoot& root, std::u16string_view devicePath)
 {
-    const UniqueFd item = openBeneathRoot(root, devicePath, O_PATH);
+    const auto lexical = root.hostPath(devicePath);
+    const UniqueFd item = openWithReason(root, devicePath, O_PATH, 0);
     if (item.valid()) {
-        return pathOfOpenFile(item.get());
+        return pathOfOpenFile(item.get(), *lexical);
     }
     if (errno != ENOENT) {
         return std::nullopt;
     }
     const auto parent = openParentBeneathRoot(root, devicePath);
-    struct stat status {};
-    if (!parent || ::fstatat(parent->folder.get(), parent->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        return std::nullopt;  // out of the root, or a dangling link
+    if (!parent) {
+        // A folder on the way is missing: nothing there can lead anywhere, and the lexical path
+        // names the missing item as well as any.
+        return errno == ENOENT ? lexical : std::nullopt;
     }
-    return pathOfOpenFile(parent->folder.get()) / parent->name;
+    struct stat status {};
+    if (::fstatat(parent->folder.get(), parent->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        return std::nullopt;  // a dangling link
+    }
+    return pathOfOpenFile(parent->folder.get(), lexical->parent_path()) / parent->name;
 }
 
 }  // namespace lumera::platform::posix

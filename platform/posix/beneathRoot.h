@@ -25,7 +25,8 @@ UniqueFd openBeneathRoot(const DeviceRoot& root, std::u16string_view devicePath,
                          mode_t mode = 0);
 
 // The folder that holds the item, opened (O_PATH) beneath the root, and the item's host name:
-// for calls such as unlinkat that act on the name itself. Nothing for the root itself.
+// for calls such as unlinkat that act on the name itself. Nothing for the root itself, or when
+// the folder cannot be opened (errno ENOENT when it is missing, EXDEV when it leads out).
 struct ParentFolder {
     UniqueFd folder;
     std::string name;
@@ -34,8 +35,8 @@ std::optional<ParentFolder> openParentBeneathRoot(const DeviceRoot& root, std::u
 
 // The host path that the kernel resolves the device path to, links replaced by their targets,
 // for handing to another program. For an item that does not exist yet its folder is resolved
-// and its name appended (not when the name is a dangling link). Nothing when the path leads out
-// of the root.
+// and its name appended (not when the name is a dangling link); when a folder on the way is
+// missing too, the lexical host path. Nothing when the path leads out of the root.
 std::optional<std::filesystem::path> resolvedHostPath(const DeviceRoot& root,
                                                       std::u16string_view devicePath);
 

@@ -69,6 +69,17 @@ TEST_F(ProcessTest, ProgramOrArgumentThroughALinkOutOfTheRootIsRefused)
     EXPECT_FALSE(std::filesystem::exists(outside.host() / "Program Files" / "out.txt"));
 }
 
+// An output the child is still to make has a host path too, in a folder that is missing as well.
+TEST_F(ProcessTest, PathsOfItemsStillToBeMadeReachTheChild)
+{
+    auto child = launcher_->startProcess(
+        kHelperDevicePath, u"echo-args \"\\out.txt\" \"\\My Documents\\new.txt\" \"\\Missing\\x.txt\"");
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(testing::waitForExit(*child), 0u);
+    EXPECT_EQ(device_.readFile("out.txt"), (device_.host() / "My Documents" / "new.txt").native() + "\n" +
+                                               (device_.host() / "Missing" / "x.txt").native() + "\n");
+}
+
 // Each refusal of the host's spawn names the program and the reason, on one line.
 TEST_F(ProcessTest, FailedSpawnWritesOneDebugLine)
 {
