@@ -8,6 +8,7 @@
 
 #include "ByteStream.h"
 #include "charsetConversion.h"
+#include "textOutput.h"
 
 namespace flatdoc {
 
@@ -74,7 +75,13 @@ struct Document {
     std::unique_ptr<DocumentPropertyNode> properties;  // oldest first
     DocumentPropertyNode* lastProperty = nullptr;      // tail of `properties`, for appending
     ConverterHandle converter = nullptr;
+    TextOutput textOutput = TextOutput::documentBytes;  // chosen by the command line
 };
+
+inline bool decodesCharacters(const Document& document)
+{
+    return document.textOutput == TextOutput::utf8;
+}
 
 // Appends a property at the tail of the document's list.
 void appendDocumentProperty(Document& document, std::unique_ptr<DocumentPropertyNode> node);

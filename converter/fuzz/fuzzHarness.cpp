@@ -32,9 +32,13 @@ void convertInMemory(const std::uint8_t* data, std::size_t size, const char* ext
     auto input = ByteStream::overMemory({data, size});
     MemorySink output;
     MemorySink properties;
-    convertDocument(path.c_str(), input.get(), ConversionMode::text, output, properties);
-    output.clear();
-    convertDocument(path.c_str(), input.get(), ConversionMode::metadata, output, properties);
+    // Both text modes, each with and without the properties.
+    for (TextOutput textOutput : {TextOutput::documentBytes, TextOutput::utf8}) {
+        for (ConversionMode mode : {ConversionMode::text, ConversionMode::metadata}) {
+            output.clear();
+            convertDocument(path.c_str(), input.get(), {mode, textOutput}, output, properties);
+        }
+    }
 }
 
 void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char* extension)
@@ -49,6 +53,8 @@ void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char*
     runFlatdoc(text);
     const char* metadata[] = {"-m", input.c_str(), output.c_str()};
     runFlatdoc(metadata);
+    const char* utf8Metadata[] = {"-u", "-m", input.c_str(), output.c_str()};
+    runFlatdoc(utf8Metadata);
     std::remove(input.c_str());
     std::remove(output.c_str());
 }

@@ -27,7 +27,7 @@ std::string convertHtmlPage(std::string_view page, std::string_view diagnosticNa
     return std::move(state.output);
 }
 
-bool convertHtmlInput(ByteStream& input, TextSink& output)
+bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput)
 {
     // The page is held whole: a skipped block's closing tag may lie anywhere after it. The
     // result is handed on in pieces as the scan goes, so it never is.

@@ -6,13 +6,15 @@
 
 #include "../document/ByteStream.h"
 #include "../document/TextSink.h"
+#include "../document/textOutput.h"
 
 namespace flatdoc {
 
 // The HTML step of the fall-back, for an input whose name has an HTML extension: converts the
 // whole input into `output`. True when the conversion ran (whether or not the output could be
 // written); false when the printable-character copy is to run instead.
-bool convertHtmlInput(ByteStream& input, TextSink& output);
+bool convertHtmlInput(ByteStream& input, TextSink& output,
+                      TextOutput textOutput = TextOutput::documentBytes);
 
 // Converts a page (up to its first NUL byte) and returns the text. `diagnosticName` is the name
 // shown in the title diagnostic on standard error.

@@ -23,19 +23,32 @@ int failWriting(OutputFile& output, const char* name, int error)
     return kCannotOpenOutput;
 }
 
+// Takes the leading options ("-m", "-u", in either order) off `arguments`; false when an
+// argument that begins with "-" is neither.
+bool takeOptions(std::span<const char* const>& arguments, ConversionOptions& options)
+{
+    while (!arguments.empty() && arguments[0][0] == '-') {
+        std::string_view option(arguments[0]);
+        if (option == "-m")
+            options.mode = ConversionMode::metadata;
+        else if (option == "-u")
+            options.textOutput = TextOutput::utf8;
+        else
+            return false;
+        arguments = arguments.subspan(1);
+    }
+    return true;
+}
+
 }  // namespace
 
 int runFlatdoc(std::span<const char* const> arguments)
 {
     if (arguments.empty())
         return kExitSuccess;
-    ConversionMode mode = ConversionMode::text;
-    if (arguments[0][0] == '-') {
-        if (std::string_view(arguments[0]) != "-m")
-            return kExitSuccess;
-        mode = ConversionMode::metadata;
-        arguments = arguments.subspan(1);
-    }
+    ConversionOptions options;
+    if (!takeOptions(arguments, options))
+        return kExitSuccess;
     if (arguments.size() != 2)
         return kBadCommandLine;
     // Paths are taken whole, whatever their length: refusing a long one would only lose the file.
@@ -59,7 +72,7 @@ int runFlatdoc(std::span<const char* const> arguments)
         std::fprintf(stderr, "%s : cannot read: %s\n", inputPath, inputFailure.c_str());
 
     FileSink properties(STDOUT_FILENO);
-    convertDocument(inputPath, input.get(), mode, output.sink(), properties);
+    convertDocument(inputPath, input.get(), options, output.sink(), properties);
     if (properties.failed())
         return failWriting(output, "standard output", properties.error());
     if (!output.finish())

@@ -1,5 +1,5 @@
 #pragma once
-// The flatdoc command line: flatdoc [-m] input output.
+// The flatdoc command line: flatdoc [-m] [-u] input output.
 
 #include <span>
 

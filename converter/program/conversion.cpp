@@ -82,30 +82,32 @@ bool writeProperties(Document& document, TextSink& properties)
     return true;
 }
 
-void runFallBack(const char* path, ByteStream* input, TextSink& output, FlushSchedule& schedule)
+void runFallBack(const char* path, ByteStream* input, TextSink& output, FlushSchedule& schedule,
+                 TextOutput textOutput)
 {
     if (!input)
         return;
-    if (hasHtmlExtension(path) && convertHtmlInput(*input, output))
+    if (hasHtmlExtension(path) && convertHtmlInput(*input, output, textOutput))
         return;
-    copyPrintableText(*input, output, schedule);
+    copyPrintableText(*input, output, schedule, textOutput);
 }
 
 }  // namespace
 
-void convertDocument(const char* path, ByteStream* input, ConversionMode mode, TextSink& output,
-                     TextSink& properties, MonotonicClock clock)
+void convertDocument(const char* path, ByteStream* input, ConversionOptions options,
+                     TextSink& output, TextSink& properties, MonotonicClock clock)
 {
     FlushSchedule schedule(clock);
     Document document;
+    document.textOutput = options.textOutput;
     if (openDocument(path, input, document) != 0) {
-        runFallBack(path, input, output, schedule);
+        runFallBack(path, input, output, schedule, options.textOutput);
         output.flush();
         return;
     }
 
     bool producedText = false;
-    if (mode == ConversionMode::text) {
+    if (options.mode == ConversionMode::text) {
         producedText = writeLines(document, output, schedule);
     } else {
         bool written = false;
@@ -124,7 +126,7 @@ void convertDocument(const char* path, ByteStream* input, ConversionMode mode, T
     if (closeDocument(document) != 0)
         std::fputs("error closeDocument\n", stderr);
     if (!producedText && !output.failed())
-        runFallBack(path, input, output, schedule);
+        runFallBack(path, input, output, schedule, options.textOutput);
     output.flush();
 }
 

@@ -7,11 +7,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: flatdoc [-m] INPUT OUTPUT\n"
+    "Usage: flatdoc [-m] [-u] INPUT OUTPUT\n"
     "Write the text of INPUT (RTF, Word, PowerPoint, HTML; anything else reduced to its\n"
     "printable characters) to OUTPUT as plain 8-bit lines.\n"
     "  -m  print the document's properties (title, author, ...) on standard output,\n"
     "      one 'name: value' line each; OUTPUT receives the plain fall-back text\n"
+    "  -u  write the text as UTF-8, its characters decoded from the document's own\n"
+    "      character sets, instead of copying the document's bytes\n"
     "Exit status: 0 when OUTPUT was written, 254 for a wrong number of arguments,\n"
     "255 when OUTPUT cannot be opened or written, or is INPUT itself. See flatdoc(1).\n";
 

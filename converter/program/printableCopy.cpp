@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "printableDecoding.h"
+
 namespace flatdoc {
 
 namespace {
@@ -30,9 +32,14 @@ std::size_t keepPrintableBytes(unsigned char* block, std::size_t length)
     return kept;
 }
 
-void copyPrintableText(ByteStream& input, TextSink& output, FlushSchedule& schedule)
+void copyPrintableText(ByteStream& input, TextSink& output, FlushSchedule& schedule,
+                       TextOutput textOutput)
 {
     input.seek(0);
+    if (textOutput == TextOutput::utf8) {
+        copyDecodedText(input, output, schedule);
+        return;
+    }
     unsigned char block[kCopyBlockSize];
     while (std::size_t count = input.read(block, sizeof block)) {
         std::size_t kept = keepPrintableBytes(block, count);

@@ -62,6 +62,17 @@ const CommandCase kCases[] = {
      {{"page.HTM", "<br>x"}}, 0, "", "", "\nx"},
     {"metadataPrintsProperties", {"-m", "{info.rtf}", "{out}"}, {{"info.rtf", kRtfWithInfo}}, 0,
      "title: Report\nauthor: Ann\n", "", kRtfWithInfo},
+    {"utf8KeepsLettersOfATextFile", {"-u", "{notes.txt}", "{out}"},
+     {{"notes.txt", "caf\xE9\tbar \xD0\x96\r\n"}}, 0, "",
+     "{notes.txt} : cannot initialize plugin\n", "caf\xC3\xA9" "bar \xD0\x96\r\n"},
+    {"utf8WithOnePathIsAnError", {"-u", "{in.txt}"}, {{"in.txt", "x"}}, 254, "", "",
+     std::nullopt},
+    {"utf8ThenUnknownOptionDoesNothing", {"-u", "-x", "{in.txt}", "{out}"}, {{"in.txt", "x"}}, 0,
+     "", "", std::nullopt},
+    {"utf8WithMetadata", {"-u", "-m", "{info.rtf}", "{out}"}, {{"info.rtf", kRtfWithInfo}}, 0,
+     "title: Report\nauthor: Ann\n", "", kRtfWithInfo},
+    {"metadataWithUtf8", {"-m", "-u", "{page.HTM}", "{out}"}, {{"page.HTM", "<br>x"}}, 0, "", "",
+     "\nx"},
 };
 
 class FlatdocCommandLine : public testing::TestWithParam<CommandCase> {

@@ -18,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using flatdoc::ByteStream;
 using flatdoc::ConversionMode;
+using flatdoc::ConversionOptions;
+using flatdoc::TextOutput;
 using flatdoc::MemorySink;
 
 std::span<const unsigned char> bytesOf(const std::string& text)
@@ -38,12 +40,19 @@ TEST(InMemoryConversion, GivesTheCommandLinesBytes)
                 inputs.push_back(entry.path());
     ASSERT_GT(inputs.size(), 10u);
     for (const fs::path& input : inputs) {
-        for (ConversionMode mode : {ConversionMode::text, ConversionMode::metadata}) {
-            bool metadata = mode == ConversionMode::metadata;
-            SCOPED_TRACE(input.filename().string() + (metadata ? " -m" : ""));
+        for (ConversionOptions options :
+             {ConversionOptions{ConversionMode::text, TextOutput::documentBytes},
+              ConversionOptions{ConversionMode::metadata, TextOutput::documentBytes},
+              ConversionOptions{ConversionMode::text, TextOutput::utf8},
+              ConversionOptions{ConversionMode::metadata, TextOutput::utf8}}) {
+            bool metadata = options.mode == ConversionMode::metadata;
+            bool utf8 = options.textOutput == TextOutput::utf8;
+            SCOPED_TRACE(input.filename().string() + (metadata ? " -m" : "") + (utf8 ? " -u" : ""));
             std::vector<std::string> arguments{input.string(), (scratch / "out").string()};
             if (metadata)
                 arguments.insert(arguments.begin(), "-m");
+            if (utf8)
+                arguments.insert(arguments.begin(), "-u");
             auto process = flatdoc::testing::runFlatdocProcess(arguments, scratch);
 
             std::string bytes = flatdoc::testing::readFile(input);
@@ -51,7 +60,7 @@ TEST(InMemoryConversion, GivesTheCommandLinesBytes)
             MemorySink output;
             MemorySink properties;
             ::testing::internal::CaptureStderr();
-            flatdoc::convertDocument(input.filename().c_str(), stream.get(), mode, output,
+            flatdoc::convertDocument(input.filename().c_str(), stream.get(), options, output,
                                      properties);
             ::testing::internal::GetCapturedStderr();
             EXPECT_EQ(output.text(), flatdoc::testing::readFile(scratch / "out"));
@@ -101,8 +110,7 @@ TEST(FlushSchedule, HandsTextOnOnceTheIntervalHasPassedAndAtTheEnd)
     auto input = ByteStream::overMemory({document.data(), document.size()});
     FlushRecordingSink output;
     MemorySink properties;
-    flatdoc::convertDocument("report.doc", input.get(), ConversionMode::text, output, properties,
-                             steppingClock);
+    flatdoc::convertDocument("report.doc", input.get(), {}, output, properties, steppingClock);
     // 100 ms pass with the fourth and the eighth line; the rest comes with the final flush.
     EXPECT_EQ(output.flushed(),
               (std::vector<std::string>{"a\nb\nc\nd\n", "e\nf\ng\nh\n", "i\nj\n"}));

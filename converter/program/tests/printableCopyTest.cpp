@@ -22,14 +22,66 @@ TEST(KeepPrintableBytes, KeepsAsciiAndLineBreaksOnly)
     EXPECT_EQ(keep("\x01\x0B\x0C\x1F"), "");
 }
 
-std::string copyOf(const std::string& bytes)
+std::string copyOf(const std::string& bytes,
+                   flatdoc::TextOutput textOutput = flatdoc::TextOutput::documentBytes)
 {
     auto input = flatdoc::ByteStream::overMemory(
         {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
     flatdoc::MemorySink output;
     flatdoc::FlushSchedule schedule(flatdoc::coarseMonotonicMilliseconds);
-    flatdoc::copyPrintableText(*input, output, schedule);
+    flatdoc::copyPrintableText(*input, output, schedule, textOutput);
     return output.text();
+}
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+};
+
+void PrintTo(const DecodeCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class DecodePrintableText : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodePrintableText, GivesUtf8)
+{
+    EXPECT_EQ(copyOf(GetParam().bytes, flatdoc::TextOutput::utf8), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, DecodePrintableText, testing::Values(
+    DecodeCase{"asciiAndLineBreaksUnchanged", "Hello\r\nWorld~\n", "Hello\r\nWorld~\n"},
+    DecodeCase{"controlCharactersDropped", std::string("a\tb\0c\x01\x7F" "d", 8), "abcd"},
+    DecodeCase{"utf8OfEveryScriptPasses", "\xD0\x96 \xE3\x81\x82 \xF0\x9F\x98\x80",
+               "\xD0\x96 \xE3\x81\x82 \xF0\x9F\x98\x80"},
+    DecodeCase{"utf8ControlCharacterDropped", "a\xC2\x85" "b", "ab"},
+    DecodeCase{"otherBytesAreWindows1252", "caf\xE9 \x80 \x93q\x94",
+               "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D"},
+    DecodeCase{"mixedUtf8AndWindows1252", "\xC3\xA9\xE9", "\xC3\xA9\xC3\xA9"},
+    DecodeCase{"cutUtf8AtTheEndIsWindows1252", "a\xE3\xA9", "a\xC3\xA3\xC2\xA9"},
+    DecodeCase{"byteThatWindows1252LeavesUndefinedDropped", "a\x81" "b", "ab"},
+    DecodeCase{"utf8ByteOrderMarkPassedOver", "\xEF\xBB\xBFok", "ok"},
+    DecodeCase{"utf16LittleEndian", std::string("\xFF\xFE" "A\0\x16\x04\r\0\n\0\t\0", 12),
+               "A\xD0\x96\r\n"},
+    DecodeCase{"utf16BigEndianWithASurrogatePair",
+               std::string("\xFE\xFF\0A\xD8\x3D\xDE\x00", 8), "A\xF0\x9F\x98\x80"},
+    DecodeCase{"utf16LoneSurrogateDropped", std::string("\xFF\xFE\x00\xD8" "A\0", 6), "A"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Characters cut by a block's end are joined with the rest in the next block.
+TEST(CopyPrintableText, DecodedCharactersAcrossBlockBoundaries)
+{
+    for (std::size_t lead : {std::size_t{4094}, std::size_t{4095}}) {
+        SCOPED_TRACE(lead);
+        std::string utf8 = std::string(lead, 'x') + "\xE3\x81\x82" "end";
+        EXPECT_EQ(copyOf(utf8, flatdoc::TextOutput::utf8), utf8);
+        std::string utf16 = "\xFF\xFE" + std::string(2 * (lead / 2) - 2, 'x') +
+                            std::string("\x3D\xD8\x00\xDE", 4);
+        std::string text = copyOf(utf16, flatdoc::TextOutput::utf8);
+        EXPECT_EQ(text.substr(text.size() - 4), "\xF0\x9F\x98\x80");
+    }
 }
 
 TEST(CopyPrintableText, CopiesAcrossBlockBoundaries)

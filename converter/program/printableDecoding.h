@@ -1,0 +1,14 @@
+#pragma once
+// The printable copy when characters are decoded: what every other file becomes as UTF-8.
+
+#include "../document/ByteStream.h"
+#include "../document/TextSink.h"
+#include "flushSchedule.h"
+
+namespace flatdoc {
+
+// Copies the input from its current position as UTF-8, block by block; flushes by `schedule`
+// and stops at the first failed write.
+void copyDecodedText(ByteStream& input, TextSink& output, FlushSchedule& schedule);
+
+}  // namespace flatdoc
