@@ -63,4 +63,16 @@ void utf16ToUtf8(char* target, std::int32_t targetCapacity, std::int32_t& target
     status = code;
 }
 
+std::u16string utf16FromUtf8(const char* text, std::int32_t length)
+{
+    std::u16string converted(static_cast<std::size_t>(length) + 1, u'\0');
+    std::int32_t written = 0;
+    UErrorCode code = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(converted.data()),
+                         static_cast<std::int32_t>(converted.size()), &written, text, length,
+                         0xFFFD, nullptr, &code);
+    converted.resize(U_SUCCESS(code) ? static_cast<std::size_t>(written) : 0);
+    return converted;
+}
+
 }  // namespace flatdoc

@@ -3,6 +3,7 @@
 // UTF-8 for printing. Status codes follow the conversion library: above zero is a failure.
 
 #include <cstdint>
+#include <string>
 
 namespace flatdoc {
 
@@ -31,6 +32,10 @@ std::int32_t utf16Length(const char16_t* text);
 // With a null target and capacity 0 only stores the needed length (without the terminator).
 void utf16ToUtf8(char* target, std::int32_t targetCapacity, std::int32_t& targetLength,
                  const char16_t* source, std::int32_t sourceLength, std::int32_t& status);
+
+// UTF-8 to UTF-16, for property texts that a reader has already decoded; an ill-formed sequence
+// gives U+FFFD.
+std::u16string utf16FromUtf8(const char* text, std::int32_t length);
 
 inline bool conversionFailed(std::int32_t status)
 {

@@ -13,13 +13,6 @@ namespace {
 constexpr std::int32_t kHighestSingleByteCharacter = 255;
 constexpr std::int32_t kUnicodeParameterRange = 65536;
 
-struct ControlWord {
-    char letters[kRtfWordBufferSize] = {};
-    std::size_t letterCount = 0;
-    bool hasParameter = false;
-    std::int32_t value = 0;
-};
-
 bool isLetter(unsigned char byte)
 {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
@@ -72,7 +65,9 @@ int readHexEscape(Document& document)
 // parameter: a minus sign directly followed by a digit, and decimal digits (up to 7 kept, the
 // rest read and dropped). One space after the word or its parameter is the delimiter and is
 // consumed; a minus sign without a digit after it stays in the input as text.
-void readControlWord(Document& document, ControlWord& word)
+}  // namespace
+
+void readRtfControlWord(Document& document, RtfControlWord& word)
 {
     RtfReaderState& state = rtfState(document);
     while (!rtfInputExhausted(state) && isLetter(currentRtfByte(state))) {
@@ -104,12 +99,14 @@ void readControlWord(Document& document, ControlWord& word)
         advanceRtfInput(document);
 }
 
+namespace {
+
 // A Unicode character is followed by fallback characters for readers that do not know it, as
 // many as the group's \ucN says: each either one \'xx escape or one byte that is not a brace or
 // a backslash. Exactly those are passed over, so the text after them is kept whole: passing
 // over bytes blindly would take the letter after a one-byte fallback ("don\u8217?t" losing its
 // "t") or leave the digits of an escape in the text. A brace or a control word ends the
-// fallback early: it is never part of it.
+// fallback early: it is never part of it. A line break of the source does not count.
 void skipUnicodeFallback(Document& document)
 {
     RtfReaderState& state = rtfState(document);
@@ -124,6 +121,11 @@ void skipUnicodeFallback(Document& document)
             readHexEscape(document);
         } else if (byte == '{' || byte == '}') {
             return;
+        } else if (byte == '\r' || byte == '\n') {
+            // Writers break their lines anywhere, between fallback bytes too; a line break is
+            // never one of them.
+            advanceRtfInput(document);
+            --skipped;
         } else {
             advanceRtfInput(document);
         }
@@ -142,6 +144,14 @@ std::int32_t unicodeCharacterOf(std::int32_t parameter)
 void appendUnicodeCharacter(Document& document, RtfTextTarget& target, std::int32_t parameter)
 {
     std::int32_t character = unicodeCharacterOf(parameter);
+    RtfReaderState& state = rtfState(document);
+    if (state.decoding) {
+        // Decoding, every character is kept and its fallback passed over.
+        if (character != 0)
+            appendRtfCharacterAsUtf8(state, target, static_cast<char32_t>(character));
+        skipUnicodeFallback(document);
+        return;
+    }
     if (character < 1 || character > kHighestSingleByteCharacter)
         return;
     appendRtfCharacter(target, static_cast<char>(character));
@@ -187,7 +197,9 @@ void handleControlSymbol(Document& document, RtfTextTarget& target)
         break;
     case '\'': {
         int byte = readHexEscape(document);
-        if (byte >= 0)
+        if (byte >= 0 && state.decoding)
+            appendRtfDecodedByte(state, target, static_cast<unsigned char>(byte));
+        else if (byte >= 0)
             appendRtfCharacter(target, static_cast<char>(byte));
         break;
     }
@@ -221,9 +233,29 @@ int actOnKeyword(Document& document, RtfTextTarget& target, const RtfKeyword& ke
     case RtfKeywordAction::endParagraph:
         appendRtfText(target, keyword.text);
         return -1;
+    case RtfKeywordAction::fontTable:
+        // Decoding needs each font's code page; otherwise the table is skipped like the others.
+        if (state.decoding)
+            readRtfFontTable(document);
+        else
+            skipRtfGroup(document);
+        break;
     case RtfKeywordAction::skipGroup:
     case RtfKeywordAction::skipGroupInInfoGroup:
         skipRtfGroup(document);
+        break;
+    case RtfKeywordAction::selectFont:
+    case RtfKeywordAction::plainFormatting:
+        if (state.decoding) {
+            saveRtfGroupSettings(state);
+            state.settings.font = keyword.action == RtfKeywordAction::selectFont ? value : -1;
+        }
+        break;
+    case RtfKeywordAction::documentCodePage:
+        state.codePages.document = value;
+        break;
+    case RtfKeywordAction::defaultFont:
+        state.codePages.defaultFont = value;
         break;
     case RtfKeywordAction::unicodeCharacter:
         appendUnicodeCharacter(document, target, value);
@@ -262,7 +294,7 @@ int actOnKeyword(Document& document, RtfTextTarget& target, const RtfKeyword& ke
 
 // Called just past a backslash inside a skipped group: a control word is read whole so that
 // \binN can pass over its data; a control symbol's character is consumed.
-void skipControlInSkippedGroup(Document& document)
+void skipControlInSkippedGroup(Document& document, RtfWordVisitor visit)
 {
     RtfReaderState& state = rtfState(document);
     if (rtfInputExhausted(state))
@@ -271,10 +303,12 @@ void skipControlInSkippedGroup(Document& document)
         advanceRtfInput(document);
         return;
     }
-    ControlWord word;
-    readControlWord(document, word);
-    if (word.hasParameter && std::string_view(word.letters) == "bin")
+    RtfControlWord word;
+    readRtfControlWord(document, word);
+    if (word.hasParameter && word.word() == "bin")
         skipBinaryData(document, word.value);
+    else if (visit)
+        visit(state, word);
 }
 
 }  // namespace
@@ -289,8 +323,10 @@ int handleRtfControl(Document& document, RtfTextTarget& target)
         handleControlSymbol(document, target);
         return 0;
     }
-    ControlWord word;
-    readControlWord(document, word);
+    if (state.decoding)
+        endRtfByteSequence(state);
+    RtfControlWord word;
+    readRtfControlWord(document, word);
     // A word longer than the buffer keeps its first 31 letters, which match no keyword.
     std::string_view letters(word.letters);
     const RtfKeyword* keyword = findRtfKeyword(letters, word.hasParameter, state.inInfoGroup);
@@ -301,7 +337,27 @@ int handleRtfControl(Document& document, RtfTextTarget& target)
 
 // Braces count for the depth unless a backslash escapes them, and binary data is passed over
 // whole: a picture's bytes or an escaped brace in a font name must not end the skip early.
-void skipRtfGroup(Document& document)
+void handleRtfValueControl(Document& document, RtfTextTarget& target)
+{
+    RtfReaderState& state = rtfState(document);
+    advanceRtfInput(document);
+    if (rtfInputExhausted(state))
+        return;
+    unsigned char byte = currentRtfByte(state);
+    if (isLetter(byte)) {
+        RtfControlWord word;
+        readRtfControlWord(document, word);
+        if (word.hasParameter && word.word() == "u")
+            appendUnicodeCharacter(document, target, word.value);
+        return;
+    }
+    if (byte == '*')
+        advanceRtfInput(document);  // the value is read to its brace all the same
+    else
+        handleControlSymbol(document, target);
+}
+
+void skipRtfGroup(Document& document, RtfWordVisitor visit)
 {
     RtfReaderState& state = rtfState(document);
     std::int64_t depth = 0;  // as wide as the file: a run of braces cannot overflow it
@@ -309,7 +365,7 @@ void skipRtfGroup(Document& document)
         unsigned char byte = currentRtfByte(state);
         advanceRtfInput(document);
         if (byte == '\\') {
-            skipControlInSkippedGroup(document);
+            skipControlInSkippedGroup(document, visit);
         } else if (byte == '{') {
             ++depth;
         } else if (byte == '}') {

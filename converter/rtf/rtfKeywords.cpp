@@ -13,7 +13,7 @@ using Action = RtfKeywordAction;
 // skip their group instead of producing text.
 constexpr std::array kRtfKeywords{
     RtfKeyword{"par", Action::endParagraph, " ", false},
-    RtfKeyword{"fonttbl", Action::skipGroup, nullptr, false},
+    RtfKeyword{"fonttbl", Action::fontTable, nullptr, false},
     RtfKeyword{"filetbl", Action::skipGroup, nullptr, false},
     RtfKeyword{"colortbl", Action::skipGroup, nullptr, false},
     // No `field` here: its instruction sits in an ignorable \*\fldinst destination, so what
@@ -48,6 +48,10 @@ constexpr std::array kRtfKeywords{
     RtfKeyword{"min", Action::appendNumber, "%d min ", false},
     RtfKeyword{"sec", Action::appendNumber, "%d sec", false},
     RtfKeyword{"", Action::skipGroupInInfoGroup, nullptr, false},
+    RtfKeyword{"f", Action::selectFont, nullptr, true},
+    RtfKeyword{"plain", Action::plainFormatting, nullptr, false},
+    RtfKeyword{"ansicpg", Action::documentCodePage, nullptr, true},
+    RtfKeyword{"deff", Action::defaultFont, nullptr, true},
     RtfKeyword{"tab", Action::appendText, " ", false},
     // Manual line breaks, table cells and rows, page, section and column breaks separate
     // words just as a tab does; without the space, cells and broken lines run together.

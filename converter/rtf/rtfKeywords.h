@@ -8,6 +8,7 @@ namespace flatdoc {
 enum class RtfKeywordAction {
     endParagraph,         // append a space and end the line
     skipGroup,            // a destination whose whole group is skipped
+    fontTable,            // skipped, or read for the fonts' code pages when decoding
     unicodeCharacter,     // \uN and its fallback characters
     fallbackCount,        // \ucN: fallback characters after each \uN, to the end of the group
     binaryData,           // \binN: N bytes of binary data, passed over
@@ -19,6 +20,11 @@ enum class RtfKeywordAction {
     appendNumber,         // append the parameter formatted with `text`
     appendText,           // append `text`
     skipGroupInInfoGroup, // any word not listed before this row, inside the information group
+    // Only decoding characters uses these; otherwise they produce nothing, as unknown words do.
+    selectFont,           // \fN: the font of the text, to the end of the group
+    plainFormatting,      // \plain: back to the default font
+    documentCodePage,     // \ansicpgN
+    defaultFont,          // \deffN
 };
 
 struct RtfKeyword {

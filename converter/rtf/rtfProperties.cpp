@@ -38,6 +38,26 @@ void readTextValue(Document& document, RtfTextTarget& value)
     }
 }
 
+// Decoding characters, the value's escapes, Unicode characters and 8-bit bytes give their
+// characters as UTF-8, and other control words and braces give nothing; the value still runs
+// to the first closing brace.
+void readDecodedTextValue(Document& document, RtfTextTarget& value)
+{
+    RtfReaderState& state = rtfState(document);
+    while (!rtfInputExhausted(state) && currentRtfByte(state) != '}') {
+        unsigned char byte = currentRtfByte(state);
+        if (byte == '\\') {
+            handleRtfValueControl(document, value);
+            continue;
+        }
+        if (byte >= 0x80 || rtfWaitsForTrailByte(state))
+            appendRtfDecodedByte(state, value, byte);
+        else if (byte != '{')
+            appendRtfCharacter(value, static_cast<char>(byte));
+        advanceRtfInput(document);
+    }
+}
+
 // The date and time words build the text through the control-word handler; every other byte
 // up to the closing brace is passed over.
 void readDateValue(Document& document, RtfTextTarget& value)
@@ -61,7 +81,10 @@ void addRtfProperty(Document& document, const char* name, RtfValueKind kind, std
     RtfTextTarget value{valueText, kRtfValueBufferSize, 0};
     switch (kind) {
     case RtfValueKind::text:
-        readTextValue(document, value);
+        if (rtfState(document).decoding)
+            readDecodedTextValue(document, value);
+        else
+            readTextValue(document, value);
         break;
     case RtfValueKind::number:
         std::snprintf(valueText, sizeof valueText, "%d", number);
@@ -76,6 +99,15 @@ void addRtfProperty(Document& document, const char* name, RtfValueKind kind, std
     // A property whose name or value cannot be converted is dropped; the value has been read
     // either way, so reading goes on after it.
     auto node = std::make_unique<DocumentPropertyNode>();
+    if (rtfState(document).decoding) {
+        // Already decoded: the name is ASCII and the value UTF-8.
+        node->name = utf16FromUtf8(name, static_cast<std::int32_t>(std::strlen(name)));
+        node->nameLength = static_cast<std::int32_t>(node->name.size());
+        node->value = utf16FromUtf8(valueText, value.count);
+        node->valueLength = static_cast<std::int32_t>(node->value.size());
+        appendDocumentProperty(document, std::move(node));
+        return;
+    }
     if (!convertPropertyText(document, name, node->name, node->nameLength) ||
         !convertPropertyText(document, valueText, node->value, node->valueLength))
         return;

@@ -80,10 +80,17 @@ void copyTextRun(Document& document, RtfTextTarget& target)
         if (byte == '{' || byte == '}' || byte == '\\')
             break;
         ++next;
-        if (isRtfWhiteSpace(byte))
+        if (isRtfWhiteSpace(byte)) {
+            if (state.decoding)
+                endRtfByteSequence(state);
             appendRtfCharacter(target, ' ');  // source line breaks become spaces, info group too
-        else if (!state.inInfoGroup)
-            appendRtfCharacter(target, static_cast<char>(byte));
+        } else if (!state.inInfoGroup) {
+            // A trail byte of a double-byte pair may lie in the ASCII range.
+            if (state.decoding && (byte >= 0x80 || rtfWaitsForTrailByte(state)))
+                appendRtfDecodedByte(state, target, byte);
+            else
+                appendRtfCharacter(target, static_cast<char>(byte));
+        }
     }
     // At least one byte was taken; stepping onto the last one and advancing reads the next
     // block when this one is used up.
@@ -175,6 +182,8 @@ int startRtfReader(Document& document)
         return kWrongFormat;
     }
     chooseCharset(state);
+    state.decoding = decodesCharacters(document);
+    state.codePages.document = rtfCodePageOf(state.charset);
 
     std::int32_t status = 0;
     document.converter = openConverter(converterNameFor(state.charset), status);
@@ -201,9 +210,13 @@ int readRtfLine(Document& document, char* line)
     while (!rtfInputExhausted(state) && target.count < kRtfLineLimit && !paragraphEnded) {
         unsigned char byte = currentRtfByte(state);
         if (byte == '{') {
+            if (state.decoding)
+                endRtfByteSequence(state);
             enterRtfGroup(state);
             advanceRtfInput(document);
         } else if (byte == '}') {
+            if (state.decoding)
+                endRtfByteSequence(state);
             state.inInfoGroup = false;
             leaveRtfGroup(state);
             advanceRtfInput(document);

@@ -4,9 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../document/Document.h"
+#include "../document/codePageDecoder.h"
 
 namespace flatdoc {
 
@@ -25,6 +29,19 @@ enum class RtfCharset : std::int32_t { ansi = 0, macintosh = 1, pc437 = 2, pc850
 // What a group may change and its end restores.
 struct RtfGroupSettings {
     std::int32_t fallbackCount = 1;  // characters that follow each \uN for readers without Unicode
+    std::int32_t font = -1;          // \fN of the text, -1 for the document's default font
+};
+
+// What decoding characters needs: the code pages of the document and of its fonts, and the
+// decoders opened for them. Unused unless the document's characters are decoded.
+struct RtfCodePages {
+    std::int32_t document = kWindows1252CodePage;  // \ansi, \mac, \pc, \pca or \ansicpgN
+    std::int32_t defaultFont = -1;                 // \deffN
+    std::vector<std::pair<std::int32_t, std::int32_t>> fonts;  // font number, code page (0: the document's)
+    std::int32_t fontBeingDeclared = -1;           // while the font table is read
+    std::vector<std::pair<std::int32_t, std::unique_ptr<CodePageDecoder>>> decoders;
+    CodePageDecoder* active = nullptr;             // the decoder of the last byte decoded
+    char32_t pendingHighSurrogate = 0;             // a \uN that waits for its low surrogate
 };
 
 // The settings in force before a group at `depth` changed them.
@@ -45,6 +62,17 @@ struct RtfReaderState : ReaderState {
     std::int32_t groupDepth = 0;
     RtfGroupSettings settings;
     std::vector<RtfSavedGroup> savedGroups;
+    bool decoding = false;  // characters are decoded and written as UTF-8
+    RtfCodePages codePages;
+};
+
+// A control word as read from the input.
+struct RtfControlWord {
+    char letters[kRtfWordBufferSize] = {};
+    std::size_t letterCount = 0;
+    bool hasParameter = false;
+    std::int32_t value = 0;
+    std::string_view word() const { return letters; }
 };
 
 // Where the control-word handler appends characters: the output line or a property value.
@@ -110,11 +138,34 @@ int peekNextRtfByte(Document& document);
 // Passes over `count` bytes (binary data), or to the end of the input.
 void skipRtfBytes(Document& document, std::int64_t count);
 
+// Called on the first letter of a control word: reads the word, its parameter and delimiter.
+void readRtfControlWord(Document& document, RtfControlWord& word);
+
 // Called on a backslash: reads one control word or symbol and acts on it. Returns -1 after a
 // paragraph mark, 0 otherwise.
 int handleRtfControl(Document& document, RtfTextTarget& target);
-// Skips to the end of the current group, consuming its closing brace.
-void skipRtfGroup(Document& document);
+// Called on a backslash inside a text value when characters are decoded: escapes and Unicode
+// characters give their characters, every other control word or symbol nothing.
+void handleRtfValueControl(Document& document, RtfTextTarget& target);
+// Skips to the end of the current group, consuming its closing brace. The control words of the
+// group, nested ones included, are shown to `visit` when one is given.
+using RtfWordVisitor = void (*)(RtfReaderState& state, const RtfControlWord& word);
+void skipRtfGroup(Document& document, RtfWordVisitor visit = nullptr);
+
+// Decoding characters (rtfCodePages.cpp). The code page of the document's character-set word.
+std::int32_t rtfCodePageOf(RtfCharset charset);
+// Reads the font table, noting each font's code page.
+void readRtfFontTable(Document& document);
+// Appends one byte of text, decoded in the code page of the current font.
+void appendRtfDecodedByte(RtfReaderState& state, RtfTextTarget& target, unsigned char byte);
+// Appends a character as UTF-8, whole or not at all; a \uN surrogate pair gives one character.
+void appendRtfCharacterAsUtf8(RtfReaderState& state, RtfTextTarget& target, char32_t character);
+inline bool rtfWaitsForTrailByte(const RtfReaderState& state)
+{
+    return state.codePages.active && state.codePages.active->waitsForTrailByte();
+}
+// Something other than a byte of text comes: a lead byte still waiting for its trail is dropped.
+void endRtfByteSequence(RtfReaderState& state);
 
 enum class RtfValueKind { text = 0, number = 1, date = 2 };
 // Reads a property value from the input and appends the property to the document.

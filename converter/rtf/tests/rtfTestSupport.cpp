@@ -34,11 +34,12 @@ TemporaryFile::~TemporaryFile()
     std::filesystem::remove(path_, ignored);
 }
 
-RtfReading readRtfFile(const std::filesystem::path& path)
+RtfReading readRtfFile(const std::filesystem::path& path, TextOutput textOutput)
 {
     RtfReading reading;
     std::string pathText = path.string();
     Document document;
+    document.textOutput = textOutput;
     reading.openResult = openDocument(pathText.c_str(), document);
     if (reading.openResult != 0)
         return reading;
@@ -52,10 +53,10 @@ RtfReading readRtfFile(const std::filesystem::path& path)
     return reading;
 }
 
-RtfReading readRtf(std::string_view content)
+RtfReading readRtf(std::string_view content, TextOutput textOutput)
 {
     TemporaryFile file(content);
-    return readRtfFile(file.path());
+    return readRtfFile(file.path(), textOutput);
 }
 
 std::string joinLines(const std::vector<std::string>& lines)

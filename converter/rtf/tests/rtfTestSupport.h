@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "../../document/Document.h"
+
 namespace flatdoc::testing {
 
 struct RtfReading {
@@ -29,9 +31,10 @@ private:
 };
 
 // Opens the file, reads every line until the end, takes every property, closes.
-RtfReading readRtfFile(const std::filesystem::path& path);
+RtfReading readRtfFile(const std::filesystem::path& path,
+                       TextOutput textOutput = TextOutput::documentBytes);
 // The same for a document given as a string.
-RtfReading readRtf(std::string_view content);
+RtfReading readRtf(std::string_view content, TextOutput textOutput = TextOutput::documentBytes);
 
 // The document's lines joined with a space, for searching words.
 std::string joinLines(const std::vector<std::string>& lines);

@@ -1,0 +1,180 @@
+// Decoding characters: which code page each byte of the text is in (the document's, or that of
+// the current font as the font table declares it), and the bytes and \uN characters as UTF-8.
+
+#include <algorithm>
+
+#include "../document/utf8Text.h"
+#include "rtfReaderState.h"
+
+namespace flatdoc {
+
+namespace {
+
+// The code page of a font's \fcharsetN; 0 for the document's own.
+std::int32_t codePageOfFontCharset(std::int32_t charset)
+{
+    switch (charset) {
+    case 0:   // ANSI
+    case 2:   // symbol: its bytes are not letters of any code page
+        return kWindows1252CodePage;
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 130:
+        return 1361;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 254:
+        return 437;
+    case 255:
+        return 850;
+    default:
+        return 0;
+    }
+}
+
+void setFontCodePage(RtfCodePages& codePages, std::int32_t font, std::int32_t codePage)
+{
+    if (font < 0)
+        return;
+    auto found = std::find_if(codePages.fonts.begin(), codePages.fonts.end(),
+                              [font](const auto& entry) { return entry.first == font; });
+    if (found != codePages.fonts.end())
+        found->second = codePage;
+    else
+        codePages.fonts.emplace_back(font, codePage);
+}
+
+// Words of the font table: \fN starts a font, \fcharsetN and \cpgN give its code page (\cpgN
+// wins, being the more exact).
+void noteFontTableWord(RtfReaderState& state, const RtfControlWord& word)
+{
+    if (!word.hasParameter)
+        return;
+    RtfCodePages& codePages = state.codePages;
+    std::string_view name = word.word();
+    if (name == "f") {
+        codePages.fontBeingDeclared = word.value;
+        setFontCodePage(codePages, word.value, 0);
+    } else if (name == "fcharset") {
+        setFontCodePage(codePages, codePages.fontBeingDeclared, codePageOfFontCharset(word.value));
+    } else if (name == "cpg") {
+        setFontCodePage(codePages, codePages.fontBeingDeclared, word.value);
+    }
+}
+
+std::int32_t codePageOfFont(const RtfCodePages& codePages, std::int32_t font)
+{
+    for (const auto& [number, codePage] : codePages.fonts)
+        if (number == font)
+            return codePage != 0 ? codePage : codePages.document;
+    return codePages.document;
+}
+
+// The decoder of a code page, opened once; Windows-1252 stands in for one that is unknown.
+CodePageDecoder* decoderFor(RtfCodePages& codePages, std::int32_t codePage)
+{
+    for (auto& [number, decoder] : codePages.decoders)
+        if (number == codePage)
+            return decoder.get();
+    auto decoder = CodePageDecoder::open(codePage);
+    if (!decoder && codePage != kWindows1252CodePage)
+        return decoderFor(codePages, kWindows1252CodePage);
+    if (!decoder)
+        return nullptr;
+    codePages.decoders.emplace_back(codePage, std::move(decoder));
+    return codePages.decoders.back().second.get();
+}
+
+}  // namespace
+
+std::int32_t rtfCodePageOf(RtfCharset charset)
+{
+    switch (charset) {
+    case RtfCharset::macintosh:
+        return 10000;
+    case RtfCharset::pc437:
+        return 437;
+    case RtfCharset::pc850:
+        return 850;
+    case RtfCharset::ansi:
+        break;
+    }
+    return kWindows1252CodePage;
+}
+
+void readRtfFontTable(Document& document)
+{
+    RtfReaderState& state = rtfState(document);
+    state.codePages.fontBeingDeclared = -1;
+    skipRtfGroup(document, noteFontTableWord);
+}
+
+void appendRtfCharacterAsUtf8(RtfReaderState& state, RtfTextTarget& target, char32_t character)
+{
+    char32_t& high = state.codePages.pendingHighSurrogate;
+    if (isHighSurrogate(character)) {
+        high = character;  // an earlier high surrogate without its low one is dropped
+        return;
+    }
+    if (isLowSurrogate(character)) {
+        if (high == 0)
+            return;
+        character = combineSurrogates(high, character);
+    }
+    high = 0;
+    char bytes[kMostUtf8Bytes];
+    std::size_t length = encodeUtf8(character, bytes);
+    // The character goes in whole or not at all; a NUL would end the line's string.
+    if (character == 0 || target.count + static_cast<std::int32_t>(length) > target.capacity - 1)
+        return;
+    for (std::size_t index = 0; index < length; ++index)
+        target.text[target.count++] = bytes[index];
+}
+
+void appendRtfDecodedByte(RtfReaderState& state, RtfTextTarget& target, unsigned char byte)
+{
+    RtfCodePages& codePages = state.codePages;
+    std::int32_t font = state.settings.font >= 0 ? state.settings.font : codePages.defaultFont;
+    CodePageDecoder* decoder = decoderFor(codePages, codePageOfFont(codePages, font));
+    if (!decoder)
+        return;
+    if (codePages.active && codePages.active != decoder)
+        codePages.active->reset();  // a lead byte in another font has no trail
+    codePages.active = decoder;
+    char32_t characters[2];
+    std::size_t count = decoder->decode(byte, characters);
+    for (std::size_t index = 0; index < count; ++index)
+        appendRtfCharacterAsUtf8(state, target, characters[index]);
+}
+
+void endRtfByteSequence(RtfReaderState& state)
+{
+    if (state.codePages.active)
+        state.codePages.active->reset();
+}
+
+}  // namespace flatdoc
