@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <new>
 
+#include "../document/utf8Text.h"
+#include "htmlReferences.h"
 #include "htmlTables.h"
 
 namespace flatdoc::html {
@@ -96,6 +98,7 @@ private:
     bool handleSkippedBlock();
     bool handleTagOpening();
     bool handleEntity();
+    std::size_t characterLengthAt(std::size_t position) const;
 
     HtmlConverterState& state_;
     std::string_view text_;
@@ -104,6 +107,7 @@ private:
     bool preformatted_ = false;
     bool inTag_ = false;
     bool inComment_ = false;
+    std::string decoded_;  // a character reference's characters
 };
 
 // Bytes that some check of the scan looks at; a run of other bytes is copied (or, inside a tag,
@@ -210,21 +214,34 @@ bool Scan::handleTitle()
             continueAt(looking + kTitleClose.size());
             return true;
         }
-        if (state_.title.size() >= kTitleLimit) {
-            // Too long for a title: it is given up, and the scan resumes after the byte looked at.
+        // Decoded text counts whole characters: one that no longer fits in the limit gives the
+        // title up as a byte past it does.
+        std::size_t length = state_.utf8 ? characterLengthAt(looking) : 1;
+        if (state_.title.size() + length > kTitleLimit) {
+            // Too long for a title: it is given up, and the scan resumes after the character
+            // looked at.
             state_.title.clear();
-            continueAt(looking + 1);
+            continueAt(looking + length);
             return true;
         }
-        state_.title.push_back(text_[looking]);
+        state_.title.append(text_.substr(looking, length));
+        looking += length - 1;
     }
+}
+
+std::size_t Scan::characterLengthAt(std::size_t position) const
+{
+    Utf8Sequence sequence = checkUtf8Sequence(
+        reinterpret_cast<const unsigned char*>(text_.data()) + position, text_.size() - position);
+    return sequence.kind == Utf8Sequence::Kind::valid ? sequence.length : 1;
 }
 
 bool Scan::handleEmittingTag()
 {
     for (const TagRow& row : kTagRows) {
         if (std::size_t end = matchTagName(row.name)) {
-            state_.emitString(row.emits);
+            bool bullet = row.emits == kListBullet;
+            state_.emitString(bullet && state_.utf8 ? kListBulletUtf8 : row.emits);
             inTag_ = true;  // the rest of the tag, up to its ">", is dropped
             continueAt(end);
             return true;
@@ -291,6 +308,15 @@ bool Scan::handleTagOpening()
 
 bool Scan::handleEntity()
 {
+    if (state_.utf8) {
+        std::size_t length = decodeCharacterReference(text_, position_, decoded_);
+        if (length == 0)
+            return false;
+        state_.emitString(decoded_);
+        decoded_.clear();
+        continueAt(position_ + length);
+        return true;
+    }
     for (const EntityRow& row : kEntityRows) {
         if (matchesAt(text_, position_, row.entity)) {
             state_.emitString(row.emits);

@@ -1,5 +1,6 @@
 #pragma once
-// The forward scan from an HTML page to plain 8-bit text.
+// The forward scan from an HTML page to plain 8-bit text, or, decoding characters, from the page
+// in UTF-8 to UTF-8 text.
 
 #include <cstddef>
 #include <string>
@@ -33,6 +34,7 @@ struct HtmlConverterState {
     std::string output;       // emitted and not yet handed on
     TextSink* sink = nullptr;  // null: the whole result stays in `output`
     bool quoteIndent = false;
+    bool utf8 = false;  // the text is UTF-8, and references and bullets are written as UTF-8
     std::string title;
 
     // Appends to the output; every LF is followed by a TAB while inside a blockquote.

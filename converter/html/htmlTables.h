@@ -13,6 +13,8 @@ struct TagRow {
 
 // A list item: LF, TAB and a middle-dot bullet written in Shift_JIS (0x81 0x45).
 inline constexpr std::string_view kListBullet = "\n\t\x81\x45";
+// The same bullet when characters are decoded: U+30FB in UTF-8.
+inline constexpr std::string_view kListBulletUtf8 = "\n\t\xE3\x83\xBB";
 
 inline constexpr std::array kTagRows{
     TagRow{"h1", "\n"},    TagRow{"/h1", "\n"},   TagRow{"h2", "\n"},
@@ -33,7 +35,8 @@ struct EntityRow {
     std::string_view emits;
 };
 
-// Replacement bytes are fixed, whatever the page's own encoding.
+// Replacement bytes are fixed, whatever the page's own encoding. Decoding characters, every
+// reference of the standard gives its characters instead (htmlReferences.h).
 inline constexpr std::array kEntityRows{
     EntityRow{"&lt;", "<"},          EntityRow{"&gt;", ">"},
     EntityRow{"&amp;", "&"},         EntityRow{"&quot;", "\""},

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "htmlEncoding.h"
 #include "htmlScanner.h"
 
 namespace flatdoc {
@@ -41,6 +42,19 @@ bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput
     size = input.readAt(0, page.get(), size);
     html::HtmlConverterState state;
     std::string_view bytes(page.get(), size);
+    // Decoding characters, the page is converted to UTF-8 first; the scan then reads UTF-8, and
+    // only a NUL character ends it (a UTF-16 page is full of NUL bytes).
+    std::string decoded;
+    if (textOutput == TextOutput::utf8) {
+        try {
+            decoded = html::decodeHtmlPage(bytes);
+        } catch (const std::exception&) {
+            return false;
+        }
+        page.reset();
+        bytes = decoded;
+        state.utf8 = true;
+    }
     state.text = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
     state.sink = &output;
     try {

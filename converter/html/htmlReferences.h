@@ -1,0 +1,15 @@
+#pragma once
+// Character references of HTML, named (the whole table of the standard) and numeric, as UTF-8.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace flatdoc::html {
+
+// Called on the "&" at `position`: appends the characters of the reference that begins there to
+// `out` and returns its length in bytes; 0 (nothing appended) when no reference begins there.
+std::size_t decodeCharacterReference(std::string_view text, std::size_t position,
+                                     std::string& out);
+
+}  // namespace flatdoc::html

@@ -1,0 +1,142 @@
+// Decoding characters: the page's encoding from its byte-order mark, a <meta> charset or its
+// bytes, every named and numeric character reference, and titles that keep whole characters.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../document/utf8Text.h"
+#include "../htmlEncoding.h"
+#include "../htmlToText.h"
+
+namespace {
+
+using flatdoc::ByteStream;
+using flatdoc::MemorySink;
+using flatdoc::TextOutput;
+
+std::string convertAsUtf8(const std::string& page)
+{
+    auto input = ByteStream::overMemory(
+        {reinterpret_cast<const unsigned char*>(page.data()), page.size()});
+    MemorySink output;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(flatdoc::convertHtmlInput(*input, output, TextOutput::utf8));
+    testing::internal::GetCapturedStderr();
+    return output.text();
+}
+
+// ASCII text as UTF-16 in either byte order, with its byte-order mark.
+std::string utf16(const std::u16string& text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        char high = static_cast<char>(unit >> 8);
+        char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+struct PageCase {
+    const char* name;
+    std::string page;
+    std::string expected;
+};
+
+void PrintTo(const PageCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class HtmlUtf8 : public testing::TestWithParam<PageCase> {};
+
+TEST_P(HtmlUtf8, GivesThisText)
+{
+    EXPECT_EQ(convertAsUtf8(GetParam().page), GetParam().expected);
+}
+
+const std::string kPrivet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // in UTF-8
+const std::string kPrivet1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";
+
+INSTANTIATE_TEST_SUITE_P(Encodings, HtmlUtf8, testing::Values(
+    PageCase{"utf16LittleEndian", utf16(u"<p>\u041F\u0440\u0438\u0432\u0435\u0442</p>", false),
+             "\n\n" + kPrivet + "\n"},
+    PageCase{"utf16BigEndian", utf16(u"<br>caf\u00E9", true), "\ncaf\xC3\xA9"},
+    PageCase{"utf8WithoutDeclaration", "<p>caf\xC3\xA9 \xE3\x81\x82</p>",
+             "\n\ncaf\xC3\xA9 \xE3\x81\x82\n"},
+    PageCase{"windows1251ByMetaCharset", "<meta charset=windows-1251><p>" + kPrivet1251,
+             "\n\n" + kPrivet},
+    PageCase{"windows1251ByHttpEquiv",
+             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">" +
+                 kPrivet1251,
+             kPrivet},
+    PageCase{"metaPastThePrescanAsBrowsersSwitchToIt",
+             std::string(2000, ' ') + "<meta charset=\"windows-1251\">" + kPrivet1251,
+             std::string(2000, ' ') + kPrivet},
+    PageCase{"latin1LabelMeansWindows1252", "<meta charset=iso-8859-1>\x80", "\xE2\x82\xAC"},
+    PageCase{"undeclaredInvalidUtf8IsWindows1252", "caf\xE9 \x93q\x94",
+             "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D"},
+    PageCase{"declaredUtf8ThatIsBrokenGivesReplacements", "<meta charset=utf-8>a\xE9" "b",
+             "a\xEF\xBF\xBD" "b"},
+    PageCase{"byteOrderMarkWinsOverMeta", "\xEF\xBB\xBF<meta charset=windows-1251>\xC3\xA9",
+             "\xC3\xA9"},
+    PageCase{"unknownCharsetFallsBackToTheBytes", "<meta charset=no-such-set>\xC3\xA9",
+             "\xC3\xA9"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(References, HtmlUtf8, testing::Values(
+    PageCase{"named", "&eacute;&Eacute;&amp;&lt;&gt;&quot;&hellip;&notin;&euro;",
+             "\xC3\xA9\xC3\x89&<>\"\xE2\x80\xA6\xE2\x88\x89\xE2\x82\xAC"},
+    PageCase{"nonBreakingSpaceIsItsCharacter", "a&nbsp;b", "a\xC2\xA0" "b"},
+    PageCase{"twoCharacters", "&NotEqualTilde;", "\xE2\x89\x82\xCC\xB8"},
+    PageCase{"legacyNameWithoutSemicolon", "&eacute &notx", "\xC3\xA9 \xC2\xACx"},
+    PageCase{"caseMatters", "&Amp; &AMP;", "&Amp; &"},
+    PageCase{"decimalAndHexadecimal", "&#233;&#xE9;&#XE9;&#x1F600;&#65",
+             "\xC3\xA9\xC3\xA9\xC3\xA9\xF0\x9F\x98\x80" "A"},
+    PageCase{"windows1252RangeAsBrowsersRead", "&#150;&#128;", "\xE2\x80\x93\xE2\x82\xAC"},
+    PageCase{"impossibleNumbersGiveReplacement", "&#0;&#xD800;&#x110000;",
+             "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    PageCase{"notAReference", "&bogus; & &#; &#x;", "&bogus; & &#; &#x;"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(RulesAsInTheDefaultMode, HtmlUtf8, testing::Values(
+    PageCase{"listBulletInUtf8", "<ul><li>one", "\n\n\t\xE3\x83\xBBone"},
+    PageCase{"tagsScriptsAndComments", "<b>x</b><script>y</script><!--z-->",
+             "x\nComment:\n\tz\n"},
+    PageCase{"title", "<title>Caf\xC3\xA9</title>", "Title: Caf\xC3\xA9\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::string repeated(const std::string& text, int count)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
+TEST(HtmlUtf8Title, KeepsWholeCharactersWithinTheLimit)
+{
+    // 127 two-byte characters and one byte: 255 bytes, the most a title holds.
+    std::string fits = repeated("\xC3\xA9", 127) + "a";
+    EXPECT_EQ(convertAsUtf8("<title>" + fits + "</title>"), "Title: " + fits + "\n");
+    // A 128th character would end past the limit: the title is given up before it, and the
+    // text after that character goes on whole.
+    std::string text = convertAsUtf8("<title>" + repeated("\xC3\xA9", 130) + "</title>");
+    EXPECT_EQ(text, repeated("\xC3\xA9", 2));
+    EXPECT_TRUE(flatdoc::isValidUtf8(reinterpret_cast<const unsigned char*>(text.data()),
+                                     text.size()));
+}
+
+TEST(HtmlMetaCharset, FoundInEitherFormWithinTheLimit)
+{
+    EXPECT_EQ(flatdoc::html::findMetaCharset("<META CHARSET='Shift_JIS'>", 1024), "shift_jis");
+    EXPECT_EQ(flatdoc::html::findMetaCharset(
+                  "<meta content=\"text/html;charset=koi8-r\" http-equiv=content-type>", 1024),
+              "koi8-r");
+    EXPECT_EQ(flatdoc::html::findMetaCharset("<p charset=x><metadata charset=y>", 1024), "");
+    EXPECT_EQ(flatdoc::html::findMetaCharset(std::string(1030, ' ') + "<meta charset=x>", 1024),
+              "");
+}
+
+}  // namespace
