@@ -89,6 +89,22 @@ TEST(ChangeNotifications, FilesWrittenAsTheSubscriptionBeginsAreReported)
     EXPECT_TRUE(reported.contains(u"\\My Documents\\f7\\new.txt"));
 }
 
+// subscribe() returns while the watcher's thread is still walking: here it stands in the sink
+// with the first file it found.
+TEST(ChangeNotifications, SubscribeReturnsBeforeTheFirstWalkEnds)
+{
+    const TempDevice device;
+    for (int index = 0; index < 20; ++index) {
+        device.writeFile("My Documents/f" + std::to_string(index) + "/new.txt", "x");
+    }
+    ChangeRecorder recorder;
+    auto watcher = createHostChangeNotifications(device.root());
+    bool subscribed = false;
+    EXPECT_TRUE(recorder.holdNextDelivery([&] { subscribed = watcher->subscribe(kAllFileChangeEvents, recorder.sink()); }));
+    EXPECT_TRUE(subscribed);
+    recorder.release();
+}
+
 TEST_F(ChangeNotificationsTest, WhatANewFolderAlreadyHoldsIsReported)
 {
     std::filesystem::create_directories(device_.host() / "My Documents" / "a" / "b");
