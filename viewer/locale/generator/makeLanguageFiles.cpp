@@ -31,7 +31,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-constexpr std::string_view kHelpPrefix = "help.";
 constexpr std::string_view kMenuScriptEnd = ")lumeraMenus\"";
 constexpr std::string_view kPlaceholderMark = "@";
 
