@@ -47,6 +47,8 @@ public:
         QMessageBox box(QMessageBox::Information, QString::fromStdU16String(request.caption),
                         QString::fromStdU16String(request.text), buttonsOf(request.buttons),
                         parent);
+        // Message texts come from translation files: shown as they stand, never as markup.
+        box.setTextFormat(Qt::PlainText);
         return commandOf(box.exec());
     }
 

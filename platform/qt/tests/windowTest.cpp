@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
@@ -465,6 +466,27 @@ TEST_F(WindowTest, StaticTextsArePlainAndLinksOpenTheirAddress)
     ASSERT_EQ(desktop.openedWithDefaultHandler.size(), 2u);
     EXPECT_EQ(desktop.openedWithDefaultHandler[0], u"mailto:someone@example.org");
     EXPECT_EQ(dialog->controlText(kLabel), u"<b>bold</b> & x");
+}
+
+TEST_F(WindowTest, RealMessageBoxesShowTheirTextAsItStands)
+{
+    setDesktopServices(nullptr);
+    Qt::TextFormat format = Qt::RichText;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            format = box->textFormat();
+            shown = box->text();
+            box->accept();
+        }
+    });
+    MessageBoxRequest request;
+    request.caption = u"Information";
+    request.text = u"<b>bold</b> & x";
+    desktopServices().showMessageBox(request);
+    setDesktopServices(&desktop);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, "<b>bold</b> & x");
 }
 
 TEST_F(WindowTest, FirstTabStopHasTheFocusAndTheFocusIsSeen)
