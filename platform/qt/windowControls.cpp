@@ -144,9 +144,8 @@ void Window::buildControls(const DialogTemplate& dialog)
             break;
         }
         }
-        widget->setFocusPolicy((control.styles & kStyleTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
-        if (control.kind == ControlKind::StaticText || control.kind == ControlKind::Icon) {
-            widget->setFocusPolicy(Qt::NoFocus);
+        if (control.styles & kStyleTabStop) {
+            widget->setFocusPolicy(Qt::StrongFocus);
         }
         controls_[control.id] = widget;
     }

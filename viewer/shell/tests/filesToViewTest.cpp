@@ -6,6 +6,7 @@
 #include "shellWindows.h"
 #include "trayIcon.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -98,10 +99,16 @@ TEST_F(FilesToViewTest, EscapeLeavesTheWindowAsItIs)
     EXPECT_EQ(window.listBoxCount(kFileListBox), 1);
 }
 
-TEST_F(FilesToViewTest, TheListBoxHasTheFocusAtStart)
+TEST_F(FilesToViewTest, TheListBoxHasTheFocusAtStartAndTabReachesEveryControl)
 {
     ui::Window& window = startWithFiles({});
+    program().mainWindow->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program().mainWindow->widget()));
     EXPECT_EQ(window.widget()->focusWidget(), window.controlWidget(kFileListBox));
+    for (int id : {kTextEditBox, kClearButton, kDeleteButton}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), window.controlWidget(id)) << id;
+    }
 }
 
 // Maximised, the list and the text box take the width, the text box the height, and the
