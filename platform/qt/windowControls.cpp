@@ -23,7 +23,6 @@ namespace lumera::ui {
 
 namespace {
 constexpr char kSortedProperty[] = "lumeraSorted";
-constexpr char kIconResourceProperty[] = "lumeraIconResource";
 constexpr char16_t kDoneButtonText[] = u"Done";
 
 QString toQString(const std::u16string& text)
@@ -95,7 +94,6 @@ void Window::buildControls(const DialogTemplate& dialog)
         }
         case ControlKind::Icon: {
             auto* label = new QLabel(body_);
-            label->setProperty(kIconResourceProperty, iconResourceOf(control));
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
             break;
