@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <new>
 
@@ -20,6 +21,10 @@ void HtmlConverterState::emitByte(char byte)
 
 void HtmlConverterState::emitString(std::string_view bytes)
 {
+    if (!quoteIndent) {
+        output.append(bytes);
+        return;
+    }
     for (char byte : bytes)
         emitByte(byte);
 }
@@ -238,7 +243,9 @@ std::size_t Scan::characterLengthAt(std::size_t position) const
 
 bool Scan::handleEmittingTag()
 {
-    for (const TagRow& row : kTagRows) {
+    auto next = static_cast<unsigned char>(byteAt(position_ + 1) | 0x20);
+    for (std::uint32_t rows = kTagRowsByFirstByte[next]; rows != 0; rows &= rows - 1) {
+        const TagRow& row = kTagRows[static_cast<std::size_t>(std::countr_zero(rows))];
         if (std::size_t end = matchTagName(row.name)) {
             bool bullet = row.emits == kListBullet;
             state_.emitString(bullet && state_.utf8 ? kListBulletUtf8 : row.emits);

@@ -2,6 +2,8 @@
 // The fixed tables of the HTML scan: tags that emit text, skipped blocks, character entities.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace flatdoc::html {
@@ -26,6 +28,22 @@ inline constexpr std::array kTagRows{
     TagRow{"p", "\n\n"},   TagRow{"/p", "\n"},    TagRow{"br", "\n"},
     TagRow{"/br", "\n"},
 };
+
+// For each byte with bit 0x20 set, the rows whose name begins with it, as a bit per row (row 0
+// the lowest). Every name begins with a byte that has the bit set (a lower-case letter or "/"),
+// so by the matching rule only these rows can match where that byte follows "<" with the bit
+// set or not; the bits keep the rows' order.
+inline constexpr std::array<std::uint32_t, 256> kTagRowsByFirstByte = [] {
+    static_assert(kTagRows.size() <= 32);
+    std::array<std::uint32_t, 256> rows{};
+    for (std::size_t row = 0; row < kTagRows.size(); ++row) {
+        auto first = static_cast<unsigned char>(kTagRows[row].name[0]);
+        if ((first | 0x20) != first)
+            throw "a tag name must begin with a byte that has bit 0x20 set";
+        rows[first] |= std::uint32_t{1} << row;
+    }
+    return rows;
+}();
 
 // Blocks whose content is dropped up to their closing tag, tried in this order.
 inline constexpr std::array<std::string_view, 3> kSkippedBlocks{"script", "style", "xml"};

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -56,10 +57,18 @@ std::optional<std::int64_t> scanForWordDocumentEntry(ByteStream& file, std::int6
         if (length <= kScanViewSize)
             return std::nullopt;
         std::size_t lastOffset = length - kScanViewSize;
+        // Only an offset holding the name's first letter can match: memchr finds the next one.
         for (auto offset = static_cast<std::size_t>(nextExamined - windowStart);
-             offset <= lastOffset; ++offset)
+             offset <= lastOffset; ++offset) {
+            const void* letter =
+                std::memchr(window.data() + offset, kWordStreamName[0], lastOffset + 1 - offset);
+            if (!letter)
+                break;
+            offset = static_cast<std::size_t>(static_cast<const std::uint8_t*>(letter) -
+                                              window.data());
             if (spellsWordDocument(window.data() + offset))
                 return windowStart + static_cast<std::int64_t>(offset);
+        }
         nextExamined = windowStart + static_cast<std::int64_t>(lastOffset) + 1;
         windowStart += static_cast<std::int64_t>(length - kScanViewSize);
     }

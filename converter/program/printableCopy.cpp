@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "../document/coverageHint.h"
 #include "printableDecoding.h"
 
 namespace flatdoc {
@@ -19,7 +20,7 @@ constexpr std::array<unsigned char, 256> kIsKept = [] {
 
 }  // namespace
 
-std::size_t keepPrintableBytes(unsigned char* block, std::size_t length)
+FLATDOC_UNGUIDED std::size_t keepPrintableBytes(unsigned char* block, std::size_t length)
 {
     // Every byte is written, and the write position moves on only for the kept ones: no branch
     // per byte to mispredict on mixed input.

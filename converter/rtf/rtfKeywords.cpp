@@ -1,6 +1,8 @@
 #include "rtfKeywords.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace flatdoc {
 
@@ -74,21 +76,69 @@ constexpr std::array kRtfKeywords{
     RtfKeyword{"footnote", Action::appendText, "*", false},
 };
 
-bool rowApplies(const RtfKeyword& row, std::string_view word, bool hasParameter, bool inInfoGroup)
+// The rows by word, in an open-addressing hash table built at compile time: the word's row, if
+// it has one, is found with a hash and a comparison or two instead of a scan of every row.
+constexpr std::size_t kSlotCount = 256;  // a power of two, well above the number of rows
+constexpr std::int16_t kEmptySlot = -1;
+
+constexpr std::size_t hashOf(std::string_view word)
 {
-    if (row.action == Action::skipGroupInInfoGroup)
-        return inInfoGroup;
-    return row.word == word && (hasParameter || !row.needsParameter);
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (char letter : word)
+        hash = (hash ^ static_cast<unsigned char>(letter)) * 16777619u;
+    return hash & (kSlotCount - 1);
+}
+
+constexpr std::size_t kInfoGroupRow = [] {
+    for (std::size_t row = 0; row < kRtfKeywords.size(); ++row)
+        if (kRtfKeywords[row].action == Action::skipGroupInInfoGroup)
+            return row;
+    throw "the table needs its information-group row";
+}();
+
+constexpr std::array<std::int16_t, kSlotCount> kSlots = [] {
+    std::array<std::int16_t, kSlotCount> slots{};
+    slots.fill(kEmptySlot);
+    for (std::size_t row = 0; row < kRtfKeywords.size(); ++row) {
+        std::string_view word = kRtfKeywords[row].word;
+        if (word.empty())
+            continue;
+        std::size_t slot = hashOf(word);
+        while (slots[slot] != kEmptySlot) {
+            // Each word has one row, so that "the first row that applies" is the row of its word
+            // or the information-group row, whichever comes first.
+            if (kRtfKeywords[static_cast<std::size_t>(slots[slot])].word == word)
+                throw "a word is listed twice";
+            slot = (slot + 1) & (kSlotCount - 1);
+        }
+        slots[slot] = static_cast<std::int16_t>(row);
+    }
+    return slots;
+}();
+
+// The row listing `word`, or -1.
+std::ptrdiff_t rowOf(std::string_view word)
+{
+    for (std::size_t slot = hashOf(word);; slot = (slot + 1) & (kSlotCount - 1)) {
+        std::int16_t row = kSlots[slot];
+        if (row == kEmptySlot || kRtfKeywords[static_cast<std::size_t>(row)].word == word)
+            return row;
+    }
 }
 
 }  // namespace
 
 const RtfKeyword* findRtfKeyword(std::string_view word, bool hasParameter, bool inInfoGroup)
 {
-    for (const RtfKeyword& row : kRtfKeywords)
-        if (rowApplies(row, word, hasParameter, inInfoGroup))
-            return &row;
-    return nullptr;
+    std::ptrdiff_t row = rowOf(word);
+    bool rowApplies = row >= 0 && (hasParameter || !kRtfKeywords[row].needsParameter);
+    // The rows before the information-group row come first; the rows after it only outside
+    // the information group.
+    if (rowApplies && static_cast<std::size_t>(row) < kInfoGroupRow)
+        return &kRtfKeywords[row];
+    if (inInfoGroup)
+        return &kRtfKeywords[kInfoGroupRow];
+    return rowApplies ? &kRtfKeywords[row] : nullptr;
 }
 
 }  // namespace flatdoc

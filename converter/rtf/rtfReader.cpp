@@ -198,7 +198,8 @@ int startRtfReader(Document& document)
 
 int readRtfLine(Document& document, char* line)
 {
-    std::memset(line, 0, kLineBufferSize);
+    // The line is written in order and ended with a NUL below: nothing to clear first.
+    line[0] = 0;
     if (!document.readerState)
         return kEndOfData;  // the start failed: nothing to read
     RtfTextTarget target{line, static_cast<std::int32_t>(kLineBufferSize), 0};
@@ -226,6 +227,7 @@ int readRtfLine(Document& document, char* line)
             copyTextRun(document, target);
         }
     }
+    line[target.count] = 0;
     if (rtfInputExhausted(state) && target.count == 0)
         return kEndOfData;
     return target.count;
