@@ -1,18 +1,16 @@
 // Registration of the context-menu extension on every start.
 #include "startupSteps.h"
 
+#include "Com.h"
 #include "Libraries.h"
 #include "guard.h"
 #include "programState.h"
-
-#include <cstdint>
 
 namespace lumera::shell {
 
 namespace {
 constexpr char16_t kExtensionLibrary[] = u"lumeramenu.dll";
 constexpr char kRegisterExport[] = "DllRegisterServer";
-using RegisterServer = std::int32_t (*)();
 }  // namespace
 
 void registerContextMenuExtension()
@@ -27,7 +25,7 @@ void registerContextMenuExtension()
             return;
         }
         if (void* address = library->exportedAddress(kRegisterExport)) {
-            reinterpret_cast<RegisterServer>(address)();
+            reinterpret_cast<platform::com::DllRegisterServerFunction>(address)();
         }
     });
 }
