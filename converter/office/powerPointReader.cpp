@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "../document/resultCodes.h"
+#include "../document/utf8Text.h"
 #include "cfbStream.h"
 #include "littleEndian.h"
 #include "powerPointRecords.h"
@@ -27,6 +28,8 @@ struct PowerPointReaderState : ReaderState {
     cfb::CompoundFileReader compoundFile;
     ParserState parserState = ParserState::atRecordHeader;
     std::uint32_t recordRemaining = 0;
+    bool decoding = false;              // text records are decoded and written as UTF-8
+    char32_t pendingHighSurrogate = 0;  // a 16-bit character waiting for its low surrogate
 };
 
 struct RecordHeader {
@@ -50,6 +53,12 @@ struct LineWriter {
     void append(std::uint8_t byte)
     {
         line[length++] = static_cast<char>(byte);
+        line[length] = 0;
+    }
+    // A decoded character, whole: the line may end up to three bytes past the limit.
+    void appendCharacter(char32_t character)
+    {
+        length += encodeUtf8(character, line + length);
         line[length] = 0;
     }
     bool empty() const { return length == 0; }
@@ -127,7 +136,27 @@ int readRecordHeader(Document& document, PowerPointReaderState& state, RecordHea
     return refillWindow(document, state, 2);
 }
 
-// The text of a record of 16-bit characters: each character gives its low byte.
+// Decoding characters, a 16-bit unit is UTF-16: a surrogate pair gives one character, even
+// across two lines; a lone surrogate and a zero unit give nothing.
+void appendWideCharacter(PowerPointReaderState& state, LineWriter& line, char32_t unit)
+{
+    char32_t high = state.pendingHighSurrogate;
+    state.pendingHighSurrogate = 0;
+    if (isHighSurrogate(unit)) {
+        state.pendingHighSurrogate = unit;
+        return;
+    }
+    if (isLowSurrogate(unit)) {
+        if (high != 0)
+            line.appendCharacter(combineSurrogates(high, unit));
+        return;
+    }
+    if (unit != 0)
+        line.appendCharacter(unit);
+}
+
+// The text of a record of 16-bit characters: each character gives its low byte, or, decoding
+// characters, the character itself.
 LineResult copyWideText(Document& document, PowerPointReaderState& state, LineWriter& line)
 {
     state.parserState = ParserState::insideWideText;
@@ -135,12 +164,15 @@ LineResult copyWideText(Document& document, PowerPointReaderState& state, LineWr
         std::uint8_t low = *windowCursor(state);
         // The last byte of a record of odd length is half a character and is dropped.
         std::uint32_t taken = std::min<std::uint32_t>(2, state.recordRemaining);
+        std::uint8_t high = taken == 2 ? windowCursor(state)[1] : 0;
         state.windowOffset += taken;
         state.consumed += taken;
         state.recordRemaining -= taken;
         // A character whose low byte is zero would end the line's string there and hide the
         // rest of the text, so it gives no byte.
-        if (taken == 2 && low != 0)
+        if (taken == 2 && state.decoding)
+            appendWideCharacter(state, line, low | (high << 8));
+        else if (taken == 2 && low != 0)
             line.append(low);
         if (line.full())
             return state.recordRemaining > 0 ? static_cast<int>(line.length) : line.finish();
@@ -159,15 +191,37 @@ LineResult copyWideText(Document& document, PowerPointReaderState& state, LineWr
     return line.finish();
 }
 
+// Decoding characters, 8-bit text is Latin-1: as many bytes of the window as fit in the line,
+// each character whole; returns how many bytes were taken.
+std::int64_t appendLatin1(const std::uint8_t* bytes, std::int64_t available, LineWriter& line)
+{
+    std::int64_t taken = 0;
+    while (taken < available && !line.full()) {
+        std::uint8_t byte = bytes[taken++];
+        if (byte < 0x80)
+            line.append(byte);
+        else
+            line.appendCharacter(byte);
+    }
+    return taken;
+}
+
 // The text of a record of 8-bit characters, copied a window's worth at a time.
 LineResult copyByteText(Document& document, PowerPointReaderState& state, LineWriter& line)
 {
     state.parserState = ParserState::atRecordHeader;
     while (state.recordRemaining > 0) {
-        std::int64_t count = std::min<std::int64_t>(
-            {state.recordRemaining, bytesInWindow(state),
-             static_cast<std::int64_t>(kMaxLineCharacters - line.length)});
-        line.append(windowCursor(state), static_cast<std::size_t>(count));
+        std::int64_t count = 0;
+        if (state.decoding) {
+            count = appendLatin1(windowCursor(state),
+                                 std::min<std::int64_t>(state.recordRemaining, bytesInWindow(state)),
+                                 line);
+        } else {
+            count = std::min<std::int64_t>(
+                {state.recordRemaining, bytesInWindow(state),
+                 static_cast<std::int64_t>(kMaxLineCharacters - line.length)});
+            line.append(windowCursor(state), static_cast<std::size_t>(count));
+        }
         state.windowOffset += count;
         state.consumed += static_cast<std::uint64_t>(count);
         state.recordRemaining -= static_cast<std::uint32_t>(count);
@@ -261,6 +315,7 @@ int startPowerPointReader(Document& document)
     }
 
     state.streamSize = 0;
+    state.decoding = decodesCharacters(document);
     state.consumed = 0;
     state.parserState = ParserState::atRecordHeader;
     int result = cfb::openCompoundStream(document, state.compoundFile, kStreamName,

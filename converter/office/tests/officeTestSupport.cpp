@@ -27,11 +27,12 @@ std::string writeTemporaryFile(const std::string& name, const Bytes& bytes)
     return path.string();
 }
 
-ReadOutcome readDocument(const std::string& path)
+ReadOutcome readDocument(const std::string& path, TextOutput textOutput)
 {
     ReadOutcome outcome;
     ::testing::internal::CaptureStderr();
     Document document;
+    document.textOutput = textOutput;
     outcome.openResult = openDocument(path.c_str(), document);
     if (outcome.openResult == 0) {
         std::vector<char> line(kLineBufferSize);
@@ -50,9 +51,9 @@ ReadOutcome readDocument(const std::string& path)
     return outcome;
 }
 
-ReadOutcome readDocumentBytes(const std::string& name, const Bytes& bytes)
+ReadOutcome readDocumentBytes(const std::string& name, const Bytes& bytes, TextOutput textOutput)
 {
-    return readDocument(writeTemporaryFile(name, bytes));
+    return readDocument(writeTemporaryFile(name, bytes), textOutput);
 }
 
 }  // namespace flatdoc::testing

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../document/textOutput.h"
 #include "officeDocumentBuilder.h"
 
 namespace flatdoc::testing {
@@ -20,8 +21,10 @@ struct ReadOutcome {
 };
 
 // Opens `path`, reads every line as the command line does, closes it.
-ReadOutcome readDocument(const std::string& path);
+ReadOutcome readDocument(const std::string& path,
+                         TextOutput textOutput = TextOutput::documentBytes);
 // Writes `bytes` as `name` and reads it.
-ReadOutcome readDocumentBytes(const std::string& name, const Bytes& bytes);
+ReadOutcome readDocumentBytes(const std::string& name, const Bytes& bytes,
+                              TextOutput textOutput = TextOutput::documentBytes);
 
 }  // namespace flatdoc::testing

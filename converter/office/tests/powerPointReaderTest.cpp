@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../document/utf8Text.h"
 #include "officeTestSupport.h"
 
 namespace flatdoc::testing {
@@ -143,6 +144,77 @@ TEST(PowerPointReader, StartFailuresReportExactly)
         EXPECT_EQ(outcome.errors, c.errors + path + " : cannot initialize plugin\n");
     }
 }
+
+// Decoding characters: 16-bit records are UTF-16, 8-bit records Latin-1, written as UTF-8.
+namespace decoded {
+
+// UTF-16 little-endian bytes of `text`.
+Bytes utf16Bytes(const std::u16string& text)
+{
+    Bytes bytes;
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    return bytes;
+}
+
+Bytes wideAtom(const std::u16string& text)
+{
+    return makeRecord(0, 4000, utf16Bytes(text));
+}
+
+struct DecodedSlideCase {
+    const char* name;
+    Bytes stream;
+    std::vector<std::string> lines;
+};
+
+class DecodedSlideText : public ::testing::TestWithParam<DecodedSlideCase> {};
+
+TEST_P(DecodedSlideText, GivesUtf8Lines)
+{
+    ReadOutcome outcome = readDocumentBytes("slides.ppt", makePresentation(GetParam().stream),
+                                            TextOutput::utf8);
+    ASSERT_EQ(outcome.openResult, 0) << outcome.errors;
+    EXPECT_EQ(outcome.lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DecodedSlideText, ::testing::Values(
+    DecodedSlideCase{"chineseWideText", wideAtom(u"\u4E2D\u6587"), {"\xE4\xB8\xAD\xE6\x96\x87 "}},
+    DecodedSlideCase{"characterOutsideTheBasicPlane", wideAtom(u"a\U0001F600b"),
+                     {"a\xF0\x9F\x98\x80" "b "}},
+    DecodedSlideCase{"loneSurrogatesGiveNothing", wideAtom(u"a\xDE00" "b\xD83D"), {"ab "}},
+    DecodedSlideCase{"characterWithAZeroLowByte", wideAtom(u"\u0100x"), {"\xC4\x80x "}},
+    DecodedSlideCase{"byteTextIsLatin1", makeTextBytesAtom("caf\xE9 \x80"),
+                     {"caf\xC3\xA9 \xC2\x80 "}},
+    DecodedSlideCase{"asciiAsInTheDefaultMode",
+                     concat({makeTextCharsAtom("Line one\rLine two"), makeTextBytesAtom("b")}),
+                     {"Line one\rLine two ", "b "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A line ends at 2499 bytes, never inside a character: 3000 three-byte characters give lines
+// of whole characters, and a surrogate pair split by the line's end comes out whole.
+TEST(DecodedPowerPoint, LongRecordsAreSplitOnCharacterBoundaries)
+{
+    std::u16string text(3000, u'\u4E2D');
+    text[832] = 0xD83D;  // 832 characters of three bytes make 2496; the pair ends the line
+    text[833] = 0xDE00;
+    ReadOutcome outcome = readDocumentBytes(
+        "long.ppt", makePresentation(padToBigBlocks(wideAtom(text))), TextOutput::utf8);
+    ASSERT_GE(outcome.lines.size(), 2u);
+    std::string joined;
+    for (const std::string& line : outcome.lines) {
+        EXPECT_LE(line.size(), 2499u + 4u);
+        EXPECT_TRUE(flatdoc::isValidUtf8(reinterpret_cast<const unsigned char*>(line.data()),
+                                         line.size()));
+        joined += line;
+    }
+    EXPECT_NE(outcome.lines[0].find("\xF0\x9F\x98\x80"), std::string::npos);
+    EXPECT_EQ(joined.size(), 2998u * 3u + 4u + 1u);
+}
+
+}  // namespace decoded
 
 }  // namespace
 }  // namespace flatdoc::testing
