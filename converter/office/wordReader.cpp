@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "../document/resultCodes.h"
+#include "wordByteEffects.h"
 #include "wordConstants.h"
 #include "wordReaderState.h"
 
@@ -18,30 +19,6 @@ WordReaderState* stateOf(Document& document)
 {
     return dynamic_cast<WordReaderState*>(document.readerState.get());
 }
-
-// What each byte of the text does to the line: 0 to 255 is the byte appended; the other values
-// are the named effects below.
-constexpr std::int16_t kDrop = -1;
-constexpr std::int16_t kEndLine = -2;
-constexpr std::int16_t kMaybeSkippedPair = -3;  // 0xFE: passed over with a following 0xFF
-
-constexpr std::array<std::int16_t, 256> kByteEffect = [] {
-    std::array<std::int16_t, 256> table{};
-    for (int byte = 0; byte < 256; ++byte)
-        table[byte] = byte < kFirstPrintable ? kDrop : static_cast<std::int16_t>(byte);
-    table[kFootnoteReference] = '*';
-    // A cell end, a tab and a page or section break all stand between two words, so each gives
-    // a space; only paragraph marks and manual line breaks end the line.
-    table[kCellOrRowEnd] = ' ';
-    table[kTab] = ' ';
-    table[kPageOrSectionBreak] = ' ';
-    table[kParagraphMark] = kEndLine;
-    table[kLineBreak] = kEndLine;
-    table[kNonBreakingHyphen] = '-';
-    table[kOptionalHyphen] = '-';
-    table[kSkippedPairFirst] = kMaybeSkippedPair;
-    return table;
-}();
 
 std::int64_t textEnd(const Document& document, const WordReaderState& state)
 {
@@ -114,6 +91,26 @@ void releaseState(Document& document)
     document.wordStream = nullptr;
 }
 
+// Decoding characters: the pieces of the piece table, each 8-bit one in Windows-1252; or, for a
+// file without a usable one, the text range of the default mode as 8-bit text in the code page
+// of the file's language.
+void prepareDecoding(Document& document, WordReaderState& state, WordFileType type)
+{
+    std::int32_t codePage = kWindows1252CodePage;
+    if (type == WordFileType::compoundFile)
+        state.pieces = readWordPieceTable(*document.wordStream, state.map);
+    if (state.pieces.empty()) {
+        codePage = wordLanguageCodePage(*document.wordStream, state.map);
+        if (document.size > 0)
+            state.pieces.push_back(WordPiece{state.textStart, document.size, false});
+    }
+    state.byteDecoder = CodePageDecoder::open(codePage);
+    if (!state.byteDecoder)
+        state.byteDecoder = CodePageDecoder::open(kWindows1252CodePage);
+    if (!state.byteDecoder)
+        state.pieces.clear();  // read as the default mode reads
+}
+
 }  // namespace
 
 int startWordReader(Document& document)
@@ -142,6 +139,8 @@ int startWordReader(Document& document)
         std::fputs(kConverterOpenFailedMessage, stderr);
         return kConverterUnavailable;
     }
+    if (decodesCharacters(document))
+        prepareDecoding(document, *stateOf(document), type);
     return 0;
 }
 
@@ -150,6 +149,8 @@ int readWordLine(Document& document, char* line)
     WordReaderState* state = stateOf(document);
     if (!state || !document.wordStream)
         return kEndOfData;
+    if (!state->pieces.empty())
+        return readDecodedWordLine(document, *state, line);
     // The chunk read for the previous line goes on where that line ended.
     if (state->chunkIndex >= state->chunkLength && !readChunk(document, *state))
         return kEndOfData;

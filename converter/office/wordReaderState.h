@@ -3,12 +3,23 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "../document/Document.h"
+#include "../document/codePageDecoder.h"
 #include "wordConstants.h"
 #include "wordTextMap.h"
 
 namespace flatdoc::word {
+
+// A run of the text in the Word stream: 8-bit characters, or 16-bit ones (UTF-16).
+struct WordPiece {
+    std::int64_t start = 0;   // stream offset
+    std::int64_t length = 0;  // bytes
+    bool wide = false;
+};
 
 struct WordReaderState : ReaderState {
     // Offset of the first text byte within the Word stream (the file, for a plain Word file);
@@ -22,6 +33,15 @@ struct WordReaderState : ReaderState {
     std::array<std::uint8_t, kChunkSize> chunk;
     std::size_t chunkLength = 0;
     std::size_t chunkIndex = 0;
+
+    // Decoding characters: the text's pieces in order (one piece of 8-bit text for a file
+    // without a usable piece table), the piece being read, and the decoder of 8-bit pieces.
+    std::vector<WordPiece> pieces;
+    std::size_t pieceIndex = 0;
+    std::int64_t pieceOffset = 0;  // bytes of the current piece already read
+    std::unique_ptr<CodePageDecoder> byteDecoder;
+    char32_t carried = 0;               // a character that did not fit the previous line
+    char32_t pendingHighSurrogate = 0;
 };
 
 enum class WordFileType : int { notWord = 0, compoundFile = 1, plainWord = 2 };
@@ -35,5 +55,23 @@ std::int64_t locateWordText(Document& document);
 
 // Reads the text range of a plain Word file: its length.
 std::int64_t locatePlainWordText(Document& document);
+
+// The stream's blocks along its chain when the chain can be followed: sectors through the block
+// depot, or, for a stream below the cutoff, small blocks through the small-block depot. Otherwise
+// the stream is taken to lie in consecutive sectors from the first.
+WordTextMap mapWordStream(ByteStream& file, std::span<const std::uint8_t> headerBytes,
+                          std::int32_t first, std::uint32_t streamSize);
+
+// Decoding characters (wordPieceTable.cpp): the pieces of a Word 97 or later document, read
+// through the piece table in the table stream that the File Information Block names; empty when
+// the file has none that can be used.
+std::vector<WordPiece> readWordPieceTable(ByteStream& file, const WordTextMap& wordStream);
+
+// The code page of the 8-bit text of a file without a usable piece table: that of the language
+// the File Information Block names, or Windows-1252.
+std::int32_t wordLanguageCodePage(ByteStream& file, const WordTextMap& wordStream);
+
+// Reads a line of decoded text from the pieces, as UTF-8 (wordDecodedLines.cpp).
+int readDecodedWordLine(Document& document, WordReaderState& state, char* line);
 
 }  // namespace flatdoc::word

@@ -74,9 +74,8 @@ std::optional<std::int64_t> scanForWordDocumentEntry(ByteStream& file, std::int6
     }
 }
 
-// The stream's blocks along its chain when the chain can be followed: sectors through the block
-// depot, or, for a stream below the cutoff, small blocks through the small-block depot. Otherwise
-// the stream is taken to lie in consecutive sectors from the first.
+}  // namespace
+
 WordTextMap mapWordStream(ByteStream& file, std::span<const std::uint8_t> headerBytes,
                           std::int32_t first, std::uint32_t streamSize)
 {
@@ -102,6 +101,8 @@ WordTextMap mapWordStream(ByteStream& file, std::span<const std::uint8_t> header
     }
     return WordTextMap::consecutive((static_cast<std::int64_t>(first) + 1) * cfb::kSectorSize);
 }
+
+namespace {
 
 // An end offset below the start gives no text rather than a failed start. The offsets are
 // unsigned: text past 2 GiB is still text.

@@ -34,6 +34,7 @@ Bytes makeWordStream(const Bytes& text, const WordStreamOptions& options)
     Bytes stream(size, 0);
     putUint16(stream, 0, 0xA5EC);
     putUint16(stream, 0x0A, options.flags);
+    putUint16(stream, 0x06, options.language);
     putUint16(stream, 0x14, static_cast<std::uint16_t>(options.charsetCode));
     putUint32(stream, 0x18, options.textStart);
     putUint32(stream, 0x1C, options.textStart + static_cast<std::uint32_t>(text.size()));
@@ -56,6 +57,57 @@ Bytes makePlainWordFile(const Bytes& text)
     putUint32(file, 0x1C, kTextStart + static_cast<std::uint32_t>(text.size()));
     file.insert(file.end(), text.begin(), text.end());
     return file;
+}
+
+Bytes makeWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool storedBackwards,
+                                 const Bytes* clx)
+{
+    constexpr std::uint32_t kTextStart = 0x400;
+    // The pieces' places in the stream, in the order they are stored.
+    std::vector<std::uint32_t> offsets(pieces.size());
+    Bytes text;
+    for (std::size_t step = 0; step < pieces.size(); ++step) {
+        std::size_t index = storedBackwards ? pieces.size() - 1 - step : step;
+        offsets[index] = kTextStart + static_cast<std::uint32_t>(text.size());
+        text.insert(text.end(), pieces[index].bytes.begin(), pieces[index].bytes.end());
+    }
+    WordStreamOptions options;
+    options.flags = 0x0200;  // the table stream is "1Table"
+    Bytes stream = makeWordStream(text, options);
+    putUint16(stream, 0x02, 0x00C1);  // Word 97
+    putUint16(stream, 0x20, 14);
+    putUint16(stream, 0x3E, 22);
+    putUint16(stream, 0x98, 93);
+
+    Bytes table;
+    if (clx) {
+        table = *clx;
+    } else {
+        std::size_t count = pieces.size();
+        table.assign(5 + 4 * (count + 1) + 8 * count, 0);
+        table[0] = 0x02;
+        putUint32(table, 1, static_cast<std::uint32_t>(4 * (count + 1) + 8 * count));
+        std::uint32_t position = 0;
+        for (std::size_t index = 0; index < count; ++index) {
+            putUint32(table, 5 + 4 * index, position);
+            const WordPieceSpec& piece = pieces[index];
+            position += static_cast<std::uint32_t>(piece.wide ? piece.bytes.size() / 2
+                                                              : piece.bytes.size());
+            std::uint32_t offset = piece.wide ? offsets[index] : (offsets[index] * 2) | 0x40000000;
+            putUint32(table, 5 + 4 * (count + 1) + 8 * index + 2, offset);
+        }
+        putUint32(table, 5 + 4 * count, position);
+    }
+    Bytes tableStream(64, 0xEE);  // the piece table need not lie at the stream's start
+    std::uint32_t clxOffset = static_cast<std::uint32_t>(tableStream.size());
+    tableStream.insert(tableStream.end(), table.begin(), table.end());
+    tableStream.resize(std::max<std::size_t>(tableStream.size(), 4096), 0);
+    putUint32(stream, 0x1A2, clxOffset);
+    putUint32(stream, 0x1A6, static_cast<std::uint32_t>(table.size()));
+    return CompoundFileBuilder()
+        .addStream("WordDocument", stream)
+        .addStream("1Table", tableStream)
+        .build();
 }
 
 Bytes makeRecord(std::uint16_t versionAndInstance, std::uint16_t type, const Bytes& body)

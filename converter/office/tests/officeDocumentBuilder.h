@@ -22,6 +22,7 @@ struct WordStreamOptions {
     std::uint32_t textStart = 0x400;
     // Below 4096 the stream is kept in the mini stream.
     std::size_t minimumSize = 4096;
+    std::uint16_t language = 0;  // the File Information Block's language identifier
 };
 
 // A "WordDocument" stream: a File Information Block whose range covers `text`, padded so the
@@ -31,6 +32,17 @@ Bytes makeWordStream(const Bytes& text, const WordStreamOptions& options = {});
 Bytes makeWordDocument(const Bytes& text, const WordStreamOptions& options = {});
 // A Word file without a compound-file wrapper (it begins DB A5).
 Bytes makePlainWordFile(const Bytes& text);
+
+// One piece of a Word 97 document's text: 8-bit (Windows-1252) bytes, or UTF-16LE bytes.
+struct WordPieceSpec {
+    Bytes bytes;
+    bool wide = false;
+};
+// A Word 97 document whose text is `pieces` in this order, through a piece table in "1Table".
+// With `storedBackwards` the pieces lie in the stream in the opposite order, as in a document
+// saved fast; `clx` replaces the table stream's piece table when given.
+Bytes makeWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces,
+                                 bool storedBackwards = false, const Bytes* clx = nullptr);
 
 inline constexpr std::uint16_t kContainer = 0x000F;
 Bytes makeRecord(std::uint16_t versionAndInstance, std::uint16_t type, const Bytes& body);

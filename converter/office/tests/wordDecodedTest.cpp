@@ -1,0 +1,138 @@
+// Decoding characters: Word 97 text through its piece table, 8-bit pieces as Windows-1252 and
+// 16-bit ones as UTF-16, in the order of the text; files without a usable piece table as 8-bit
+// text in the code page of their language.
+
+#include <gtest/gtest.h>
+
+#include "../../document/utf8Text.h"
+#include "officeTestSupport.h"
+
+namespace flatdoc::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Bytes utf16Bytes(const std::u16string& text)
+{
+    Bytes bytes;
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    return bytes;
+}
+
+WordPieceSpec narrow(const std::string& text)
+{
+    return {bytesOf(text), false};
+}
+
+WordPieceSpec wide(const std::u16string& text)
+{
+    return {utf16Bytes(text), true};
+}
+
+Lines readDecoded(const Bytes& document)
+{
+    ReadOutcome outcome = readDocumentBytes("report.doc", document, TextOutput::utf8);
+    EXPECT_EQ(outcome.openResult, 0) << outcome.errors;
+    return outcome.lines;
+}
+
+const std::string kPrivet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+
+struct PieceCase {
+    const char* name;
+    std::vector<WordPieceSpec> pieces;
+    bool storedBackwards;
+    Lines expected;
+};
+
+void PrintTo(const PieceCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class WordPieces : public ::testing::TestWithParam<PieceCase> {};
+
+TEST_P(WordPieces, GiveTheTextInOrder)
+{
+    EXPECT_EQ(readDecoded(makeWordDocumentWithPieces(GetParam().pieces,
+                                                     GetParam().storedBackwards)),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, WordPieces, ::testing::Values(
+    PieceCase{"eightAndSixteenBitPieces",
+              {narrow("Caf\xE9 "), wide(u"\u041F\u0440\u0438\u0432\u0435\u0442\r"),
+               narrow("end\x93\r")},
+              false, {"Caf\xC3\xA9 " + kPrivet, "end\xE2\x80\x9C"}},
+    PieceCase{"storedOutOfOrderAsAfterAFastSave",
+              {narrow("first "), wide(u"second "), narrow("third\r")}, true,
+              {"first second third"}},
+    PieceCase{"surrogatePairIsOneCharacter", {wide(u"a\U0001F600b\r")}, false,
+              {"a\xF0\x9F\x98\x80" "b"}},
+    PieceCase{"controlCharactersAsInTheDefaultMode",
+              {wide(u"a\tb\x07" "c\x0B" "d\x1E" "e\x02\x13" "f\r\rg")}, false,
+              {"a b c", "d-e*f", "", "g"}},
+    PieceCase{"characterWithAZeroLowByte", {wide(u"\u0100\u4E2D\r")}, false,
+              {"\xC4\x80\xE4\xB8\xAD"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WordPieces, LongParagraphIsSplitOnCharacterBoundaries)
+{
+    std::u16string text(3000, u'\u0416');
+    Lines lines = readDecoded(makeWordDocumentWithPieces({wide(text + u"\r")}));
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), 4999u);
+        EXPECT_TRUE(isValidUtf8(reinterpret_cast<const unsigned char*>(line.data()), line.size()));
+    }
+    EXPECT_EQ(lines[0].size() + lines[1].size(), 6000u);
+}
+
+TEST(WordPieces, BrokenPieceTableFallsBackToTheTextRange)
+{
+    Bytes broken = bytesOf("\x02\xFF\xFF\xFF\x7F");
+    Lines lines = readDecoded(
+        makeWordDocumentWithPieces({narrow("caf\xE9\r")}, false, &broken));
+    EXPECT_EQ(lines, Lines{"caf\xC3\xA9"});
+}
+
+struct LanguageCase {
+    const char* name;
+    std::uint16_t language;
+    std::string text;
+    std::string expected;
+};
+
+void PrintTo(const LanguageCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class WordWithoutPieceTable : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(WordWithoutPieceTable, ReadsTheLanguageCodePage)
+{
+    WordStreamOptions options;
+    options.language = GetParam().language;
+    EXPECT_EQ(readDecoded(makeWordDocument(bytesOf(GetParam().text), options)),
+              Lines{GetParam().expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WordWithoutPieceTable, ::testing::Values(
+    LanguageCase{"englishIsWindows1252", 0x0409, "caf\xE9\r", "caf\xC3\xA9"},
+    LanguageCase{"russianIsWindows1251", 0x0419, "\xCF\xF0\xE8\xE2\xE5\xF2\r", kPrivet},
+    LanguageCase{"czechIsWindows1250", 0x0405, "\x9A\r", "\xC5\xA1"},
+    LanguageCase{"greekIsWindows1253", 0x0408, "\xE1\r", "\xCE\xB1"},
+    LanguageCase{"unknownLanguageIsWindows1252", 0, "\xE9\r", "\xC3\xA9"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WordWithoutPieceTable, PlainWordFileIsWindows1252)
+{
+    EXPECT_EQ(readDecoded(makePlainWordFile(bytesOf("na\xEFve\r"))), Lines{"na\xC3\xAFve"});
+}
+
+}  // namespace
+}  // namespace flatdoc::testing

@@ -1,0 +1,143 @@
+// Decoding characters: lines from the pieces of the text, 8-bit ones through their code page and
+// 16-bit ones as UTF-16, with Word's control characters doing what they do in the default mode.
+
+#include <algorithm>
+
+#include "../document/resultCodes.h"
+#include "../document/utf8Text.h"
+#include "wordByteEffects.h"
+#include "wordReaderState.h"
+
+namespace flatdoc::word {
+
+namespace {
+
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+// Reads the next chunk of the current piece, moving on to the next piece when it is used up;
+// false at the end of the text. A 16-bit piece is read in whole units.
+bool readPieceChunk(Document& document, WordReaderState& state)
+{
+    while (state.pieceIndex < state.pieces.size()) {
+        const WordPiece& piece = state.pieces[state.pieceIndex];
+        std::int64_t left = piece.length - state.pieceOffset;
+        std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkSize));
+        if (piece.wide)
+            wanted &= ~std::size_t{1};
+        std::size_t got = wanted == 0 ? 0
+                                      : state.map.read(*document.wordStream,
+                                                       piece.start + state.pieceOffset,
+                                                       state.chunk.data(), wanted);
+        if (piece.wide)
+            got &= ~std::size_t{1};
+        if (got > 0) {
+            state.pieceOffset += static_cast<std::int64_t>(got);
+            state.chunkLength = got;
+            state.chunkIndex = 0;
+            return true;
+        }
+        // The piece is done, or its bytes lie past the stream: the next piece.
+        ++state.pieceIndex;
+        state.pieceOffset = 0;
+        if (state.byteDecoder)
+            state.byteDecoder->reset();
+    }
+    return false;
+}
+
+bool currentPieceIsWide(const WordReaderState& state)
+{
+    return state.pieceIndex < state.pieces.size() && state.pieces[state.pieceIndex].wide;
+}
+
+// The next character of the text, kNoCharacter at its end. 8-bit text may need several bytes
+// for one character (a double-byte code page), or give nothing for a byte it does not map.
+char32_t nextCharacter(Document& document, WordReaderState& state)
+{
+    for (;;) {
+        if (state.chunkIndex >= state.chunkLength && !readPieceChunk(document, state))
+            return kNoCharacter;
+        const std::uint8_t* bytes = state.chunk.data() + state.chunkIndex;
+        if (currentPieceIsWide(state)) {
+            state.chunkIndex += 2;
+            return bytes[0] | (bytes[1] << 8);
+        }
+        std::uint8_t byte = bytes[0];
+        ++state.chunkIndex;
+        if (byte == kSkippedPairFirst && state.chunkIndex < state.chunkLength &&
+            state.chunk[state.chunkIndex] == kSkippedPairSecond) {
+            ++state.chunkIndex;  // the pair 0xFE 0xFF is passed over, as in the default mode
+            continue;
+        }
+        if (byte < 0x80 && !state.byteDecoder->waitsForTrailByte())
+            return byte;
+        char32_t characters[2];
+        std::size_t count = state.byteDecoder->decode(byte, characters);
+        if (count > 0)
+            return characters[0];  // a code page that gives two characters for one is not used
+    }
+}
+
+enum class Taken { appended, lineFull, lineEnded };
+
+// Appends a character as its effect says; a character that does not fit whole is kept for the
+// next line.
+Taken takeCharacter(WordReaderState& state, char32_t character, char* line, std::size_t& length)
+{
+    if (character < 0x20) {
+        std::int16_t effect = kByteEffect[character];
+        if (effect == kEndLine)
+            return Taken::lineEnded;
+        if (effect >= 0)
+            line[length++] = static_cast<char>(effect);
+        return length >= kMaxLineCharacters ? Taken::lineFull : Taken::appended;
+    }
+    char32_t high = state.pendingHighSurrogate;
+    state.pendingHighSurrogate = 0;
+    if (isHighSurrogate(character)) {
+        state.pendingHighSurrogate = character;
+        return Taken::appended;
+    }
+    if (isLowSurrogate(character)) {
+        if (high == 0)
+            return Taken::appended;
+        character = combineSurrogates(high, character);
+    }
+    if (character == 0xFFFE || character == 0xFFFF)
+        return Taken::appended;  // not characters
+    char bytes[kMostUtf8Bytes];
+    std::size_t size = encodeUtf8(character, bytes);
+    if (length + size > kMaxLineCharacters) {
+        state.carried = character;
+        return Taken::lineFull;
+    }
+    std::copy(bytes, bytes + size, line + length);
+    length += size;
+    return length >= kMaxLineCharacters ? Taken::lineFull : Taken::appended;
+}
+
+}  // namespace
+
+int readDecodedWordLine(Document& document, WordReaderState& state, char* line)
+{
+    std::size_t length = 0;
+    Taken taken = Taken::appended;
+    if (state.carried != 0) {
+        char32_t carried = state.carried;
+        state.carried = 0;
+        taken = takeCharacter(state, carried, line, length);
+    }
+    while (taken == Taken::appended) {
+        char32_t character = nextCharacter(document, state);
+        if (character == kNoCharacter) {
+            if (length == 0)
+                return kEndOfData;
+            break;
+        }
+        taken = takeCharacter(state, character, line, length);
+    }
+    line[length] = 0;
+    return static_cast<int>(length);
+}
+
+}  // namespace flatdoc::word
