@@ -5,6 +5,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace lumera::platform {
 
 TemporaryDevice::TemporaryDevice()
@@ -29,6 +31,14 @@ void TemporaryDevice::writeFile(const std::filesystem::path& relative, const std
 {
     std::filesystem::create_directories((host() / relative).parent_path());
     std::ofstream(host() / relative, std::ios::binary) << bytes;
+}
+
+void TemporaryDevice::makeFifo(const std::filesystem::path& relative) const
+{
+    std::filesystem::create_directories((host() / relative).parent_path());
+    if (::mkfifo((host() / relative).c_str(), 0600) != 0) {
+        throw std::runtime_error("cannot create a FIFO");
+    }
 }
 
 std::string TemporaryDevice::readFile(const std::filesystem::path& relative) const

@@ -11,6 +11,12 @@
 
 namespace lumera::platform {
 
+// File names that a shell or a careless quoting would act on; each is a plain name here.
+inline constexpr const char* kHostileFileNames[] = {
+    "quote\"d.txt", "dollar $(touch ran).txt", "back`touch ran`quote.txt", "semi; touch ran.txt",
+    "space  and\ttab.txt", "new\nline.txt", "-starts-with-dash.txt", "star*and?.txt",
+};
+
 class TemporaryDevice {
 public:
     TemporaryDevice();
@@ -24,6 +30,8 @@ public:
     // Host files below the root, by their host-relative path ("My Documents/a.doc").
     void writeFile(const std::filesystem::path& relative, const std::string& bytes) const;
     std::string readFile(const std::filesystem::path& relative) const;
+    // A named pipe (FIFO) below the root, where a file is expected.
+    void makeFifo(const std::filesystem::path& relative) const;
 
 private:
     std::optional<DeviceRoot> root_;

@@ -1,0 +1,27 @@
+#pragma once
+// The services that the pipeline uses, all of them the platform's (or a test's fakes), and the
+// one folder it works in. They outlive the pipeline.
+
+#include "Clock.h"
+#include "Files.h"
+#include "Processes.h"
+#include "Threads.h"
+
+#include <string>
+
+namespace lumera::pipeline {
+
+class PipelineWindow;
+
+struct PipelineServices {
+    platform::Files& files;
+    platform::Clock& clock;
+    platform::ThreadStarter& threads;
+    platform::ProcessLauncher& processes;
+    PipelineWindow& window;
+    // The data folder: a device path without a trailing backslash, holding flatdoc.exe and the
+    // cache files.
+    std::u16string dataFolder;
+};
+
+}  // namespace lumera::pipeline

@@ -1,0 +1,120 @@
+#include "WatchedFileList.h"
+
+#include "PipelineWindow.h"
+#include "pipelineConstants.h"
+
+#include "TextCase.h"
+
+#include <algorithm>
+
+namespace lumera::pipeline {
+
+WatchedFileList::WatchedFileList(platform::Files& files, PipelineWindow& window)
+    : files_(files), window_(window)
+{
+    entries_.reserve(kWatchedFileSlots);
+}
+
+int WatchedFileList::find(std::u16string_view path) const
+{
+    const std::lock_guard lock(listLock_);
+    return findLocked(path);
+}
+
+int WatchedFileList::findLocked(std::u16string_view path) const
+{
+    const auto found = std::find_if(entries_.begin(), entries_.end(), [path](const std::u16string& entry) {
+        return platform::equalIgnoringCase(entry, path);
+    });
+    return found == entries_.end() ? -1 : static_cast<int>(found - entries_.begin());
+}
+
+bool WatchedFileList::add(std::u16string_view path)
+{
+    // Only the window thread appends, so no duplicate can slip in between the look-up and the
+    // append.
+    if (find(path) >= 0) {
+        return true;
+    }
+    {
+        const std::lock_guard lock(listLock_);
+        if (entries_.size() >= kWatchedFileSlots) {
+            return false;
+        }
+        entries_.emplace_back(path);
+    }
+    requestRefill();
+    return true;
+}
+
+bool WatchedFileList::remove(std::u16string_view path)
+{
+    {
+        const std::lock_guard lock(listLock_);
+        const int index = findLocked(path);
+        if (index < 0) {
+            return false;
+        }
+        entries_.erase(entries_.begin() + index);
+    }
+    requestRefill();
+    return true;
+}
+
+void WatchedFileList::clear()
+{
+    {
+        const std::lock_guard boxLock(listBoxLock_);
+        window_.resetFileList();
+    }
+    const std::lock_guard lock(listLock_);
+    entries_.clear();
+}
+
+void WatchedFileList::refreshFileListBox()
+{
+    if (window_.isWindowThread()) {
+        refill();
+    } else {
+        requestRefill();
+    }
+}
+
+void WatchedFileList::requestRefill()
+{
+    if (refillPending_.exchange(true)) {
+        return;
+    }
+    if (!window_.post([this] {
+            refillPending_ = false;
+            refill();
+        })) {
+        refillPending_ = false;
+    }
+}
+
+void WatchedFileList::refill()
+{
+    const std::lock_guard boxLock(listBoxLock_);
+    window_.resetFileList();
+    const std::lock_guard lock(listLock_);
+    for (const std::u16string& entry : entries_) {
+        if (files_.exists(entry)) {
+            window_.appendToFileList(entry);
+        }
+    }
+}
+
+int WatchedFileList::count() const
+{
+    const std::lock_guard lock(listLock_);
+    return static_cast<int>(entries_.size());
+}
+
+std::vector<std::u16string> WatchedFileList::entries() const
+{
+    const std::lock_guard lock(listLock_);
+    return entries_;
+}
+
+}  // namespace lumera::pipeline

@@ -1,0 +1,89 @@
+// The request file: read, deleted, and refused whole when it holds no path.
+#include "pipelineTestSupport.h"
+
+#include "TextConversion.h"
+#include "platformConstants.h"
+
+#include <filesystem>
+
+namespace lumera::pipeline {
+namespace {
+
+struct RequestCase {
+    const char* name;
+    std::string bytes;
+    std::optional<std::u16string> offered;  // nothing: the request offers nothing
+};
+
+void PrintTo(const RequestCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+std::string repeated(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+// A 259-character path in Cyrillic: about 500 bytes of UTF-8.
+const std::string kCyrillicPath = "\\My Documents\\" + repeated("\xd0\x96", 241) + ".doc";
+
+class RequestFile : public PipelineTest, public testing::WithParamInterface<RequestCase> {};
+
+TEST_P(RequestFile, IsReadOnceAndDeleted)
+{
+    if (GetParam().offered && GetParam().offered->size() > platform::kMaxPathCharacters) {
+        GTEST_SKIP() << "the device's code page is not UTF-8";
+    }
+    device.writeFile("lmreq.dat", GetParam().bytes);
+    std::u16string path = u"untouched";
+    const bool taken = pipeline().takeRequestFile(path);
+    EXPECT_EQ(taken, GetParam().offered.has_value());
+    EXPECT_EQ(path, GetParam().offered.value_or(u"untouched"));
+    EXPECT_FALSE(std::filesystem::exists(device.host() / "lmreq.dat"));
+    EXPECT_FALSE(pipeline().takeRequestFile(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, RequestFile,
+    testing::Values(
+        RequestCase{"path", "\\My Documents\\notes.doc", u"\\My Documents\\notes.doc"},
+        RequestCase{"empty", "", std::nullopt},
+        RequestCase{"lineBreakDropped", "\\My Documents\\a.doc\r\n", u"\\My Documents\\a.doc"},
+        RequestCase{"cutAtZeroByte", std::string("\\a.doc\0junk", 11), u"\\a.doc"},
+        RequestCase{"cyrillic259Characters", kCyrillicPath, platform::ansiToWide(kCyrillicPath)},
+        RequestCase{"longerThanAnyPath", "\\" + repeated("x", 5000), std::nullopt},
+        RequestCase{"260Characters", "\\" + repeated("x", 259), std::nullopt},
+        RequestCase{"bytesThatAreNoPath", "\x01\xff\xfe\x80 \x7f", platform::ansiToWide("\x01\xff\xfe\x80 \x7f")}),
+    [](const testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+
+using RequestFileTest = PipelineTest;
+
+TEST_F(RequestFileTest, AbsentFileTakesNothing)
+{
+    std::u16string path;
+    EXPECT_FALSE(pipeline().takeRequestFile(path));
+    EXPECT_TRUE(path.empty());
+}
+
+TEST_F(RequestFileTest, CyrillicPathArrivesWholeAndIsListed)
+{
+    if (platform::ansiToWide(kCyrillicPath).size() != platform::kMaxPathCharacters) {
+        GTEST_SKIP() << "the device's code page is not UTF-8";
+    }
+    const std::u16string document = writeDocument(repeated("\xd0\x96", 241) + ".doc");
+    ASSERT_EQ(document.size(), platform::kMaxPathCharacters);
+    device.writeFile("lmreq.dat", kCyrillicPath);
+    std::u16string path;
+    ASSERT_TRUE(pipeline().takeRequestFile(path));
+    pipeline().offerPath(path);
+    EXPECT_EQ(shownFiles(), std::vector<std::u16string>{document});
+}
+
+
+}  // namespace
+}  // namespace lumera::pipeline
