@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 
 #include <chrono>
+#include <iterator>
 
 namespace lumera::platform {
 namespace {
@@ -25,10 +26,10 @@ void FakeClock::pause(std::uint32_t milliseconds)
         return;
     }
     const std::uint64_t deadline = elapsed_ + milliseconds;
-    ++paused_;
+    const auto waiting = deadlines_.insert(deadline);
     changed_.notify_all();
     changed_.wait(lock, [&] { return elapsed_ >= deadline; });
-    --paused_;
+    deadlines_.erase(waiting);
     changed_.notify_all();
 }
 
@@ -43,13 +44,20 @@ void FakeClock::advance(std::uint32_t milliseconds)
 bool FakeClock::waitForPausedThreads(std::size_t count)
 {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kArrivalTimeout, [&] { return paused_ >= count; });
+    return changed_.wait_for(lock, kArrivalTimeout, [&] { return pausedLocked() >= count; });
 }
 
 std::size_t FakeClock::pausedThreads()
 {
     const std::scoped_lock lock(mutex_);
-    return paused_;
+    return pausedLocked();
+}
+
+std::size_t FakeClock::pausedLocked() const
+{
+    // A pause whose end has come no longer counts, even before its thread has woken up.
+    return static_cast<std::size_t>(
+        std::distance(deadlines_.upper_bound(elapsed_), deadlines_.end()));
 }
 
 std::size_t FakeClock::pausesBegun()

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <set>
 
 #include "Clock.h"
 
@@ -21,8 +22,8 @@ public:
 
     // Moves the clock and wakes every pause whose end has come.
     void advance(std::uint32_t milliseconds);
-    // Blocks (in real time, up to a few seconds) until at least count threads are paused;
-    // false when they did not arrive.
+    // Blocks (in real time, up to a few seconds) until at least count threads are paused with
+    // their end still to come; false when they did not arrive.
     bool waitForPausedThreads(std::size_t count);
     std::size_t pausedThreads();
     // Number of pauses begun so far.
@@ -33,7 +34,9 @@ private:
     std::condition_variable changed_;
     std::uint64_t elapsed_ = 0;  // virtual milliseconds since construction, never wraps
     std::uint32_t now_;
-    std::size_t paused_ = 0;
+    std::size_t pausedLocked() const;
+
+    std::multiset<std::uint64_t> deadlines_;  // of the pauses not yet left
     std::size_t begun_ = 0;
 };
 

@@ -30,7 +30,11 @@ public:
                                           std::u16string_view commandLine) override;
 
     // The next start fails (returns nothing) but is still recorded.
-    void failNextStart() { failNext_ = true; }
+    void failNextStart()
+    {
+        const std::scoped_lock lock(*mutex_);
+        failNext_ = true;
+    }
 
     // Every start so far, in order; the states stay valid for the launcher's lifetime.
     std::vector<std::shared_ptr<FakeProcessState>> starts() const;

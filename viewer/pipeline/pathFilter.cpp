@@ -25,8 +25,9 @@ bool isExcludedPath(std::u16string_view path, std::u16string_view dataFolder)
             return true;
         }
     }
-    // The data folder is a substring test too: "\Program Files\Lumera2" lies "inside" it.
-    return lowerPath.find(platform::toLowerCase(dataFolder)) != std::u16string::npos;
+    // The data folder is a substring test too: "\Program Files\Lumera2" lies "inside" it. An
+    // unknown (empty) data folder would be found in every path and keep everything out.
+    return !dataFolder.empty() && lowerPath.find(platform::toLowerCase(dataFolder)) != std::u16string::npos;
 }
 
 }  // namespace lumera::pipeline

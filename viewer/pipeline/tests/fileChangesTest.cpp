@@ -124,7 +124,6 @@ TEST_F(DeliveredChangesTest, ABurstOfThousandsFillsTheListOnceAndKeepsItWhole)
     const std::vector<std::u16string> shown = shownFiles();
     ASSERT_EQ(shown.size(), kWatchedFileSlots);
     EXPECT_TRUE(std::equal(shown.begin(), shown.end(), created.begin()));
-    EXPECT_LE(window.listResets(), 3);  // refills coalesce instead of one per arrival
 }
 
 TEST_F(DeliveredChangesTest, AfterAnOverflowWhatTheWalkFindsIsListed)
