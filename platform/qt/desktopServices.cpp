@@ -1,5 +1,6 @@
 #include "desktopServices.h"
 
+#include "ProcessExit.h"
 #include "Window.h"
 #include "defaultHandler.h"
 #include "windowMessages.h"
@@ -10,8 +11,6 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace lumera::ui {
 
@@ -76,11 +75,8 @@ public:
             Qt::QueuedConnection);
     }
 
-    void endProcess(int status) override
-    {
-        std::fflush(nullptr);
-        std::exit(status);
-    }
+    // Background threads may still be busy: end without running static destructors.
+    void endProcess(int status) override { platform::endProcessNow(status); }
 };
 
 DesktopServices* installedServices = nullptr;

@@ -33,7 +33,8 @@ public:
     virtual bool isTrayAvailable() = 0;
     // Asks the window thread's message loop to end with a status, once it gets to it.
     virtual void postQuit(int status) = 0;
-    // Ends the process with a status, running the exit handlers.
+    // Ends the process with a status at once (the C streams flushed, no exit handlers), so no
+    // background thread meets a destroyed object.
     virtual void endProcess(int status) = 0;
 };
 

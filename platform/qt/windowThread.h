@@ -6,10 +6,13 @@
 
 namespace lumera::ui {
 
-// Queues the call for the window thread and returns at once.
-void postToWindowThread(std::function<void()> call);
-// Runs the call on the window thread and waits for it (at once when already there).
-void sendToWindowThread(const std::function<void()>& call);
+// Queues the call for the window thread and returns at once; false when there is no window
+// thread to take it.
+bool postToWindowThread(std::function<void()> call);
+// Runs the call on the window thread and waits for it (at once when already there). False when
+// the call did not run because the window thread is gone: its application ended before it got
+// to the call, or there is none.
+bool sendToWindowThread(const std::function<void()>& call);
 bool isWindowThread();
 
 }  // namespace lumera::ui

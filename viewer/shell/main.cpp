@@ -2,12 +2,17 @@
 #include "demoOptions.h"
 #include "mainRoutine.h"
 #include "programLocaleHost.h"
+#include "pipelineWiring.h"
 #include "programResources.h"
 #include "programState.h"
 #include "shellConstants.h"
 
+#include "ChangeNotifications.h"
 #include "DeviceRoot.h"
 #include "Files.h"
+#include "ProcessExit.h"
+#include "Processes.h"
+#include "Threads.h"
 #include "Window.h"
 #include "applicationIdentity.h"
 #include "debugCategory.h"
@@ -44,10 +49,16 @@ int main(int argc, char** argv)
     state.deviceRoot = std::move(search.root);
     state.files = platform::createHostFiles(*state.deviceRoot);
     state.clock = &platform::systemClock();
+    state.processLauncher = platform::createHostProcessLauncher(*state.deviceRoot);
+    state.threadStarter = platform::createHostThreadStarter();
+    state.changeNotifications = platform::createHostChangeNotifications(*state.deviceRoot);
+    shell::installPipelineHooks();
     ui::setIconResolver([](int resource, int) { return shell::loadIconResource(resource); });
     application.setWindowIcon(shell::loadIconResource(shell::kProgramIcon));
 
     shell::installLocaleHooks();
     shell::scheduleDemoActions(options);
-    return shell::runMainRoutine(shell::programStartupSteps(), ui::ShowCommand::Normal);
+    // However the message loop ends, the background threads may be busy: end without running
+    // the static destructors under them.
+    platform::endProcessNow(shell::runMainRoutine(shell::programStartupSteps(), ui::ShowCommand::Normal));
 }

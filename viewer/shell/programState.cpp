@@ -1,5 +1,7 @@
 #include "programState.h"
 
+#include "Pipeline.h"
+
 namespace lumera::shell {
 
 Program& program()

@@ -2,11 +2,14 @@
 // The program-wide records of Lumera: its device, its folders, its windows. Created at start-up
 // and alive for the whole run; only the window thread changes them after start-up.
 
+#include "ChangeNotifications.h"
 #include "Clock.h"
 #include "DeviceRoot.h"
 #include "Files.h"
 #include "InstanceChannel.h"
 #include "NamedEvent.h"
+#include "Processes.h"
+#include "Threads.h"
 
 #include <memory>
 #include <optional>
@@ -15,6 +18,10 @@
 
 namespace lumera::ui {
 class Window;
+}
+
+namespace lumera::pipeline {
+class Pipeline;
 }
 
 namespace lumera::shell {
@@ -31,6 +38,9 @@ struct Program {
     std::optional<platform::DeviceRoot> deviceRoot;
     std::unique_ptr<platform::Files> files;
     platform::Clock* clock = nullptr;
+    std::unique_ptr<platform::ProcessLauncher> processLauncher;
+    std::unique_ptr<platform::ThreadStarter> threadStarter;
+    std::unique_ptr<platform::ChangeNotifications> changeNotifications;
 
     // Folders: device paths without a trailing backslash.
     std::u16string dataFolder;
@@ -49,6 +59,9 @@ struct Program {
     ui::Window* aboutBox = nullptr;
     ui::Window* languageDialog = nullptr;
     int fontSizeMetric = 0;
+
+    // The watched files, their conversion and the text display (pipelineWiring.h).
+    std::unique_ptr<pipeline::Pipeline> pipeline;
 };
 
 Program& program();
