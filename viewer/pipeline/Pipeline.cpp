@@ -165,12 +165,12 @@ void Pipeline::requestStop()
     stopRequested_ = true;
 }
 
-bool Pipeline::backgroundThreadsRunning() const
+int Pipeline::runningBackgroundThreads() const
 {
     auto runs = [](const std::unique_ptr<platform::Thread>& thread) {
-        return thread != nullptr && thread->exitStatus() == platform::kStillActive;
+        return thread != nullptr && thread->exitStatus() == platform::kStillActive ? 1 : 0;
     };
-    return runs(workerThread_) || runs(feederThread_);
+    return runs(workerThread_) + runs(feederThread_);
 }
 
 }  // namespace lumera::pipeline

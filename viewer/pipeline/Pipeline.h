@@ -55,9 +55,9 @@ public:
     void runWorkerRound();
 
     // Asks the worker and the feeder to end after their current round (the program itself
-    // never does: it ends with the process); true while either still runs.
+    // never does: it ends with the process); how many of the two still run.
     void requestStop();
-    bool backgroundThreadsRunning() const;
+    int runningBackgroundThreads() const;
 
 private:
     bool ensureThread(std::unique_ptr<platform::Thread>& thread, void (Pipeline::*round)());

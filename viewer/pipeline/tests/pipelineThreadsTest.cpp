@@ -25,7 +25,7 @@ protected:
     ~PipelineThreadsTest() override
     {
         pipeline().requestStop();
-        for (int i = 0; i < 10000 && pipeline().backgroundThreadsRunning(); ++i) {
+        for (int i = 0; i < 10000 && pipeline().runningBackgroundThreads() > 0; ++i) {
             clock.advance(kFeederEntryPauseMs);
             std::this_thread::sleep_for(1ms);
         }

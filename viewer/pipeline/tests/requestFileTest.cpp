@@ -29,8 +29,10 @@ std::string repeated(const std::string& piece, int times)
     return text;
 }
 
-// A 259-character path in Cyrillic: about 500 bytes of UTF-8.
-const std::string kCyrillicPath = "\\My Documents\\" + repeated("\xd0\x96", 241) + ".doc";
+// A 259-character path in Cyrillic: about 500 bytes of UTF-8 (in two folders' names, since one
+// host name holds at most 255 bytes).
+const std::string kCyrillicFolder = repeated("\xd0\x96", 120);
+const std::string kCyrillicPath = "\\My Documents\\" + kCyrillicFolder + "\\" + kCyrillicFolder + ".doc";
 
 class RequestFile : public PipelineTest, public testing::WithParamInterface<RequestCase> {};
 
@@ -75,7 +77,7 @@ TEST_F(RequestFileTest, CyrillicPathArrivesWholeAndIsListed)
     if (platform::ansiToWide(kCyrillicPath).size() != platform::kMaxPathCharacters) {
         GTEST_SKIP() << "the device's code page is not UTF-8";
     }
-    const std::u16string document = writeDocument(repeated("\xd0\x96", 241) + ".doc");
+    const std::u16string document = writeDocument(kCyrillicFolder + "/" + kCyrillicFolder + ".doc");
     ASSERT_EQ(document.size(), platform::kMaxPathCharacters);
     device.writeFile("lmreq.dat", kCyrillicPath);
     std::u16string path;

@@ -1,0 +1,224 @@
+// One file's road through the real program: the main window and the Files-to-View window, the
+// pipeline on its own threads, flatdoc as a process, the host's change notifications, on a fresh
+// temporary device. The request timer and the pipeline's clock run on virtual time.
+#include "shellFixture.h"
+
+#include "Pipeline.h"
+#include "cacheNames.h"
+#include "pipelineHooks.h"
+#include "pipelineWiring.h"
+#include "programState.h"
+#include "shellConstants.h"
+#include "shellWindows.h"
+
+#include "ChangeNotifications.h"
+#include "FakeClock.h"
+#include "Processes.h"
+#include "TemporaryDevice.h"
+#include "TextConversion.h"
+#include "Threads.h"
+#include "platformConstants.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QTest>
+
+#include <filesystem>
+
+namespace lumera::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t kDataFolder[] = u"\\Program Files\\Lumera";
+constexpr std::uint32_t kStepMs = 500;
+constexpr qint64 kRealTimeLimitMs = 20000;
+
+class PipelineEndToEndTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        installFlatdoc();
+        Program& state = program();
+        state.deviceRoot.emplace(device.root());
+        state.files = platform::createHostFiles(*state.deviceRoot);
+        state.clock = &clock;
+        state.processLauncher = platform::createHostProcessLauncher(*state.deviceRoot);
+        state.threadStarter = platform::createHostThreadStarter();
+        state.changeNotifications = platform::createHostChangeNotifications(*state.deviceRoot);
+        state.dataFolder = kDataFolder;
+        installPipelineHooks();
+        mainWindow = startMainWindow();
+        ASSERT_NE(mainWindow, nullptr);
+        ASSERT_NE(program().filesToViewWindow, nullptr);
+        ASSERT_TRUE(pipelineHooks().subscribeFileChanges(*mainWindow));
+        pipelineHooks().ensureWorkerThread();
+        pipelineHooks().ensureFeederThread();
+        mainWindow->startTimer(kRequestTimer, kFirstRequestTickMs);
+    }
+
+    void TearDown() override
+    {
+        Program& state = program();
+        if (state.pipeline != nullptr) {
+            state.pipeline->requestStop();
+            runUntil([&] { return state.pipeline->runningBackgroundThreads() == 0 && !displayRuns(); });
+        }
+        ShellTest::TearDown();
+        state.pipeline.reset();
+        state.changeNotifications.reset();
+        state.threadStarter.reset();
+        state.processLauncher.reset();
+        state.files.reset();
+        state.clock = nullptr;
+        state.deviceRoot.reset();
+    }
+
+    void installFlatdoc(bool present = true)
+    {
+        const fs::path converter = device.host() / "Program Files" / "Lumera" / "flatdoc.exe";
+        fs::create_directories(converter.parent_path());
+        fs::remove(converter);
+        if (present) {
+            fs::copy_file(FLATDOC_PROGRAM, converter);
+        }
+    }
+
+    bool displayRuns()
+    {
+        platform::Thread* thread = program().pipeline->display().thread();
+        return thread != nullptr && thread->exitStatus() == platform::kStillActive;
+    }
+
+    // Runs the window thread, the request timer and the pipeline's clock until done() holds.
+    template <typename Done>
+    bool runUntil(Done done)
+    {
+        QElapsedTimer realTime;
+        realTime.start();
+        while (!done()) {
+            if (realTime.elapsed() > kRealTimeLimitMs) {
+                return false;
+            }
+            QCoreApplication::processEvents();
+            // The background threads move on when both wait in a pause.
+            const int running = program().pipeline->runningBackgroundThreads();
+            if (running > 0 && clock.pausedThreads() >= static_cast<std::size_t>(running)) {
+                clock.advance(kStepMs);
+                timers.advance(kStepMs);
+            } else {
+                QTest::qWait(1);
+            }
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    std::vector<std::u16string> shownEntries()
+    {
+        std::vector<std::u16string> entries;
+        ui::Window& window = *program().filesToViewWindow;
+        for (int i = 0; i < window.listBoxCount(kFileListBox); ++i) {
+            std::u16string text;
+            window.listBoxText(kFileListBox, i, text);
+            entries.push_back(text);
+        }
+        return entries;
+    }
+
+    bool isShown(const std::u16string& path)
+    {
+        const std::vector<std::u16string> entries = shownEntries();
+        return std::find(entries.begin(), entries.end(), path) != entries.end();
+    }
+
+    fs::path cacheHostPath(const std::u16string& path)
+    {
+        const std::u16string cache = pipeline::cacheFilePath(kDataFolder, path);
+        return device.host() / "Program Files" / "Lumera" / platform::wideToUtf8(cache.substr(cache.rfind(u'\\') + 1));
+    }
+
+    std::string cachedText(const std::u16string& path)
+    {
+        return device.readFile(fs::relative(cacheHostPath(path), device.host()));
+    }
+
+    // Selects the entry as the user does, with the mouse.
+    void select(const std::u16string& path)
+    {
+        const std::vector<std::u16string> entries = shownEntries();
+        const auto found = std::find(entries.begin(), entries.end(), path);
+        ASSERT_NE(found, entries.end());
+        auto* list = program().filesToViewWindow->widget()->findChild<QListWidget*>();
+        QListWidgetItem* item = list->item(static_cast<int>(found - entries.begin()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    }
+
+    std::u16string editText() { return program().filesToViewWindow->controlText(kTextEditBox); }
+
+    std::u16string document(const std::string& name, const std::string& text)
+    {
+        device.writeFile(fs::path("My Documents") / name, text);
+        return *device.root().devicePath(device.host() / "My Documents" / name);
+    }
+
+    platform::TemporaryDevice device;
+    platform::FakeClock clock;
+    ui::Window* mainWindow = nullptr;
+};
+
+TEST_F(PipelineEndToEndTest, ARequestedDocumentIsListedConvertedAndShown)
+{
+    const std::u16string path = document("report.html", "<html><body><p>Quarterly figures</p></body></html>");
+    device.writeFile("lmreq.dat", platform::wideToAnsi(path));
+    ASSERT_TRUE(runUntil([&] { return isShown(path) && !fs::exists(device.host() / "lmreq.dat"); }));
+
+    ASSERT_TRUE(runUntil([&] { return cachedText(path).find("Quarterly figures") != std::string::npos; }));
+
+    select(path);
+    ASSERT_TRUE(runUntil([&] { return !editText().empty() && !displayRuns(); }));
+    EXPECT_EQ(editText(), platform::ansiToWide(cachedText(path)));
+    EXPECT_NE(editText().find(u"Quarterly figures"), std::u16string::npos);
+}
+
+TEST_F(PipelineEndToEndTest, ACreatedFileArrivesThroughTheNotificationsAndADeletedOneLeaves)
+{
+    const std::u16string created = document("notes.txt", "Buy milk\n");
+    ASSERT_TRUE(runUntil([&] { return isShown(created) && fs::exists(cacheHostPath(created)); }));
+
+    fs::remove(device.host() / "My Documents" / "notes.txt");
+    ASSERT_TRUE(runUntil([&] { return program().pipeline->list().find(created) < 0; }));
+    EXPECT_FALSE(isShown(created));
+    EXPECT_TRUE(fs::exists(cacheHostPath(created)));  // cache files are never deleted
+}
+
+TEST_F(PipelineEndToEndTest, HostileNamesConvertAndRunNothing)
+{
+    std::vector<std::u16string> paths;
+    for (const char* name : platform::kHostileFileNames) {
+        paths.push_back(document(name, std::string("text of ") + name + "\n"));
+    }
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(paths.begin(), paths.end(), [&](const std::u16string& path) {
+            return fs::exists(cacheHostPath(path)) && fs::file_size(cacheHostPath(path)) > 0;
+        });
+    }));
+    for (const fs::path& folder : {device.host(), device.host() / "My Documents", fs::current_path()}) {
+        EXPECT_FALSE(fs::exists(folder / "ran")) << folder;
+    }
+}
+
+TEST_F(PipelineEndToEndTest, WithoutFlatdocEachQueuedFileLeavesTheListSilently)
+{
+    installFlatdoc(false);
+    const std::u16string path = document("orphan.txt", "text\n");
+    ASSERT_TRUE(runUntil([&] { return isShown(path); }));
+    ASSERT_TRUE(runUntil([&] { return program().pipeline->list().count() == 0; }));
+    EXPECT_TRUE(shownEntries().empty());
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+}
+
+}  // namespace
+}  // namespace lumera::shell
