@@ -22,7 +22,7 @@ std::optional<std::u16string> requestedPath(std::string line)
     } else if (line.size() > kLongestRequestBytes) {
         return std::nullopt;
     }
-    std::u16string path = platform::ansiToWide(line);
+    std::u16string path = platform::ansiPathToWide(line);
     if (path.size() > platform::kMaxPathCharacters) {
         return std::nullopt;
     }

@@ -28,7 +28,7 @@ Pipeline& PipelineTest::makePipeline(platform::Clock* clock, platform::ThreadSta
 std::u16string PipelineTest::writeDocument(const std::string& name, const std::string& bytes)
 {
     device.writeFile(std::filesystem::path("My Documents") / name, bytes);
-    return u"\\My Documents\\" + utf16(name);
+    return *device.root().devicePath(device.host() / "My Documents" / name);
 }
 
 namespace {

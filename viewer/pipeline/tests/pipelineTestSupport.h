@@ -43,7 +43,7 @@ protected:
     Pipeline& makePipeline(platform::Clock* clock = nullptr, platform::ThreadStarter* threads = nullptr);
     Pipeline& pipeline() { return pipeline_ ? *pipeline_ : makePipeline(); }
 
-    // "My Documents/name" as a host file, returning its device path.
+    // "My Documents/name" as a host file, returning its device path as the device root maps it.
     std::u16string writeDocument(const std::string& name, const std::string& bytes = "text\n");
     // A host file at a device path.
     void writeDeviceFile(const std::u16string& devicePath, const std::string& bytes);

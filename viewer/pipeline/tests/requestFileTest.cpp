@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"cyrillic259Characters", kCyrillicPath, platform::ansiToWide(kCyrillicPath)},
         RequestCase{"longerThanAnyPath", "\\" + repeated("x", 5000), std::nullopt},
         RequestCase{"260Characters", "\\" + repeated("x", 259), std::nullopt},
-        RequestCase{"bytesThatAreNoPath", "\x01\xff\xfe\x80 \x7f", platform::ansiToWide("\x01\xff\xfe\x80 \x7f")}),
+        RequestCase{"bytesThatAreNoPath", "\x01\xff\xfe\x80 \x7f", platform::ansiPathToWide("\x01\xff\xfe\x80 \x7f")}),
     [](const testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
 
 using RequestFileTest = PipelineTest;
@@ -70,6 +70,25 @@ TEST_F(RequestFileTest, AbsentFileTakesNothing)
     std::u16string path;
     EXPECT_FALSE(pipeline().takeRequestFile(path));
     EXPECT_TRUE(path.empty());
+}
+
+TEST_F(RequestFileTest, AFifoInItsPlaceIsRefusedAtOnce)
+{
+    device.makeFifo("lmreq.dat");
+    std::u16string path;
+    EXPECT_FALSE(pipeline().takeRequestFile(path));
+    EXPECT_TRUE(path.empty());
+}
+
+TEST_F(RequestFileTest, ANameThatIsNotUtf8NamesTheSameHostFile)
+{
+    const std::u16string document = writeDocument("caf\xe9.txt");
+    device.writeFile("lmreq.dat", "\\My Documents\\caf\xe9.txt");
+    std::u16string path;
+    ASSERT_TRUE(pipeline().takeRequestFile(path));
+    EXPECT_EQ(path, document);
+    pipeline().offerPath(path);
+    EXPECT_EQ(shownFiles(), std::vector<std::u16string>{document});
 }
 
 TEST_F(RequestFileTest, CyrillicPathArrivesWholeAndIsListed)
