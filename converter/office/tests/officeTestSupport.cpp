@@ -6,21 +6,56 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <vector>
+
+#include <unistd.h>
 
 #include "documentInterface.h"
 
 namespace flatdoc::testing {
 
+namespace {
+// The folders this test process made; removed with what they hold when the process ends.
+class ScratchFolders {
+public:
+    ~ScratchFolders()
+    {
+        for (const std::filesystem::path& folder : folders_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+    void add(std::filesystem::path folder)
+    {
+        const std::lock_guard lock(mutex_);
+        folders_.push_back(std::move(folder));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::filesystem::path> folders_;
+};
+
+ScratchFolders& scratchFolders()
+{
+    static ScratchFolders folders;
+    return folders;
+}
+}  // namespace
+
 std::string writeTemporaryFile(const std::string& name, const Bytes& bytes)
 {
     static std::atomic<int> counter{0};
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    // The process number keeps runs of other builds, at the same time, out of the way.
     std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
                                    ("office-" + (test ? std::string(test->test_suite_name()) + "." +
                                                             test->name()
                                                       : std::string("none")) +
-                                    "-" + std::to_string(counter++));
+                                    "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(folder);
+    scratchFolders().add(folder);
     std::filesystem::path path = folder / name;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
