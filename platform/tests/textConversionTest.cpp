@@ -11,6 +11,11 @@ struct WideningCase {
     std::u16string wide;
 };
 
+void PrintTo(const WideningCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 // UTF-8 is decoded; a byte outside a well-formed sequence stands for its Windows-1252 character
 // (written from that code page's published table).
 const WideningCase kWidenings[] = {

@@ -21,6 +21,11 @@ struct KindCase {
     DocumentKind expected;
 };
 
+void PrintTo(const KindCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 const std::string kRtf = "{\\rtf1\\ansi x}";
 const std::string kCompoundFile = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest";
 const std::string kPlainWord = "\xDB\xA5 rest";

@@ -74,6 +74,11 @@ struct LayoutCase {
     bool bigBlocks;
 };
 
+void PrintTo(const LayoutCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class CompoundLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(CompoundLayout, StreamIsReadWholeAndInOrder)

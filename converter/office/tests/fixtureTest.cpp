@@ -14,6 +14,11 @@ struct FixtureCase {
     std::vector<std::string> lines;  // lines that must appear, in this order
 };
 
+void PrintTo(const FixtureCase& row, std::ostream* out)
+{
+    *out << row.file;
+}
+
 class Fixture : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(Fixture, GivesItsText)

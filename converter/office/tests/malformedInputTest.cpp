@@ -64,6 +64,11 @@ struct BreakCase {
     std::string errorsContain;  // empty: anything
 };
 
+void PrintTo(const BreakCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 void expectEndsSafely(const char* fileName, const BreakCase& c)
 {
     Built built = c.make();

@@ -28,6 +28,11 @@ struct SlideTextCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const SlideTextCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class SlideText : public ::testing::TestWithParam<SlideTextCase> {};
 
 TEST_P(SlideText, GivesOneLinePerTextRecord)

@@ -15,6 +15,11 @@ struct WordLinesCase {
     std::vector<int> results;
 };
 
+void PrintTo(const WordLinesCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class WordLines : public ::testing::TestWithParam<WordLinesCase> {};
 
 TEST_P(WordLines, GivesTheLinesOfItsText)
@@ -130,6 +135,11 @@ struct WordRangeCase {
     std::uint32_t textEnd;
 };
 
+void PrintTo(const WordRangeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class WordEmptyRange : public ::testing::TestWithParam<WordRangeCase> {};
 
 TEST_P(WordEmptyRange, GivesNoText)
@@ -161,6 +171,11 @@ struct WordStartCase {
     std::string errors;  // before "<path> : cannot initialize plugin\n" when the start fails
     std::vector<std::string> lines;
 };
+
+void PrintTo(const WordStartCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class WordStart : public ::testing::TestWithParam<WordStartCase> {};
 

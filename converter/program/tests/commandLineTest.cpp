@@ -28,6 +28,11 @@ struct CommandCase {
     std::optional<std::string> output;  // contents of {out}; nullopt: the file must not exist
 };
 
+void PrintTo(const CommandCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 const std::string kRtfDocument = "{\\rtf1\\ansi Hello\\par World\\par}";
 const std::string kRtfWithInfo =
     "{\\rtf1\\ansi{\\info{\\title Report}{\\author Ann}}Body\\par}";

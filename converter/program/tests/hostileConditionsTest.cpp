@@ -104,6 +104,11 @@ struct HostileCase {
     bool asNobody = false;           // run as an ordinary user when started as root
 };
 
+void PrintTo(const HostileCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 std::vector<std::string> withRtf(const Scratch& scratch, const std::string& name,
                                  std::vector<std::string> arguments)
 {

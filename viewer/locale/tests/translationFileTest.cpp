@@ -53,6 +53,11 @@ struct GrammarCase {
     std::vector<std::u16string> calls;
 };
 
+void PrintTo(const GrammarCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class TranslationGrammar : public testing::TestWithParam<GrammarCase> {};
 
 TEST_P(TranslationGrammar, AppliesTheLinesAsCut)
