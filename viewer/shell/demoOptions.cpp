@@ -14,12 +14,63 @@
 #include "TextConversion.h"
 
 #include <charconv>
+#include <functional>
 #include <cstdio>
 
 namespace lumera::shell {
 
 namespace {
 constexpr int kScreenshotDelayMs = 300;
+constexpr int kSelectPollMs = 200;
+constexpr int kSelectGiveUpMs = 30000;
+
+// The list entry whose file is called name, or -1.
+int entryNamed(ui::Window& filesToView, const std::string& name)
+{
+    const std::u16string suffix = u"\\" + platform::ansiToWide(name);
+    for (int index = 0; index < filesToView.listBoxCount(kFileListBox); ++index) {
+        std::u16string path;
+        if (filesToView.listBoxText(kFileListBox, index, path) && path.size() >= suffix.size() &&
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+// Selects the entry as the user would, until its text shows (a load started before the
+// conversion ended shows nothing); then runs then(). Gives up after a while and runs it anyway.
+void selectWhenConverted(const std::string& name, std::function<void()> then, int waitedMs = 0)
+{
+    ui::Window* filesToView = program().filesToViewWindow;
+    if (filesToView != nullptr && !filesToView->controlText(kTextEditBox).empty()) {
+        then();
+        return;
+    }
+    if (waitedMs >= kSelectGiveUpMs) {
+        std::fprintf(stderr, "Lumera: no text of %s to show\n", name.c_str());
+        then();
+        return;
+    }
+    if (filesToView != nullptr) {
+        if (const int index = entryNamed(*filesToView, name); index >= 0) {
+            filesToView->listBoxSelect(kFileListBox, index);
+            filesToView->sendMessage({ui::MessageKind::Command, kFileListBox, ui::kListBoxSelectionChange});
+        }
+    }
+    QTimer::singleShot(kSelectPollMs, [name, then = std::move(then), waitedMs] {
+        selectWhenConverted(name, then, waitedMs + kSelectPollMs);
+    });
+}
+
+void takeScreenshot(const std::string& path)
+{
+    if (ui::Window* window = program().mainWindow) {
+        if (!window->widget()->grab().save(QString::fromStdString(path))) {
+            std::fprintf(stderr, "Lumera: cannot write the screenshot %s\n", path.c_str());
+        }
+    }
+}
 
 std::optional<int> millisecondsOf(const std::string& text)
 {
@@ -57,6 +108,8 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& arguments, const ch
             }
         } else if (arguments[i] == "--screenshot" && hasValue) {
             options.screenshotPath = arguments[++i];
+        } else if (arguments[i] == "--select" && hasValue) {
+            options.selectName = arguments[++i];
         } else if (arguments[i] == "--language" && hasValue) {
             options.languageCode = arguments[++i];
             if (locale::findLanguage(options.languageCode) == nullptr) {
@@ -73,13 +126,15 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& arguments, const ch
 
 std::string usageText(const std::string& program)
 {
-    return "Usage: " + program + " [--quit-after MS] [--screenshot PATH] [--language CODE]\n"
-           "       [--language-dialog] [Qt options]\n"
+    return "Usage: " + program + " [--quit-after MS] [--select NAME] [--screenshot PATH]\n"
+           "       [--language CODE] [--language-dialog] [Qt options]\n"
            "Lumera lists the documents of its device, turns each into text with flatdoc and shows\n"
            "the text; it runs in the background with an icon in the system tray.\n"
            "\n"
            "  --quit-after MS    exit after MS milliseconds (also $LUMERA_QUIT_AFTER_MS)\n"
-           "  --screenshot PATH  save a picture of the window as PATH (PNG), then exit\n"
+           "  --select NAME      select the listed document NAME once its text is there\n"
+           "  --screenshot PATH  save a picture of the window as PATH (PNG), then exit; with\n"
+           "                     --select, once the document's text shows\n"
            "  --language CODE    start in the language with that code (such as fre)\n"
            "  --language-dialog  open the language dialog at start\n"
            "  -h, --help         print this text and exit\n"
@@ -109,14 +164,19 @@ void scheduleDemoActions(const DemoOptions& options)
             }
         });
     }
-    if (!options.screenshotPath.empty()) {
-        const std::string path = options.screenshotPath;
-        QTimer::singleShot(kScreenshotDelayMs, [path] {
-            if (ui::Window* window = program().mainWindow) {
-                if (!window->widget()->grab().save(QString::fromStdString(path))) {
-                    std::fprintf(stderr, "Lumera: cannot write the screenshot %s\n", path.c_str());
-                }
+    const std::string screenshot = options.screenshotPath;
+    if (!options.selectName.empty()) {
+        selectWhenConverted(options.selectName, [screenshot] {
+            if (!screenshot.empty()) {
+                QTimer::singleShot(kScreenshotDelayMs, [screenshot] {
+                    takeScreenshot(screenshot);
+                    exitNow();
+                });
             }
+        });
+    } else if (!screenshot.empty()) {
+        QTimer::singleShot(kScreenshotDelayMs, [screenshot] {
+            takeScreenshot(screenshot);
             exitNow();
         });
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Options of the program for demonstrations, benchmarks and documentation: quit after a while,
-// switch to a language or open the language dialog, take a screenshot of the first window and quit.
+// switch to a language or open the language dialog, select a converted document, take a
+// screenshot of the first window and quit.
 // Like the device's program, Lumera otherwise ignores its command line: other arguments (Qt's own
 // options among them, which Qt takes) are passed over.
 
@@ -13,6 +14,8 @@ namespace lumera::shell {
 struct DemoOptions {
     std::optional<int> quitAfterMs;  // --quit-after MS, or $LUMERA_QUIT_AFTER_MS
     std::string screenshotPath;      // --screenshot PATH
+    std::string selectName;          // --select NAME: selects the listed file of that name once
+                                     // it is converted (a screenshot waits for its text)
     std::string languageCode;        // --language CODE: chosen at start as the language dialog would
     bool showLanguageDialog = false; // --language-dialog: opens it at start
     bool showUsage = false;          // --help or -h
