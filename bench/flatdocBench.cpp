@@ -205,6 +205,8 @@ int main(int argc, char** argv)
         double actual = static_cast<double>(bytes) / 1e6;
         const char* name = input.format->name;
         printRow(name, actual, "flatdoc", measure({flatdoc, input.path, output}, "/dev/null", runs));
+        printRow(name, actual, "flatdoc -u (text as UTF-8)",
+                 measure({flatdoc, "-u", input.path, output}, "/dev/null", runs));
         printRow(name, actual, "cat (copy of the input)", measure({"cat", input.path}, output, runs));
         for (const auto& peer : input.format->peers) {
             if (!isInstalled(peer[0]))
@@ -234,6 +236,7 @@ int main(int argc, char** argv)
             printRow(document.description.c_str(), megabytes, tool, m, 32);
         };
         row("flatdoc", measure({flatdoc, path, output}, "/dev/null", runs));
+        row("flatdoc -u (text as UTF-8)", measure({flatdoc, "-u", path, output}, "/dev/null", runs));
         const char* peer = document.format == "word" ? "catdoc" : "catppt";
         if (isInstalled(peer)) {
             std::vector<std::string> command{peer, path};

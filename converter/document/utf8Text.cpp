@@ -1,5 +1,7 @@
 #include "utf8Text.h"
 
+#include <cstring>
+
 namespace flatdoc {
 
 std::size_t encodeUtf8(char32_t character, char* out)
@@ -77,6 +79,15 @@ bool isValidUtf8(const unsigned char* bytes, std::size_t length)
 {
     std::size_t position = 0;
     while (position < length) {
+        // Eight bytes of ASCII at a time: most text is.
+        if (position + 8 <= length) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + position, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                position += 8;
+                continue;
+            }
+        }
         if (bytes[position] < 0x80) {
             ++position;
             continue;

@@ -72,6 +72,16 @@ bool convertWith(const char* name, std::string_view bytes, std::string& utf8)
     return U_SUCCESS(status);
 }
 
+// Where the page's body begins (its end when there is no "<body"): a later <meta> is looked for
+// only in the head before it.
+std::size_t headLength(std::string_view page)
+{
+    for (std::size_t at = 0; (at = page.find('<', at)) != std::string_view::npos; ++at)
+        if (matchesAt(page, at, "<body"))
+            return at;
+    return page.size();
+}
+
 }  // namespace
 
 std::string findMetaCharset(std::string_view page, std::size_t limit)
@@ -92,7 +102,7 @@ std::string findMetaCharset(std::string_view page, std::size_t limit)
     return {};
 }
 
-std::string decodeHtmlPage(std::string_view page)
+std::optional<std::string> decodeHtmlPage(std::string_view& page)
 {
     std::string utf8;
     std::string encoding;
@@ -108,7 +118,7 @@ std::string decodeHtmlPage(std::string_view page)
     } else {
         std::string label = findMetaCharset(page, kMetaPrescanLength);
         if (label.empty())
-            label = findMetaCharset(page, page.size());
+            label = findMetaCharset(page, headLength(page));
         if (!label.empty())
             encoding = browserEncodingOf(label);
     }
@@ -116,13 +126,13 @@ std::string decodeHtmlPage(std::string_view page)
         return utf8;
     const auto* bytes = reinterpret_cast<const unsigned char*>(page.data());
     if (isValidUtf8(bytes, page.size()))
-        return std::string(page);
+        return std::nullopt;
     // Declared UTF-8 but broken: the broken bytes become U+FFFD, as in browsers.
     if (encoding == "utf-8" && convertWith("UTF-8", page, utf8))
         return utf8;
     if (convertWith("windows-1252", page, utf8))
         return utf8;
-    return std::string(page);
+    return std::nullopt;
 }
 
 }  // namespace flatdoc::html

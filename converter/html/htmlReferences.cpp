@@ -27,11 +27,35 @@ constexpr std::size_t kLongestName = [] {
     return longest;
 }();
 
+// The rows whose names begin with each ASCII letter: the search looks among those alone.
+struct LetterRange {
+    const HtmlEntity* begin;
+    const HtmlEntity* end;
+};
+
+const std::array<LetterRange, 128>& rangesByFirstLetter()
+{
+    static const std::array<LetterRange, 128> ranges = [] {
+        std::array<LetterRange, 128> table{};
+        for (const HtmlEntity& entity : kEntities) {
+            LetterRange& range = table[static_cast<unsigned char>(entity.name[0]) & 0x7F];
+            if (!range.begin)
+                range.begin = &entity;
+            range.end = &entity + 1;
+        }
+        return table;
+    }();
+    return ranges;
+}
+
 const HtmlEntity* findEntity(std::string_view name)
 {
-    const HtmlEntity* end = std::end(kEntities);
+    const LetterRange& range = rangesByFirstLetter()[static_cast<unsigned char>(name[0]) & 0x7F];
+    if (!range.begin)
+        return nullptr;
+    const HtmlEntity* end = range.end;
     const HtmlEntity* found = std::lower_bound(
-        std::begin(kEntities), end, name,
+        range.begin, end, name,
         [](const HtmlEntity& entity, std::string_view wanted) { return entity.name < wanted; });
     return found != end && found->name == name ? found : nullptr;
 }
@@ -97,8 +121,8 @@ std::size_t decodeCharacterReference(std::string_view text, std::size_t position
     if (letters.empty())
         return 0;
     if (end < text.size() && text[end] == ';') {
-        std::string name(letters);
-        name += ';';
+        // The name with its semicolon, as it stands in the text.
+        std::string_view name = text.substr(position + 1, letters.size() + 1);
         if (const HtmlEntity* entity = findEntity(name)) {
             out.append(entity->characters);
             return name.size() + 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "htmlEncoding.h"
 #include "htmlScanner.h"
@@ -44,15 +45,17 @@ bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput
     std::string_view bytes(page.get(), size);
     // Decoding characters, the page is converted to UTF-8 first; the scan then reads UTF-8, and
     // only a NUL character ends it (a UTF-16 page is full of NUL bytes).
-    std::string decoded;
+    std::optional<std::string> decoded;
     if (textOutput == TextOutput::utf8) {
         try {
             decoded = html::decodeHtmlPage(bytes);
         } catch (const std::exception&) {
             return false;
         }
-        page.reset();
-        bytes = decoded;
+        if (decoded) {
+            page.reset();
+            bytes = *decoded;
+        }
         state.utf8 = true;
     }
     state.text = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));

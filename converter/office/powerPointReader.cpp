@@ -140,6 +140,10 @@ int readRecordHeader(Document& document, PowerPointReaderState& state, RecordHea
 // across two lines; a lone surrogate and a zero unit give nothing.
 void appendWideCharacter(PowerPointReaderState& state, LineWriter& line, char32_t unit)
 {
+    if (unit < 0x80 && unit != 0 && state.pendingHighSurrogate == 0) {
+        line.append(static_cast<std::uint8_t>(unit));
+        return;
+    }
     char32_t high = state.pendingHighSurrogate;
     state.pendingHighSurrogate = 0;
     if (isHighSurrogate(unit)) {
@@ -197,11 +201,18 @@ std::int64_t appendLatin1(const std::uint8_t* bytes, std::int64_t available, Lin
 {
     std::int64_t taken = 0;
     while (taken < available && !line.full()) {
-        std::uint8_t byte = bytes[taken++];
-        if (byte < 0x80)
-            line.append(byte);
-        else
-            line.appendCharacter(byte);
+        // A run of ASCII goes in one step, as far as the line's limit.
+        std::int64_t run = taken;
+        std::int64_t most = std::min<std::int64_t>(
+            available, taken + static_cast<std::int64_t>(kMaxLineCharacters - line.length));
+        while (run < most && bytes[run] < 0x80)
+            ++run;
+        if (run > taken) {
+            line.append(bytes + taken, static_cast<std::size_t>(run - taken));
+            taken = run;
+            continue;
+        }
+        line.appendCharacter(bytes[taken++]);
     }
     return taken;
 }

@@ -2,6 +2,7 @@
 // 16-bit ones as UTF-16, with Word's control characters doing what they do in the default mode.
 
 #include <algorithm>
+#include <cstring>
 
 #include "../document/resultCodes.h"
 #include "../document/utf8Text.h"
@@ -116,7 +117,103 @@ Taken takeCharacter(WordReaderState& state, char32_t character, char* line, std:
     return length >= kMaxLineCharacters ? Taken::lineFull : Taken::appended;
 }
 
+// Takes the 8-bit bytes of the current chunk through the table, as far as the line goes: like
+// the default mode's loop, one lookup per byte. Returns how the line stands when it stopped.
+Taken takeNarrowRun(WordReaderState& state, char* line, std::size_t& lineLength)
+{
+    // Locals, so that the writes into the line need not be taken as writes into the state.
+    const std::uint8_t* bytes = state.chunk.data();
+    const WordNarrowEntry* table = state.narrowTable.data();
+    std::size_t end = state.chunkLength;
+    std::size_t index = state.chunkIndex;
+    std::size_t length = lineLength;
+    Taken taken = Taken::appended;
+    for (; index < end; ++index) {
+        std::uint8_t byte = bytes[index];
+        // ASCII as in the default mode: one byte, or its effect.
+        if (std::int16_t effect = kByteEffect[byte]; byte < 0x80 && effect >= 0) {
+            line[length++] = static_cast<char>(effect);
+            if (length >= kMaxLineCharacters) {
+                ++index;
+                taken = Taken::lineFull;
+                break;
+            }
+            continue;
+        }
+        const WordNarrowEntry& entry = table[byte];
+        // Away from the line's end, a character is four bytes copied and its size counted.
+        if (entry.effect == 0 && length + sizeof entry.bytes < kMaxLineCharacters) {
+            std::memcpy(line + length, entry.bytes, sizeof entry.bytes);
+            length += entry.size;
+            continue;
+        }
+        if (entry.effect == kEndLine) {
+            ++index;
+            taken = Taken::lineEnded;
+            break;
+        }
+        if (entry.effect == kMaybeSkippedPair) {
+            if (index + 1 >= end)
+                break;  // the byte after it decides: taken one by one
+            if (bytes[index + 1] == kSkippedPairSecond) {
+                ++index;
+                continue;
+            }
+        } else if (entry.effect == kDrop) {
+            continue;
+        }
+        if (length + entry.size > kMaxLineCharacters) {
+            taken = Taken::lineFull;  // the byte begins the next line
+            break;
+        }
+        std::memcpy(line + length, entry.bytes, entry.size);
+        length += entry.size;
+        if (length >= kMaxLineCharacters) {
+            ++index;
+            taken = Taken::lineFull;
+            break;
+        }
+    }
+    state.chunkIndex = index;
+    lineLength = length;
+    return taken;
+}
+
+bool narrowRunApplies(const WordReaderState& state)
+{
+    return state.hasNarrowTable && state.chunkIndex < state.chunkLength &&
+           !currentPieceIsWide(state);
+}
+
 }  // namespace
+
+void prepareNarrowTable(WordReaderState& state)
+{
+    state.hasNarrowTable = state.byteDecoder->isSingleByte();
+    if (!state.hasNarrowTable)
+        return;
+    for (int byte = 0; byte < 256; ++byte) {
+        WordNarrowEntry& entry = state.narrowTable[byte];
+        std::int16_t effect = kByteEffect[byte];
+        char32_t character = byte < 0x80 ? static_cast<char32_t>(byte)
+                                         : state.byteDecoder->table()[byte];
+        if (effect == kDrop || effect == kEndLine) {
+            entry.effect = effect;
+            continue;
+        }
+        if (byte < 0x20) {
+            character = static_cast<char32_t>(effect);  // a space, "*" or "-"
+        } else if (character == 0) {
+            entry.effect = kDrop;  // a byte the code page does not map
+            continue;
+        }
+        char bytes[kMostUtf8Bytes];
+        std::size_t size = encodeUtf8(character, bytes);
+        entry.effect = effect == kMaybeSkippedPair ? kMaybeSkippedPair : 0;
+        entry.size = static_cast<std::uint8_t>(size);
+        std::copy(bytes, bytes + size, entry.bytes);
+    }
+}
 
 int readDecodedWordLine(Document& document, WordReaderState& state, char* line)
 {
@@ -128,6 +225,12 @@ int readDecodedWordLine(Document& document, WordReaderState& state, char* line)
         taken = takeCharacter(state, carried, line, length);
     }
     while (taken == Taken::appended) {
+        if (narrowRunApplies(state)) {
+            std::size_t before = state.chunkIndex;
+            taken = takeNarrowRun(state, line, length);
+            if (taken != Taken::appended || state.chunkIndex != before)
+                continue;
+        }
         char32_t character = nextCharacter(document, state);
         if (character == kNoCharacter) {
             if (length == 0)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "../document/resultCodes.h"
 #include "wordByteEffects.h"
@@ -55,24 +56,40 @@ bool nextIsSkippedPairSecond(Document& document, WordReaderState& state)
 }
 
 // Takes the rest of the current chunk into the line: true when the line ended, with the chunk
-// kept at the byte after the one that ended it.
+// kept at the byte after the one that ended it. Decoding characters, a byte from 0x80 up gives
+// its character in UTF-8 from the table of the file's code page, and a character that would
+// pass the limit begins the next line instead.
+template <bool kDecoding>
 bool takeChunk(Document& document, WordReaderState& state, char* line, std::size_t& length)
 {
     const std::uint8_t* bytes = state.chunk.data();
     std::size_t end = state.chunkLength;
     for (std::size_t index = state.chunkIndex; index < end; ++index) {
         std::int16_t effect = kByteEffect[bytes[index]];
-        if (effect >= 0) {
+        if (kDecoding && bytes[index] >= 0x80 && effect != kMaybeSkippedPair) {
+            const WordNarrowEntry& entry = state.narrowTable[bytes[index]];
+            if (length + entry.size > kMaxLineCharacters) {
+                state.chunkIndex = index;
+                return true;
+            }
+            std::memcpy(line + length, entry.bytes, entry.size);
+            length += entry.size;
+        } else if (effect >= 0) {
             line[length++] = static_cast<char>(effect);
         } else if (effect == kEndLine) {
             state.chunkIndex = index + 1;
             return true;
         } else if (effect == kMaybeSkippedPair) {
             state.chunkIndex = index;
-            if (nextIsSkippedPairSecond(document, state))
+            if (nextIsSkippedPairSecond(document, state)) {
                 ++index;
-            else
+            } else if (kDecoding) {
+                const WordNarrowEntry& entry = state.narrowTable[bytes[index]];
+                std::memcpy(line + length, entry.bytes, entry.size);
+                length += entry.size;
+            } else {
                 line[length++] = static_cast<char>(bytes[index]);
+            }
         }
         if (length >= kMaxLineCharacters) {
             state.chunkIndex = index + 1;
@@ -93,22 +110,25 @@ void releaseState(Document& document)
 
 // Decoding characters: the pieces of the piece table, each 8-bit one in Windows-1252; or, for a
 // file without a usable one, the text range of the default mode as 8-bit text in the code page
-// of the file's language.
+// of the file's language, read by the default mode's loop with the code page's table.
 void prepareDecoding(Document& document, WordReaderState& state, WordFileType type)
 {
-    std::int32_t codePage = kWindows1252CodePage;
     if (type == WordFileType::compoundFile)
         state.pieces = readWordPieceTable(*document.wordStream, state.map);
-    if (state.pieces.empty()) {
-        codePage = wordLanguageCodePage(*document.wordStream, state.map);
-        if (document.size > 0)
-            state.pieces.push_back(WordPiece{state.textStart, document.size, false});
-    }
+    std::int32_t codePage = state.pieces.empty()
+                                ? wordLanguageCodePage(*document.wordStream, state.map)
+                                : kWindows1252CodePage;
     state.byteDecoder = CodePageDecoder::open(codePage);
     if (!state.byteDecoder)
         state.byteDecoder = CodePageDecoder::open(kWindows1252CodePage);
-    if (!state.byteDecoder)
+    if (!state.byteDecoder) {
         state.pieces.clear();  // read as the default mode reads
+        return;
+    }
+    prepareNarrowTable(state);
+    // A double-byte code page pairs its bytes: the text range is then read as one piece.
+    if (state.pieces.empty() && !state.hasNarrowTable && document.size > 0)
+        state.pieces.push_back(WordPiece{state.textStart, document.size, false});
 }
 
 }  // namespace
@@ -155,7 +175,9 @@ int readWordLine(Document& document, char* line)
     if (state->chunkIndex >= state->chunkLength && !readChunk(document, *state))
         return kEndOfData;
     std::size_t length = 0;
-    while (!takeChunk(document, *state, line, length)) {
+    bool decoding = state->hasNarrowTable;
+    while (decoding ? !takeChunk<true>(document, *state, line, length)
+                    : !takeChunk<false>(document, *state, line, length)) {
         if (!readChunk(document, *state)) {
             if (length == 0)
                 return kEndOfData;

@@ -21,6 +21,14 @@ struct WordPiece {
     bool wide = false;
 };
 
+// What a byte of 8-bit text gives when characters are decoded in a single-byte code page: its
+// effect (as in the default mode's table) or `size` bytes of UTF-8.
+struct WordNarrowEntry {
+    std::int16_t effect = -1;
+    std::uint8_t size = 0;
+    char bytes[4] = {};  // copied whole, `size` of them counting
+};
+
 struct WordReaderState : ReaderState {
     // Offset of the first text byte within the Word stream (the file, for a plain Word file);
     // the text's length is the Document's size.
@@ -42,6 +50,9 @@ struct WordReaderState : ReaderState {
     std::unique_ptr<CodePageDecoder> byteDecoder;
     char32_t carried = 0;               // a character that did not fit the previous line
     char32_t pendingHighSurrogate = 0;
+    // Built when the decoder is single-byte: 8-bit pieces then go a table lookup per byte.
+    std::array<WordNarrowEntry, 256> narrowTable{};
+    bool hasNarrowTable = false;
 };
 
 enum class WordFileType : int { notWord = 0, compoundFile = 1, plainWord = 2 };
@@ -71,6 +82,8 @@ std::vector<WordPiece> readWordPieceTable(ByteStream& file, const WordTextMap& w
 // the File Information Block names, or Windows-1252.
 std::int32_t wordLanguageCodePage(ByteStream& file, const WordTextMap& wordStream);
 
+// Builds the table of 8-bit text when the decoder is single-byte (wordDecodedLines.cpp).
+void prepareNarrowTable(WordReaderState& state);
 // Reads a line of decoded text from the pieces, as UTF-8 (wordDecodedLines.cpp).
 int readDecodedWordLine(Document& document, WordReaderState& state, char* line);
 

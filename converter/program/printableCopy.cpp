@@ -7,19 +7,6 @@
 
 namespace flatdoc {
 
-namespace {
-
-constexpr std::array<unsigned char, 256> kIsKept = [] {
-    std::array<unsigned char, 256> table{};
-    for (int byte = 0x20; byte <= 0x7E; ++byte)
-        table[byte] = 1;
-    table['\r'] = 1;
-    table['\n'] = 1;
-    return table;
-}();
-
-}  // namespace
-
 FLATDOC_UNGUIDED std::size_t keepPrintableBytes(unsigned char* block, std::size_t length)
 {
     // Every byte is written, and the write position moves on only for the kept ones: no branch
@@ -28,7 +15,7 @@ FLATDOC_UNGUIDED std::size_t keepPrintableBytes(unsigned char* block, std::size_
     for (std::size_t index = 0; index < length; ++index) {
         unsigned char byte = block[index];
         block[kept] = byte;
-        kept += kIsKept[byte];
+        kept += kIsPrintableByte[byte];
     }
     return kept;
 }
