@@ -1,8 +1,10 @@
 // Control words and control symbols: the one place where a backslash of the RTF stream is read.
 
+#include <array>
 #include <cstdio>
 #include <string_view>
 
+#include "../document/coverageHint.h"
 #include "rtfKeywords.h"
 #include "rtfReaderState.h"
 
@@ -357,11 +359,37 @@ void handleRtfValueControl(Document& document, RtfTextTarget& target)
         handleControlSymbol(document, target);
 }
 
+namespace {
+
+constexpr std::array<bool, 256> kIsGroupSyntax = [] {
+    std::array<bool, 256> table{};
+    table['{'] = table['}'] = table['\\'] = true;
+    return table;
+}();
+
+// The first brace or backslash of block[from, length), or length when there is none.
+FLATDOC_UNGUIDED std::int32_t findRtfGroupSyntax(const unsigned char* block, std::int32_t from,
+                                                 std::int32_t length)
+{
+    while (from < length && !kIsGroupSyntax[block[from]])
+        ++from;
+    return from;
+}
+
+}  // namespace
+
 void skipRtfGroup(Document& document, RtfWordVisitor visit)
 {
     RtfReaderState& state = rtfState(document);
     std::int64_t depth = 0;  // as wide as the file: a run of braces cannot overflow it
     while (!rtfInputExhausted(state)) {
+        // Only braces and backslashes mean something here: the bytes between are passed over
+        // a block at a time.
+        state.position = findRtfGroupSyntax(state.block, state.position, state.blockLength);
+        if (state.position == state.blockLength) {
+            readRtfBlock(document);
+            continue;
+        }
         unsigned char byte = currentRtfByte(state);
         advanceRtfInput(document);
         if (byte == '\\') {
