@@ -1,5 +1,6 @@
 #include "rtfReader.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -13,11 +14,18 @@ namespace {
 
 constexpr std::string_view kRtfSignature = "{\\rtf";
 
-bool isRtfWhiteSpace(unsigned char byte)
-{
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
-           byte == '\r';
-}
+// What a byte is to a run of text: the run ends at a brace or a backslash, and white space
+// (space, tab, line feed, vertical tab, form feed, carriage return) becomes a space.
+enum RtfTextByte : unsigned char { textByte, whiteSpace, endsRun };
+
+constexpr std::array<RtfTextByte, 256> kRtfTextBytes = [] {
+    std::array<RtfTextByte, 256> table{};
+    for (unsigned char byte : {' ', '\t', '\n', '\v', '\f', '\r'})
+        table[byte] = whiteSpace;
+    for (unsigned char byte : {'{', '}', '\\'})
+        table[byte] = endsRun;
+    return table;
+}();
 
 bool blockBeginsWith(const RtfReaderState& state, std::int32_t offset, std::string_view text)
 {
@@ -74,13 +82,16 @@ void chooseCharset(RtfReaderState& state)
 void copyTextRun(Document& document, RtfTextTarget& target)
 {
     RtfReaderState& state = rtfState(document);
+    const unsigned char* block = state.block;
+    const std::int32_t length = state.blockLength;
     std::int32_t next = state.position;
-    while (next < state.blockLength && target.count < kRtfLineLimit) {
-        unsigned char byte = state.block[next];
-        if (byte == '{' || byte == '}' || byte == '\\')
+    while (next < length && target.count < kRtfLineLimit) {
+        unsigned char byte = block[next];
+        RtfTextByte kind = kRtfTextBytes[byte];
+        if (kind == endsRun)
             break;
         ++next;
-        if (isRtfWhiteSpace(byte)) {
+        if (kind == whiteSpace) {
             if (state.decoding)
                 endRtfByteSequence(state);
             appendRtfCharacter(target, ' ');  // source line breaks become spaces, info group too
