@@ -41,7 +41,8 @@ bool ConversionWorker::startConverter(const std::u16string& source, const std::u
     converterProcess_.reset();
     const std::u16string program = services_.dataFolder + u'\\' + kConverterName;
     converterStartTick_ = services_.clock.tickCount();
-    const std::u16string commandLine = u'"' + source + u"\" \"" + cachePath + u'"';
+    // -u: the text as UTF-8, which is the device's ANSI code page, so every script reads right.
+    const std::u16string commandLine = u"-u \"" + source + u"\" \"" + cachePath + u'"';
     converterProcess_ = services_.processes.startProcess(program, commandLine);
     return converterProcess_ != nullptr;
 }

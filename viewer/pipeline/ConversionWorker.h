@@ -24,7 +24,7 @@ public:
     bool converterRunning(std::uint32_t& elapsedSeconds);
     // Ends a running converter with exit code -1 and forgets it.
     void stopConverter();
-    // Starts "<data folder>\flatdoc.exe" with the command line "source" "cachePath" (no shell
+    // Starts "<data folder>\flatdoc.exe" with the command line -u "source" "cachePath" (no shell
     // is involved: quotes, blanks and the like in the names are plain characters); true when
     // the process was created.
     bool startConverter(const std::u16string& source, const std::u16string& cachePath);

@@ -43,9 +43,9 @@ TEST_F(ConversionWorkerTest, StartsFlatdocFromTheDataFolderWithBothPathsQuoted)
     ASSERT_EQ(launcher.starts().size(), 1u);
     EXPECT_EQ(launcher.lastStart()->program, u"\\Program Files\\Lumera\\flatdoc.exe");
     EXPECT_EQ(launcher.lastStart()->commandLine,
-              u"\"" + path + u"\" \"" + cacheFilePath(kTestDataFolder, path) + u"\"");
+              u"-u \"" + path + u"\" \"" + cacheFilePath(kTestDataFolder, path) + u"\"");
     EXPECT_EQ(platform::splitCommandLine(launcher.lastStart()->commandLine),
-              (std::vector<std::u16string>{path, cacheFilePath(kTestDataFolder, path)}));
+              (std::vector<std::u16string>{u"-u", path, cacheFilePath(kTestDataFolder, path)}));
 }
 
 TEST_F(ConversionWorkerTest, HostileNamesStayOneArgumentEach)
@@ -62,7 +62,7 @@ TEST_F(ConversionWorkerTest, HostileNamesStayOneArgumentEach)
         worker().runOnce();
         ASSERT_FALSE(launcher.starts().empty());
         EXPECT_EQ(platform::splitCommandLine(launcher.lastStart()->commandLine),
-                  (std::vector<std::u16string>{path, cacheFilePath(kTestDataFolder, path)}));
+                  (std::vector<std::u16string>{u"-u", path, cacheFilePath(kTestDataFolder, path)}));
         launcher.finishLast(0);
         worker().runOnce();
     }

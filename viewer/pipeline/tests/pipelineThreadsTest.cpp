@@ -65,7 +65,7 @@ TEST_F(PipelineThreadsTest, AListedFileIsConvertedOnceAndItsTextShown)
     startThreads();
     ASSERT_TRUE(advanceUntil([&] { return !launcher.starts().empty(); }));
     EXPECT_EQ(launcher.lastStart()->commandLine,
-              u"\"" + path + u"\" \"" + cacheFilePath(kTestDataFolder, path) + u"\"");
+              u"-u \"" + path + u"\" \"" + cacheFilePath(kTestDataFolder, path) + u"\"");
 
     writeDeviceFile(cacheFilePath(kTestDataFolder, path), "the converted text\n");
     launcher.finishLast(0);

@@ -11,6 +11,8 @@
 #include "shellConstants.h"
 #include "shellWindows.h"
 
+#include "officeDocumentBuilder.h"
+
 #include "ChangeNotifications.h"
 #include "FakeClock.h"
 #include "Processes.h"
@@ -192,6 +194,27 @@ TEST_F(PipelineEndToEndTest, ACreatedFileArrivesThroughTheNotificationsAndADelet
     ASSERT_TRUE(runUntil([&] { return program().pipeline->list().find(created) < 0; }));
     EXPECT_FALSE(isShown(created));
     EXPECT_TRUE(fs::exists(cacheHostPath(created)));  // cache files are never deleted
+}
+
+// flatdoc runs with -u, so the cache file holds UTF-8, the device's ANSI code page: a Russian
+// Word document shows its Cyrillic letters, not the low bytes of its characters.
+TEST_F(PipelineEndToEndTest, ACyrillicWordDocumentShowsItsCyrillicText)
+{
+    const std::u16string text = u"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440";
+    flatdoc::testing::Bytes utf16;
+    for (char16_t unit : text + u"\r") {
+        utf16.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        utf16.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    const flatdoc::testing::Bytes word =
+        flatdoc::testing::makeWordDocumentWithPieces({{utf16, true}});
+    const std::u16string path = document("letter.doc", std::string(word.begin(), word.end()));
+    ASSERT_TRUE(runUntil([&] { return isShown(path) && fs::exists(cacheHostPath(path)) &&
+                                      fs::file_size(cacheHostPath(path)) > 0; }));
+
+    select(path);
+    ASSERT_TRUE(runUntil([&] { return !editText().empty() && !displayRuns(); }));
+    EXPECT_NE(editText().find(text), std::u16string::npos);
 }
 
 TEST_F(PipelineEndToEndTest, HostileNamesConvertAndRunNothing)
