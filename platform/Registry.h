@@ -1,7 +1,9 @@
 #pragma once
 // The device's registry (the HKEY_CLASSES_ROOT part the shell uses): a text file in the state
-// folder, replaced atomically under a file lock. Key and value names compare without regard
-// to letter case; the first spelling is kept.
+// folder, private to its owner, replaced atomically under a file lock. Key and value names
+// compare without regard to letter case; the first spelling is kept. A missing or damaged file
+// reads as an empty registry; the next change keeps a damaged one aside (".damaged") and writes
+// a whole new file.
 
 #include <cstdint>
 #include <filesystem>
