@@ -103,7 +103,7 @@ void addRtfProperty(Document& document, const char* name, RtfValueKind kind, std
         // Already decoded: the name is ASCII and the value UTF-8.
         node->name = utf16FromUtf8(name, static_cast<std::int32_t>(std::strlen(name)));
         node->nameLength = static_cast<std::int32_t>(node->name.size());
-        node->value = utf16FromUtf8(valueText, value.count);
+        node->value = utf16FromUtf8(valueText, static_cast<std::int32_t>(std::strlen(valueText)));
         node->valueLength = static_cast<std::int32_t>(node->value.size());
         appendDocumentProperty(document, std::move(node));
         return;

@@ -114,13 +114,14 @@ TEST(RtfUtf8Properties, ValuesAreDecodedTheSameWay)
 {
     RtfReading reading = readRtf(
         "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title \\'cf\\'f0\\'e8 \\u1046?\\{x\\}}{\\author Ann}"
-        "{\\creatim\\yr2004\\mo3}}Body}",
+        "{\\creatim\\yr2004\\mo3}{\\nofpages12}}Body}",
         TextOutput::utf8);
     using Property = std::pair<std::u16string, std::u16string>;
     EXPECT_EQ(reading.properties,
               (std::vector<Property>{{u"title", u"\u041F\u0440\u0438 \u0416{x}"},
                                      {u"author", u"Ann"},
-                                     {u"creation", u"year 2004 month 3 "}}));
+                                     {u"creation", u"year 2004 month 3 "},
+                                     {u"number of pages", u"12"}}));
     EXPECT_EQ(reading.lines, Lines{"Body"});
 }
 
