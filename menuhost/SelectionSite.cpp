@@ -73,12 +73,5 @@ HRESULT SelectionSite::QueryGetData(FORMATETC* format)
     return isFileList(format) ? S_OK : DV_E_FORMATETC;
 }
 
-HRESULT SelectionSite::GetDataHere(FORMATETC*, STGMEDIUM*) { return E_NOTIMPL; }
-HRESULT SelectionSite::GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) { return E_NOTIMPL; }
-HRESULT SelectionSite::SetData(FORMATETC*, STGMEDIUM*, BOOL) { return E_NOTIMPL; }
-HRESULT SelectionSite::EnumFormatEtc(DWORD, void**) { return E_NOTIMPL; }
-HRESULT SelectionSite::DAdvise(FORMATETC*, DWORD, void*, DWORD*) { return E_NOTIMPL; }
-HRESULT SelectionSite::DUnadvise(DWORD) { return E_NOTIMPL; }
-HRESULT SelectionSite::EnumDAdvise(void**) { return E_NOTIMPL; }
 
 }  // namespace lumera::menuhost

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Com.h"
+#include "ComSupport.h"
 
 namespace lumera::menuhost {
 
-class SelectionSite final : public platform::com::IDataObject {
+class SelectionSite final : public platform::com::DataObjectBase {
 public:
     // With one reference, the creator's.
     explicit SelectionSite(std::vector<std::u16string> devicePaths);
@@ -22,17 +22,7 @@ public:
 
     platform::com::HRESULT GetData(platform::com::FORMATETC* format,
                                    platform::com::STGMEDIUM* medium) override;
-    platform::com::HRESULT GetDataHere(platform::com::FORMATETC*, platform::com::STGMEDIUM*) override;
     platform::com::HRESULT QueryGetData(platform::com::FORMATETC* format) override;
-    platform::com::HRESULT GetCanonicalFormatEtc(platform::com::FORMATETC*,
-                                                 platform::com::FORMATETC*) override;
-    platform::com::HRESULT SetData(platform::com::FORMATETC*, platform::com::STGMEDIUM*,
-                                   platform::com::BOOL) override;
-    platform::com::HRESULT EnumFormatEtc(platform::com::DWORD, void**) override;
-    platform::com::HRESULT DAdvise(platform::com::FORMATETC*, platform::com::DWORD, void*,
-                                   platform::com::DWORD*) override;
-    platform::com::HRESULT DUnadvise(platform::com::DWORD) override;
-    platform::com::HRESULT EnumDAdvise(void**) override;
 
 private:
     ~SelectionSite() = default;

@@ -26,6 +26,20 @@ HGLOBAL createDropFilesBlock(const std::vector<std::u16string>& paths);
 std::u16string guidText(const GUID& guid);
 std::optional<GUID> parseGuid(std::u16string_view text);
 
+// A data object that only hands out data: the methods it does not offer answer E_NOTIMPL.
+// Derived classes give IUnknown's three and GetData.
+class DataObjectBase : public IDataObject {
+public:
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD, void**) override { return E_NOTIMPL; }
+    HRESULT DAdvise(FORMATETC*, DWORD, void*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(void**) override { return E_NOTIMPL; }
+};
+
 // A context menu. HMENU is a PopupMenu*; handlers reach it only through insertMenu, so the
 // host's own implementation of insertItem runs, whichever library calls.
 class PopupMenu {

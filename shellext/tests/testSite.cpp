@@ -30,15 +30,6 @@ HRESULT TestDataObject::GetData(FORMATETC* format, STGMEDIUM* medium)
     return medium->hGlobal == nullptr ? E_OUTOFMEMORY : S_OK;
 }
 
-HRESULT TestDataObject::GetDataHere(FORMATETC*, STGMEDIUM*) { return E_NOTIMPL; }
-HRESULT TestDataObject::QueryGetData(FORMATETC*) { return E_NOTIMPL; }
-HRESULT TestDataObject::GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) { return E_NOTIMPL; }
-HRESULT TestDataObject::SetData(FORMATETC*, STGMEDIUM*, BOOL) { return E_NOTIMPL; }
-HRESULT TestDataObject::EnumFormatEtc(DWORD, void**) { return E_NOTIMPL; }
-HRESULT TestDataObject::DAdvise(FORMATETC*, DWORD, void*, DWORD*) { return E_NOTIMPL; }
-HRESULT TestDataObject::DUnadvise(DWORD) { return E_NOTIMPL; }
-HRESULT TestDataObject::EnumDAdvise(void**) { return E_NOTIMPL; }
-
 HRESULT TestSite::QueryInterface(REFIID iid, void** object)
 {
     if (iid == IID_IUnknown) {

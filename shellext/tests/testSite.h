@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Com.h"
+#include "ComSupport.h"
 
 namespace lumera::menu::testing {
 
-class TestDataObject final : public platform::com::IDataObject {
+class TestDataObject final : public platform::com::DataObjectBase {
 public:
     std::vector<std::u16string> paths;
     bool offersFiles = true;
@@ -22,17 +22,6 @@ public:
     platform::com::ULONG Release() override { return static_cast<platform::com::ULONG>(--references); }
     platform::com::HRESULT GetData(platform::com::FORMATETC* format,
                                    platform::com::STGMEDIUM* medium) override;
-    platform::com::HRESULT GetDataHere(platform::com::FORMATETC*, platform::com::STGMEDIUM*) override;
-    platform::com::HRESULT QueryGetData(platform::com::FORMATETC*) override;
-    platform::com::HRESULT GetCanonicalFormatEtc(platform::com::FORMATETC*,
-                                                 platform::com::FORMATETC*) override;
-    platform::com::HRESULT SetData(platform::com::FORMATETC*, platform::com::STGMEDIUM*,
-                                   platform::com::BOOL) override;
-    platform::com::HRESULT EnumFormatEtc(platform::com::DWORD, void**) override;
-    platform::com::HRESULT DAdvise(platform::com::FORMATETC*, platform::com::DWORD, void*,
-                                   platform::com::DWORD*) override;
-    platform::com::HRESULT DUnadvise(platform::com::DWORD) override;
-    platform::com::HRESULT EnumDAdvise(void**) override;
 };
 
 class TestSite final : public platform::com::IUnknown {
