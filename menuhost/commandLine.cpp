@@ -10,6 +10,7 @@
 #include "DeviceRoot.h"
 #include "Libraries.h"
 #include "TextConversion.h"
+#include "platformConstants.h"
 
 namespace lumera::menuhost {
 
@@ -44,6 +45,11 @@ std::optional<std::vector<std::u16string>> devicePathsOf(const std::vector<std::
         std::error_code error;
         if (!std::filesystem::exists(file, error)) {
             complain(err, "no such file: " + file);
+            return std::nullopt;
+        }
+        if (devicePath->size() > platform::kMaxPathCharacters) {
+            complain(err, "the device path of " + file + " is longer than the device's " +
+                              std::to_string(platform::kMaxPathCharacters) + " characters");
             return std::nullopt;
         }
         paths.push_back(*devicePath);

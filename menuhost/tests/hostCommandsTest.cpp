@@ -51,13 +51,20 @@ TEST_F(HostTest, FileOutsideTheDeviceGetsOneLineAndStatusOne)
     EXPECT_FALSE(requestFileExists());
 }
 
-TEST_F(HostTest, MissingFileAndMissingItemFail)
+TEST_F(HostTest, MissingFileTooLongAPathAndMissingItemFail)
 {
     registerExtension();
     const auto missing = device_.host() / "My Documents" / "missing.doc";
     CommandResult result = run({"invoke", "1", missing.string()});
     EXPECT_EQ(result.status, kExitFailure);
     EXPECT_EQ(result.err, "menuhost: no such file: " + missing.string() + "\n");
+
+    // One character more than a device path may hold.
+    const auto tooLong = document(std::string(120, 'a') + "/" + std::string(125, 'b') + ".txt");
+    result = run({"invoke", "1", tooLong.string()});
+    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(result.err, "menuhost: the device path of " + tooLong.string() +
+                              " is longer than the device's 259 characters\n");
 
     const auto notes = document("notes.doc");
     for (const char* item : {"2", "0", "Open", "99999999999999999999"}) {
