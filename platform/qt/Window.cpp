@@ -137,9 +137,22 @@ int Window::runModalDialog(const DialogTemplate& dialog, Window* owner, WindowPr
         if (ownerMain != nullptr) {
             ownerMain->menuBar()->setEnabled(false);
         }
+        // The owner's other dialogs lie under this one: Tab must not wander into them.
+        std::vector<QPointer<QWidget>> covered;
+        for (Window* other : owner != nullptr ? owner->ownedDialogs_ : std::vector<Window*>()) {
+            if (other != window && other->widget_ && other->widget_->isEnabled()) {
+                other->widget_->setEnabled(false);
+                covered.emplace_back(other->widget_);
+            }
+        }
         QEventLoop loop;
         window->endModalLoop_ = [&loop] { loop.quit(); };
         loop.exec();
+        for (const QPointer<QWidget>& other : covered) {
+            if (other) {
+                other->setEnabled(true);
+            }
+        }
         if (ownerMain != nullptr && liveWindows().count(owner) != 0) {
             ownerMain->menuBar()->setEnabled(true);
         }

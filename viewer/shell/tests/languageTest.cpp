@@ -375,6 +375,13 @@ TEST_F(LanguageTest, EscapeAndEnterCloseTheDialogFromDone)
             ASSERT_NE(dialog, nullptr);
             QWidget* focused = dialog->widget()->focusWidget();
             focusOnDone = focused != nullptr && focused->objectName() == ui::kDoneButtonObjectName;
+            // Tab goes round the dialog's own controls, never into the window under it.
+            for (int i = 0; i < 6; ++i) {
+                QTest::keyClick(dialog->widget()->focusWidget(), Qt::Key_Tab);
+                EXPECT_TRUE(dialog->widget()->isAncestorOf(main->widget()->focusWidget())) << i;
+            }
+            // From the list, Enter presses the default button (a focused button it presses itself).
+            dialog->controlWidget(kLanguageList)->setFocus();
             QTest::keyClick(dialog->controlWidget(kLanguageList), key);
         });
         main->chooseMenuCommand(kLanguageCommand);
