@@ -111,10 +111,10 @@ std::size_t threadCount()
                                                   std::filesystem::directory_iterator()));
 }
 
-// Ended children of this process that nobody has collected.
-int zombieChildren()
+// Children of this process, running or ended but not yet collected.
+int childrenOfThisProcess()
 {
-    int zombies = 0;
+    int children = 0;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         std::ifstream stat(entry.path() / "stat");
@@ -126,9 +126,9 @@ int zombieChildren()
         char state = 0;
         int parent = 0;
         fields >> state >> parent;
-        zombies += state == 'Z' && parent == ::getpid();
+        children += parent == ::getpid();
     }
-    return zombies;
+    return children;
 }
 
 // Releasing a running child's handle starts no thread of its own (a destructor that must
@@ -144,10 +144,12 @@ TEST_F(ProcessTest, ReleasedRunningChildrenAreCollectedWithoutAThreadEach)
     EXPECT_LE(threadCount(), threadsBefore + 1);
     device_.writeFile("go", "");
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (zombieChildren() > 0 && std::chrono::steady_clock::now() < end) {
+    // Waiting for every child to be gone, not only for no zombie: a child still running is
+    // no zombie yet, and one that ends after the look would be missed.
+    while (childrenOfThisProcess() > 0 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(zombieChildren(), 0);
+    EXPECT_EQ(childrenOfThisProcess(), 0);
 }
 
 TEST_F(ProcessTest, ReleasingAHandleLeavesTheChildRunning)
