@@ -140,8 +140,8 @@ std::vector<char*> argumentVectorOf(std::vector<std::string>& arguments)
     return vector;
 }
 
-// Starts arguments[0] (looked for on PATH when searchPath is set); a refusal is one debug line
-// that names the program and the reason.
+// Starts arguments[0] (looked for on PATH when searchPath is set); a refusal is one warning line
+// that names the program and the reason, since a converter that cannot start leaves files unread.
 std::unique_ptr<Process> spawn(std::vector<std::string> arguments, bool searchPath)
 {
     if (!posix::startChildReaper()) {
@@ -154,7 +154,7 @@ std::unique_ptr<Process> spawn(std::vector<std::string> arguments, bool searchPa
     const int error = start(&pid, arguments.front().c_str(), nullptr, attributes.get(),
                             argumentVector.data(), environ);
     if (error != 0) {
-        writeDebugLine("cannot start " + arguments.front() + ": " + std::strerror(error));
+        writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(error));
         return nullptr;
     }
     return std::make_unique<HostProcess>(pid);

@@ -80,17 +80,19 @@ TEST_F(ProcessTest, PathsOfItemsStillToBeMadeReachTheChild)
                                                (device_.host() / "Missing" / "x.txt").native() + "\n");
 }
 
-// Each refusal of the host's spawn names the program and the reason, on one line.
-TEST_F(ProcessTest, FailedSpawnWritesOneDebugLine)
+// Each refusal of the host's spawn names the program and the reason, on one warning line that
+// shows whether or not debug output is on.
+TEST_F(ProcessTest, FailedSpawnWritesOneWarningLine)
 {
     device_.writeFile("Program Files/Lumera/flatdoc.exe", "not a program");
     ::chmod((device_.host() / "Program Files" / "Lumera" / "flatdoc.exe").c_str(), 0644);
     const RecordingDebugOutput debug;
     EXPECT_EQ(launcher_->startProcess(u"\\Program Files\\Lumera\\flatdoc.exe", u"\"a\" \"b\""), nullptr);
-    const std::string line = wideToUtf8(debug.text());
+    const std::string line = wideToUtf8(debug.warnings());
     EXPECT_NE(line.find("Program Files/Lumera/flatdoc.exe"), std::string::npos) << line;
     EXPECT_NE(line.find(std::strerror(EACCES)), std::string::npos) << line;
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    EXPECT_TRUE(debug.text().empty());
 }
 
 // terminate() kills without waiting: the status reads the given code at once and the ended

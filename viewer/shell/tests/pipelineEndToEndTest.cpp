@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace lumera::shell {
@@ -233,7 +234,8 @@ TEST_F(PipelineEndToEndTest, HostileNamesConvertAndRunNothing)
     }
 }
 
-TEST_F(PipelineEndToEndTest, WithoutFlatdocEachQueuedFileLeavesTheListSilently)
+// No box; the failed start is one line on standard error, debug output on or off.
+TEST_F(PipelineEndToEndTest, WithoutFlatdocEachQueuedFileLeavesTheListWithAWarning)
 {
     installFlatdoc(false);
     const std::u16string path = document("orphan.txt", "text\n");
@@ -241,6 +243,10 @@ TEST_F(PipelineEndToEndTest, WithoutFlatdocEachQueuedFileLeavesTheListSilently)
     ASSERT_TRUE(runUntil([&] { return program().pipeline->list().count() == 0; }));
     EXPECT_TRUE(shownEntries().empty());
     EXPECT_TRUE(desktop.messageBoxes.empty());
+    const std::string warnings = platform::wideToUtf8(debug.warnings());
+    EXPECT_TRUE(warnings.starts_with("cannot start ")) << warnings;
+    EXPECT_NE(warnings.find("/Program Files/Lumera/flatdoc.exe: "), std::string::npos) << warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
 }
 
 }  // namespace
