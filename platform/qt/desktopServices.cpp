@@ -6,10 +6,8 @@
 #include "windowMessages.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
-#include <QUrl>
 
 
 namespace lumera::ui {
@@ -49,14 +47,6 @@ public:
         // Message texts come from translation files: shown as they stand, never as markup.
         box.setTextFormat(Qt::PlainText);
         return commandOf(box.exec());
-    }
-
-    bool openWithDefaultHandler(const std::u16string& documentOrAddress) override
-    {
-        const QString text = QString::fromStdU16String(documentOrAddress);
-        const QUrl url = text.contains(QStringLiteral("://")) ? QUrl(text)
-                                                              : QUrl::fromLocalFile(text);
-        return url.isValid() && QDesktopServices::openUrl(url);
     }
 
     void openWithDefaultHandler(const std::u16string& documentOrAddress,

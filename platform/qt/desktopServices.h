@@ -23,11 +23,9 @@ public:
     virtual ~DesktopServices() = default;
     // Shows a modal message box; returns the command of the button chosen (kIdOk...).
     virtual int showMessageBox(const MessageBoxRequest& request) = 0;
-    // Opens a host file or a web address with the desktop's default handler; true as soon as
-    // the handler has been asked.
-    virtual bool openWithDefaultHandler(const std::u16string& documentOrAddress) = 0;
-    // The same, waiting (off the window thread, bounded) for the handler to say whether it
-    // opened it; `reported`, when given, then runs on the window thread.
+    // Opens a host file or a web address with the desktop's default handler, waiting (off the
+    // window thread, bounded) for the handler to say whether it opened it; `reported`, when
+    // given, then runs on the window thread.
     virtual void openWithDefaultHandler(const std::u16string& documentOrAddress,
                                         std::function<void(bool opened)> reported) = 0;
     virtual bool isTrayAvailable() = 0;

@@ -5,6 +5,7 @@
 
 #include "languageState.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,8 +38,11 @@ public:
     // A modal message box with an OK button.
     virtual void showMessage(ui::Window& owner, const std::u16string& text,
                              const std::u16string& caption) = 0;
-    // Opens a device file with the shell's default action; false when the shell reports failure.
-    virtual bool openWithDefaultAction(const std::u16string& devicePath) = 0;
+    // Opens a device file with the shell's default action. When the shell reports failure,
+    // `failed` runs on the window thread with `owner`, if it still exists; that may be after the
+    // call has returned, so what it uses must outlive the call.
+    virtual void openWithDefaultAction(ui::Window& owner, const std::u16string& devicePath,
+                                       std::function<void(ui::Window& owner)> failed) = 0;
 };
 
 }  // namespace lumera::locale

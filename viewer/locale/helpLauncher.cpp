@@ -46,9 +46,10 @@ void showHelp(LocaleHost& host, ui::Window& owner)
         host.showMessage(owner, strings.text(kHelpFileNotFoundString), strings.text(kErrorCaptionString));
         return;
     }
-    if (!host.openWithDefaultAction(*page)) {
-        host.showMessage(owner, strings.text(kHelpStartFailedString), strings.text(kErrorCaptionString));
-    }
+    // The host lives as long as the program; the strings are the program's own.
+    host.openWithDefaultAction(owner, *page, [&host, &strings](ui::Window& stillOwner) {
+        host.showMessage(stillOwner, strings.text(kHelpStartFailedString), strings.text(kErrorCaptionString));
+    });
 }
 
 }  // namespace lumera::locale

@@ -12,7 +12,8 @@ namespace lumera::locale {
 // The first of the four candidate pages that opens for reading, or nothing.
 std::optional<std::u16string> locateHelpPage(LocaleHost& host);
 
-// Opens the page; a message owned by `owner` says when there is none or it cannot be opened.
+// Opens the page; a message owned by `owner` says when there is none, or, once the shell has
+// answered, that it cannot be opened.
 void showHelp(LocaleHost& host, ui::Window& owner);
 
 }  // namespace lumera::locale

@@ -3,14 +3,12 @@
 
 #include "UiStrings.h"
 #include "desktopServices.h"
-#include "guard.h"
+#include "handlerOpen.h"
 #include "makerSettings.h"
 #include "programState.h"
 #include "shellConstants.h"
 
 #include "TextConversion.h"
-
-#include <QPointer>
 
 namespace lumera::shell {
 
@@ -30,23 +28,11 @@ std::u16string onlineHelpAddress()
     return platform::utf8ToWide(kOnlineHelpServerSetting) + kOnlineHelpPath;
 }
 
-// The handler's answer comes later, on the window thread; by then the owner may be gone.
 void openOnlineHelp(ui::Window& owner)
 {
     const std::u16string address = onlineHelpAddress();
-    QPointer<QWidget> ownerWidget(owner.widget());
-    const bool asked = runGuarded("openOnlineHelp", [&] {
-        ui::desktopServices().openWithDefaultHandler(address, [ownerWidget, address](bool opened) {
-            ui::Window* window = ui::Window::fromWidget(ownerWidget.data());
-            if (!opened && window != nullptr && !window->isDestroyed()) {
-                runGuarded("openOnlineHelp", [&] { tellWhereToGo(*window, address); });
-            }
-        });
-        return true;
-    }, false);
-    if (!asked) {
-        tellWhereToGo(owner, address);
-    }
+    openReportingFailure(owner, address, "openOnlineHelp",
+                         [address](ui::Window& stillOwner) { tellWhereToGo(stillOwner, address); });
 }
 
 }  // namespace lumera::shell

@@ -2,7 +2,7 @@
 
 #include "Window.h"
 #include "desktopServices.h"
-#include "guard.h"
+#include "handlerOpen.h"
 #include "helpLauncher.h"
 #include "languageChange.h"
 #include "pipelineHooks.h"
@@ -75,16 +75,16 @@ public:
         ui::desktopServices().showMessageBox(request);
     }
 
-    bool openWithDefaultAction(const std::u16string& devicePath) override
+    void openWithDefaultAction(ui::Window& owner, const std::u16string& devicePath,
+                               std::function<void(ui::Window& owner)> failed) override
     {
         const Program& state = program();
-        if (!state.deviceRoot) {
-            return false;
+        const auto hostPath = state.deviceRoot ? state.deviceRoot->hostPath(devicePath) : std::nullopt;
+        if (!hostPath) {
+            failed(owner);
+            return;
         }
-        const auto hostPath = state.deviceRoot->hostPath(devicePath);
-        return hostPath && runGuarded("open help page", [&] {
-                   return ui::desktopServices().openWithDefaultHandler(hostPath->u16string());
-               }, false);
+        openReportingFailure(owner, hostPath->u16string(), "open help page", std::move(failed));
     }
 };
 }  // namespace

@@ -11,16 +11,6 @@ int RecordingDesktop::showMessageBox(const MessageBoxRequest& request)
     return messageBoxAnswer;
 }
 
-bool RecordingDesktop::openWithDefaultHandler(const std::u16string& documentOrAddress)
-{
-    openedWithDefaultHandler.push_back(documentOrAddress);
-    return openSucceeds;
-}
-
-}  // namespace lumera::ui
-
-namespace lumera::ui {
-
 void RecordingDesktop::openWithDefaultHandler(const std::u16string& documentOrAddress,
                                               std::function<void(bool opened)> reported)
 {

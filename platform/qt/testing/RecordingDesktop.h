@@ -17,7 +17,6 @@ public:
     RecordingDesktop& operator=(const RecordingDesktop&) = delete;
 
     int showMessageBox(const MessageBoxRequest& request) override;
-    bool openWithDefaultHandler(const std::u16string& documentOrAddress) override;
     // Answers openSucceeds on the window thread's next turn, or runs handlerProgram for real.
     void openWithDefaultHandler(const std::u16string& documentOrAddress,
                                 std::function<void(bool opened)> reported) override;

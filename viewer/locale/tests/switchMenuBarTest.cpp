@@ -29,7 +29,8 @@ public:
     void repaintMainWindow() override {}
     void repaint(ui::Window&) override {}
     void showMessage(ui::Window&, const std::u16string&, const std::u16string&) override {}
-    bool openWithDefaultAction(const std::u16string&) override { return false; }
+    void openWithDefaultAction(ui::Window&, const std::u16string&,
+                               std::function<void(ui::Window&)>) override {}
 };
 
 class SwitchMenuBar : public testing::Test {

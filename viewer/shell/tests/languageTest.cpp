@@ -285,6 +285,7 @@ TEST_F(LanguageTest, TheAboutBoxShowsTheTranslatedLabels)
     EXPECT_TRUE(desktop.messageBoxes.empty());
 }
 
+// The shell's answer comes later, on the window thread: the failure box follows it.
 TEST_F(LanguageTest, HelpOpensTheCurrentLanguagesPageElseTheEnglishOne)
 {
     const std::filesystem::path french = std::string(kHelp) + "fre/index.fre.htm";
@@ -296,16 +297,20 @@ TEST_F(LanguageTest, HelpOpensTheCurrentLanguagesPageElseTheEnglishOne)
         const char* name;
         std::vector<std::filesystem::path> pages;
         bool openSucceeds;
+        std::string handlerProgram;  // a real handler process, or none
         std::filesystem::path opened;  // empty: a message instead
         std::u16string message;
         std::u16string caption;
     };
     const Case cases[] = {
-        {"own page", {french, english}, true, french, u"", u""},
-        {"English page", {english}, true, english, u"", u""},
-        {"no page: the French file's text, the English caption", {}, true, {},
+        {"own page", {french, english}, true, "", french, u"", u""},
+        {"English page", {english}, true, "", english, u"", u""},
+        {"no page: the French file's text, the English caption", {}, true, "", {},
          u"Aide introuvable.", u"Error"},
-        {"the shell fails", {french}, false, french, u"Failed to start help.", u"Error"},
+        {"the shell fails", {french}, false, "", french, u"Failed to start help.", u"Error"},
+        {"a handler process that ends with 0", {french}, true, "true", french, u"", u""},
+        {"a handler process that ends with 1", {french}, true, "false", french,
+         u"Failed to start help.", u"Error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,7 +319,9 @@ TEST_F(LanguageTest, HelpOpensTheCurrentLanguagesPageElseTheEnglishOne)
             device.writeFile(page, "<h1>Aide</h1>");
         }
         desktop.openSucceeds = c.openSucceeds;
+        desktop.handlerProgram = c.handlerProgram;
         desktop.openedWithDefaultHandler.clear();
+        desktop.handlerAnswers.clear();
         desktop.messageBoxes.clear();
         main->chooseMenuCommand(kHelpCommand);
         if (c.opened.empty()) {
@@ -322,6 +329,8 @@ TEST_F(LanguageTest, HelpOpensTheCurrentLanguagesPageElseTheEnglishOne)
         } else {
             ASSERT_EQ(desktop.openedWithDefaultHandler.size(), 1u);
             EXPECT_EQ(desktop.openedWithDefaultHandler[0], (device.host() / c.opened).u16string());
+            EXPECT_TRUE(desktop.messageBoxes.empty());  // not before the handler has answered
+            QTRY_COMPARE_WITH_TIMEOUT(desktop.handlerAnswers.size(), std::size_t(1), 10000);
         }
         if (c.message.empty()) {
             EXPECT_TRUE(desktop.messageBoxes.empty());

@@ -1,0 +1,29 @@
+#include "handlerOpen.h"
+
+#include "desktopServices.h"
+#include "guard.h"
+
+#include <QPointer>
+
+namespace lumera::shell {
+
+// By the time the handler answers, the owner may be gone.
+void openReportingFailure(ui::Window& owner, const std::u16string& target, const char* where,
+                          std::function<void(ui::Window& owner)> failed)
+{
+    QPointer<QWidget> ownerWidget(owner.widget());
+    const bool asked = runGuarded(where, [&] {
+        ui::desktopServices().openWithDefaultHandler(target, [ownerWidget, where, failed](bool opened) {
+            ui::Window* window = ui::Window::fromWidget(ownerWidget.data());
+            if (!opened && window != nullptr && !window->isDestroyed()) {
+                runGuarded(where, [&] { failed(*window); });
+            }
+        });
+        return true;
+    }, false);
+    if (!asked) {
+        failed(owner);
+    }
+}
+
+}  // namespace lumera::shell
