@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "commandLine.h"
 #include "conversion.h"
@@ -24,21 +25,29 @@ std::string scratchPath(const char* suffix)
     return folder + suffix;
 }
 
+ConversionOptions optionsFor(const std::uint8_t* data, std::size_t size)
+{
+    unsigned choice = size > 0 ? data[size - 1] : 0;
+    ConversionOptions options;
+    if (choice & 1)
+        options.mode = ConversionMode::metadata;
+    if (choice & 2)
+        options.textOutput = TextOutput::utf8;
+    return options;
+}
+
 }  // namespace
 
 void convertInMemory(const std::uint8_t* data, std::size_t size, const char* extension)
 {
     std::string path = std::string("input.") + extension;
     auto input = ByteStream::overMemory({data, size});
-    MemorySink output;
-    MemorySink properties;
-    // Both text modes, each with and without the properties.
-    for (TextOutput textOutput : {TextOutput::documentBytes, TextOutput::utf8}) {
-        for (ConversionMode mode : {ConversionMode::text, ConversionMode::metadata}) {
-            output.clear();
-            convertDocument(path.c_str(), input.get(), {mode, textOutput}, output, properties);
-        }
-    }
+    // Kept from one input to the next, so that their memory is not allocated again each time.
+    static MemorySink output;
+    static MemorySink properties;
+    output.clear();
+    properties.clear();
+    convertDocument(path.c_str(), input.get(), optionsFor(data, size), output, properties);
 }
 
 void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char* extension)
@@ -49,12 +58,15 @@ void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char*
         std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
-    const char* text[] = {input.c_str(), output.c_str()};
-    runFlatdoc(text);
-    const char* metadata[] = {"-m", input.c_str(), output.c_str()};
-    runFlatdoc(metadata);
-    const char* utf8Metadata[] = {"-u", "-m", input.c_str(), output.c_str()};
-    runFlatdoc(utf8Metadata);
+    ConversionOptions options = optionsFor(data, size);
+    std::vector<const char*> arguments;
+    if (options.mode == ConversionMode::metadata)
+        arguments.push_back("-m");
+    if (options.textOutput == TextOutput::utf8)
+        arguments.push_back("-u");
+    arguments.push_back(input.c_str());
+    arguments.push_back(output.c_str());
+    runFlatdoc(arguments);
     std::remove(input.c_str());
     std::remove(output.c_str());
 }

@@ -1,6 +1,10 @@
 #pragma once
-// Runs a whole conversion, both modes, on bytes under a given extension: in memory (the readers'
-// targets), or through the real command line and files (one target keeps that road covered).
+// Runs a whole conversion on bytes under a given extension: in memory (the readers' targets), or
+// through the real command line and files (one target keeps that road covered).
+//
+// The input's last byte chooses the options, so that one conversion runs per input and the
+// fuzzer explores the modes as it explores the bytes: its bit 0 asks for the properties (-m), its
+// bit 1 for UTF-8 text (-u). The whole input is the document, so a seed still reads as itself.
 
 #include <cstddef>
 #include <cstdint>

@@ -128,7 +128,7 @@ void copyDecodedText(ByteStream& input, TextSink& output, FlushSchedule& schedul
 {
     // The block is read after the bytes carried from the previous one.
     unsigned char block[kMostCarried + kCopyBlockSize];
-    auto text = std::make_unique<char[]>(kMostOutputPerByte * sizeof block);
+    auto text = std::make_unique_for_overwrite<char[]>(kMostOutputPerByte * sizeof block);
     std::size_t carried = 0;
     Encoding encoding = Encoding::utf8OrWindows1252;
     bool first = true;
