@@ -1,35 +1,21 @@
 #pragma once
-// UTF-8 for the text mode that decodes characters: encoding one character, checking one
-// sequence of the input, and cutting text on a character boundary.
+// UTF-8 for the text mode that decodes characters: the shared encoding and checking, and the
+// rule of which characters the text modes drop.
 
-#include <cstddef>
-#include <cstdint>
+#include "utf8Codec.h"
 
 namespace flatdoc {
 
-inline constexpr std::size_t kMostUtf8Bytes = 4;
-inline constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-// Writes the UTF-8 form of `character` into `out` (room for kMostUtf8Bytes) and returns its
-// length; a surrogate or a value past U+10FFFF is written as U+FFFD.
-std::size_t encodeUtf8(char32_t character, char* out);
-
-// What the bytes at the start of `bytes` hold.
-struct Utf8Sequence {
-    enum class Kind { valid, invalid, incomplete } kind;
-    std::size_t length;   // bytes of the sequence (valid), or 1 (invalid)
-    char32_t character;   // the decoded character (valid only)
-};
-
-// Checks the sequence that begins at `bytes[0]` (available > 0): shortest forms only, no
-// surrogates. `incomplete` when the available bytes are a valid beginning of a longer one.
-Utf8Sequence checkUtf8Sequence(const unsigned char* bytes, std::size_t available);
-
-// True when all of `bytes` is valid UTF-8.
-bool isValidUtf8(const unsigned char* bytes, std::size_t length);
-
-// The largest length not above `limit` that ends on a character boundary of the UTF-8 `text`.
-std::size_t utf8BoundaryAtOrBefore(const char* text, std::size_t length, std::size_t limit);
+using unicode::combineSurrogates;
+using unicode::checkUtf8Sequence;
+using unicode::encodeUtf8;
+using unicode::isHighSurrogate;
+using unicode::isLowSurrogate;
+using unicode::isValidUtf8;
+using unicode::kMostUtf8Bytes;
+using unicode::kReplacementCharacter;
+using unicode::Utf8Sequence;
+using unicode::utf8BoundaryAtOrBefore;
 
 // True for a character that the text modes drop: a control character other than CR and LF
 // (C0, DEL and C1).
@@ -37,21 +23,6 @@ inline bool isDroppedControl(char32_t character)
 {
     return (character < 0x20 && character != '\r' && character != '\n') ||
            (character >= 0x7F && character < 0xA0);
-}
-
-inline bool isHighSurrogate(char32_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-inline bool isLowSurrogate(char32_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-inline char32_t combineSurrogates(char32_t high, char32_t low)
-{
-    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
 }
 
 }  // namespace flatdoc

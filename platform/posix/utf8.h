@@ -1,11 +1,13 @@
 #pragma once
-// UTF-8 decoding and encoding, one code point at a time: the one place that knows the encoding.
-// Text conversions and the device root's name mapping build on it.
+// UTF-8 and UTF-16 one code point at a time, over the shared codec: what the text conversions
+// and the device root's name mapping build on.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "utf8Codec.h"
 
 namespace lumera::platform::utf8 {
 
@@ -17,8 +19,8 @@ std::optional<char32_t> decodeNext(std::string_view text, std::size_t& at);
 void appendUtf8(std::string& out, char32_t code);
 void appendUtf16(std::u16string& out, char32_t code);
 
-inline bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-inline bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+using unicode::isHighSurrogate;
+using unicode::isLowSurrogate;
 
 // The code point that starts at wide[at] (a surrogate pair, or one unit, which may be an
 // unpaired surrogate) and moves at past it.
@@ -28,6 +30,6 @@ char32_t nextCodePoint(std::u16string_view wide, std::size_t& at);
 inline constexpr char32_t kStrayByteBase = 0xDC00;
 inline bool isStrayByteEscape(char32_t code) { return code >= 0xDC80 && code <= 0xDCFF; }
 
-inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+using unicode::kReplacementCharacter;
 
 }  // namespace lumera::platform::utf8

@@ -1,8 +1,8 @@
-#include "utf8Text.h"
+#include "utf8Codec.h"
 
 #include <cstring>
 
-namespace flatdoc {
+namespace unicode {
 
 std::size_t encodeUtf8(char32_t character, char* out)
 {
@@ -111,4 +111,4 @@ std::size_t utf8BoundaryAtOrBefore(const char* text, std::size_t length, std::si
     return cut;
 }
 
-}  // namespace flatdoc
+}  // namespace unicode
