@@ -14,6 +14,8 @@ namespace flatdoc::testing {
 Bytes bytesOf(const std::string& text);
 // Each character as a 16-bit little-endian unit.
 Bytes wideBytesOf(const std::string& text);
+// UTF-16 little-endian units of `text`.
+Bytes utf16Bytes(const std::u16string& text);
 Bytes concat(std::initializer_list<Bytes> parts);
 
 struct WordStreamOptions {

@@ -153,17 +153,6 @@ TEST(PowerPointReader, StartFailuresReportExactly)
 // Decoding characters: 16-bit records are UTF-16, 8-bit records Latin-1, written as UTF-8.
 namespace decoded {
 
-// UTF-16 little-endian bytes of `text`.
-Bytes utf16Bytes(const std::u16string& text)
-{
-    Bytes bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
-    return bytes;
-}
-
 Bytes wideAtom(const std::u16string& text)
 {
     return makeRecord(0, 4000, utf16Bytes(text));

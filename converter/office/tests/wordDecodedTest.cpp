@@ -12,16 +12,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Bytes utf16Bytes(const std::u16string& text)
-{
-    Bytes bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
-    return bytes;
-}
-
 WordPieceSpec narrow(const std::string& text)
 {
     return {bytesOf(text), false};
