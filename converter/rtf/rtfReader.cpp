@@ -1,10 +1,12 @@
 #include "rtfReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "../document/coverageHint.h"
 #include "../document/resultCodes.h"
 #include "rtfReaderState.h"
 
@@ -77,6 +79,28 @@ void chooseCharset(RtfReaderState& state)
     }
 }
 
+// 1 for the text bytes that are kept as they are whatever the mode: ASCII other than NUL, white
+// space, braces and backslashes.
+constexpr std::array<unsigned char, 256> kIsPlainTextByte = [] {
+    std::array<unsigned char, 256> table{};
+    for (int byte = 1; byte < 0x80; ++byte)
+        table[byte] = kRtfTextBytes[byte] == textByte;
+    return table;
+}();
+
+// Appends the plain text bytes of block[from, length) while the line has room below its limit;
+// returns where it stopped.
+FLATDOC_UNGUIDED std::int32_t copyPlainText(const unsigned char* block, std::int32_t from,
+                                            std::int32_t length, RtfTextTarget& target)
+{
+    std::int32_t end = std::min(length, from + std::min(kRtfLineLimit, target.capacity - 1) -
+                                            target.count);
+    std::int32_t next = from;
+    while (next < end && kIsPlainTextByte[block[next]])
+        target.text[target.count++] = static_cast<char>(block[next++]);
+    return next;
+}
+
 // Copies the run of text bytes that begins at the current position, each byte one item of the
 // line loop: up to the next brace or backslash, the block's end or the line limit.
 void copyTextRun(Document& document, RtfTextTarget& target)
@@ -86,6 +110,13 @@ void copyTextRun(Document& document, RtfTextTarget& target)
     const std::int32_t length = state.blockLength;
     std::int32_t next = state.position;
     while (next < length && target.count < kRtfLineLimit) {
+        // Plain ASCII, most of a run, is appended as it is unless a double-byte pair waits for
+        // its trail byte; the other bytes are looked at one by one.
+        if (!state.inInfoGroup && !rtfWaitsForTrailByte(state)) {
+            next = copyPlainText(block, next, length, target);
+            if (next == length || target.count >= kRtfLineLimit)
+                break;
+        }
         unsigned char byte = block[next];
         RtfTextByte kind = kRtfTextBytes[byte];
         if (kind == endsRun)
