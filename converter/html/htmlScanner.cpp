@@ -133,7 +133,14 @@ bool Scan::passPlainRun()
     // A run is taken at most one output piece at a time, so that the output stays bounded.
     std::size_t limit = std::min(text_.size(), position_ + kHtmlOutputPiece);
     std::size_t end = position_ + 1;
-    while (end < limit && !isSpecial(text_[end]))
+    // Eight bytes a test while none of them is special: the bulk of a page is plain text.
+    const char* bytes = text_.data();
+    while (end + 8 <= limit &&
+           !(isSpecial(bytes[end]) | isSpecial(bytes[end + 1]) | isSpecial(bytes[end + 2]) |
+             isSpecial(bytes[end + 3]) | isSpecial(bytes[end + 4]) | isSpecial(bytes[end + 5]) |
+             isSpecial(bytes[end + 6]) | isSpecial(bytes[end + 7])))
+        end += 8;
+    while (end < limit && !isSpecial(bytes[end]))
         ++end;
     if (!inTag_)
         state_.output.append(text_.data() + position_, end - position_);
