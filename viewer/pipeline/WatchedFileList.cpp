@@ -31,13 +31,11 @@ int WatchedFileList::findLocked(std::u16string_view path) const
 
 bool WatchedFileList::add(std::u16string_view path)
 {
-    // Only the window thread appends, so no duplicate can slip in between the look-up and the
-    // append.
-    if (find(path) >= 0) {
-        return true;
-    }
     {
         const std::lock_guard lock(listLock_);
+        if (findLocked(path) >= 0) {
+            return true;
+        }
         if (entries_.size() >= kWatchedFileSlots) {
             return false;
         }

@@ -1,6 +1,7 @@
 #include "pathFilter.h"
 
 #include "TextCase.h"
+#include "platformConstants.h"
 
 #include <array>
 #include <string>
@@ -13,7 +14,7 @@ constexpr std::array<std::u16string_view, 5> kExcludedTexts = {
     u"\\pim.vol",
     u"\\windows\\activesync\\",
     u"\\windows\\profiles\\",
-    u"\\lmreq.dat",
+    platform::kRequestFilePath,
 };
 }  // namespace
 

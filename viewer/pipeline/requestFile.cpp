@@ -7,10 +7,9 @@
 namespace lumera::pipeline {
 
 namespace {
-// A path of 259 UTF-16 units takes at most three bytes a unit in UTF-8; one byte more shows
-// that the request is longer than that, and one more holds the terminator.
-constexpr std::size_t kLongestRequestBytes = 3 * platform::kMaxPathCharacters;
-constexpr std::size_t kRequestReadCapacity = kLongestRequestBytes + 2;
+// The longest path's bytes, one more that shows a request longer than that, and one more for
+// the terminator.
+constexpr std::size_t kRequestReadCapacity = platform::kMaxAnsiPathBytes + 2;
 
 // The text of the request: its first line without the line break, cut at a zero byte as the
 // device's string functions would; nothing when it is longer than any path.
@@ -19,7 +18,7 @@ std::optional<std::u16string> requestedPath(std::string line)
     if (const std::size_t end = line.find_first_of(std::string_view("\r\n\0", 3));
         end != std::string::npos) {
         line.resize(end);
-    } else if (line.size() > kLongestRequestBytes) {
+    } else if (line.size() > platform::kMaxAnsiPathBytes) {
         return std::nullopt;
     }
     std::u16string path = platform::ansiPathToWide(line);

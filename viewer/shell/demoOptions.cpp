@@ -165,20 +165,18 @@ void scheduleDemoActions(const DemoOptions& options)
         });
     }
     const std::string screenshot = options.screenshotPath;
+    const auto screenshotThenExit = [screenshot] {
+        if (!screenshot.empty()) {
+            QTimer::singleShot(kScreenshotDelayMs, [screenshot] {
+                takeScreenshot(screenshot);
+                exitNow();
+            });
+        }
+    };
     if (!options.selectName.empty()) {
-        selectWhenConverted(options.selectName, [screenshot] {
-            if (!screenshot.empty()) {
-                QTimer::singleShot(kScreenshotDelayMs, [screenshot] {
-                    takeScreenshot(screenshot);
-                    exitNow();
-                });
-            }
-        });
-    } else if (!screenshot.empty()) {
-        QTimer::singleShot(kScreenshotDelayMs, [screenshot] {
-            takeScreenshot(screenshot);
-            exitNow();
-        });
+        selectWhenConverted(options.selectName, screenshotThenExit);
+    } else {
+        screenshotThenExit();
     }
     if (options.quitAfterMs) {
         QTimer::singleShot(*options.quitAfterMs, [] { exitNow(); });
