@@ -72,7 +72,6 @@ public:
     bool setStringValue(RegistryKey key, std::u16string_view valueName,
                         std::u16string_view data) override;
     bool closeKey(RegistryKey key) override;
-    std::size_t openKeyCount() const { return openKeys_.size(); }
 
 private:
     std::optional<std::u16string> pathOf(RegistryKey key) const;

@@ -73,7 +73,7 @@ std::optional<std::u16string> deviceFormOf(const fs::path& relative)
         if (device.empty() && name == kStateFolderName) {
             return std::nullopt;  // the hidden state folder
         }
-        device = childDevicePath(device.empty() ? u"\\" : device, name);
+        device = childDevicePath(device, name);
     }
     return device.empty() ? std::u16string(u"\\") : device;
 }

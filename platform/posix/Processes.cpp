@@ -180,7 +180,7 @@ public:
             }
             arguments.push_back(std::move(*hostArgument));
         }
-        return spawn(arguments, false);
+        return spawn(std::move(arguments), false);
     }
 
 private:
