@@ -33,8 +33,6 @@ public:
     bool failed() const override { return error_ != 0; }
     // The errno value of the failure, 0 while none.
     int error() const { return error_; }
-    // Bytes buffered and not yet handed to the file.
-    std::size_t buffered() const { return length_; }
 
 private:
     bool writeAll(const char* bytes, std::size_t count);

@@ -94,19 +94,17 @@ std::int32_t codePageOfFont(const RtfCodePages& codePages, std::int32_t font)
     return codePages.document;
 }
 
-// The decoder of a code page, opened once; Windows-1252 stands in for one that is unknown.
+// The decoder of a code page, opened once; Windows-1252 stands in for one that is unknown, which
+// is remembered as unknown so that it is not looked for again at every byte.
 CodePageDecoder* decoderFor(RtfCodePages& codePages, std::int32_t codePage)
 {
     for (auto& [number, decoder] : codePages.decoders)
         if (number == codePage)
-            return decoder.get();
-    auto decoder = CodePageDecoder::open(codePage);
-    if (!decoder && codePage != kWindows1252CodePage)
-        return decoderFor(codePages, kWindows1252CodePage);
-    if (!decoder)
-        return nullptr;
-    codePages.decoders.emplace_back(codePage, std::move(decoder));
-    return codePages.decoders.back().second.get();
+            return decoder || codePage == kWindows1252CodePage
+                       ? decoder.get()
+                       : decoderFor(codePages, kWindows1252CodePage);
+    codePages.decoders.emplace_back(codePage, CodePageDecoder::open(codePage));
+    return decoderFor(codePages, codePage);
 }
 
 }  // namespace
