@@ -31,7 +31,6 @@ std::string resultText(HRESULT result)
 // One loaded handler. Members end in reverse order: the handler, then the library, which is
 // only unloaded when it says it may be.
 struct ContextMenuHost::Handler {
-    std::u16string classIdText;
     std::unique_ptr<platform::Library> library;
     IContextMenu* menu = nullptr;
     UINT firstCommand = 0;
@@ -96,7 +95,6 @@ void ContextMenuHost::loadHandler(const std::u16string& classIdText)
         return;
     }
     auto handler = std::make_unique<Handler>();
-    handler->classIdText = classIdText;
     handler->library = platform::loadLibrary(device_, *libraryName, programFolder_);
     if (handler->library == nullptr) {
         warn_("cannot load " + platform::wideToUtf8(*libraryName) + " for the context-menu handler " + name);

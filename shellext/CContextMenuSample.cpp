@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ComSupport.h"
+#include "utf8Codec.h"
 #include "extensionDevice.h"
 #include "handlerIdentity.h"
 #include "libraryCounts.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr HRESULT kOneItemAdded = 1;
 constexpr HRESULT kNoItemAdded = 0;
 
-bool isHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
 // "Lumera - " and the path, cut at the longest text a menu item holds; a cut that would split
 // a surrogate pair drops its first half too.
 std::u16string itemText(std::u16string_view path)
@@ -33,7 +29,7 @@ std::u16string itemText(std::u16string_view path)
     text += path;
     if (text.size() > platform::kMaxPathCharacters) {
         text.resize(platform::kMaxPathCharacters);
-        if (isHighSurrogate(text.back())) {
+        if (unicode::isHighSurrogate(text.back())) {
             text.pop_back();
         }
     }
