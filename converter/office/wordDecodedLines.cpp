@@ -179,10 +179,40 @@ Taken takeNarrowRun(WordReaderState& state, char* line, std::size_t& lineLength)
     return taken;
 }
 
-bool narrowRunApplies(const WordReaderState& state)
+// Takes the 16-bit units of the current chunk as far as the line goes: ASCII straight into the
+// line (the bulk of most documents), every other unit as takeCharacter takes it.
+Taken takeWideRun(WordReaderState& state, char* line, std::size_t& lineLength)
 {
-    return state.hasNarrowTable && state.chunkIndex < state.chunkLength &&
-           !currentPieceIsWide(state);
+    const std::uint8_t* bytes = state.chunk.data();
+    std::size_t end = state.chunkLength;
+    std::size_t index = state.chunkIndex;
+    std::size_t length = lineLength;
+    Taken taken = Taken::appended;
+    while (taken == Taken::appended && index + 1 < end) {
+        char32_t unit = bytes[index] | (bytes[index + 1] << 8);
+        index += 2;
+        if (unit >= kFirstPrintable && unit < 0x80 && state.pendingHighSurrogate == 0) {
+            line[length++] = static_cast<char>(unit);
+            if (length >= kMaxLineCharacters)
+                taken = Taken::lineFull;
+        } else {
+            taken = takeCharacter(state, unit, line, length);
+        }
+    }
+    state.chunkIndex = index;
+    lineLength = length;
+    return taken;
+}
+
+// Takes what a loop over the current chunk can take; the chunk's end and double-byte code pages
+// are left to the character-by-character road.
+Taken takeRun(WordReaderState& state, char* line, std::size_t& lineLength)
+{
+    if (state.chunkIndex >= state.chunkLength)
+        return Taken::appended;
+    if (currentPieceIsWide(state))
+        return takeWideRun(state, line, lineLength);
+    return state.hasNarrowTable ? takeNarrowRun(state, line, lineLength) : Taken::appended;
 }
 
 }  // namespace
@@ -225,12 +255,10 @@ int readDecodedWordLine(Document& document, WordReaderState& state, char* line)
         taken = takeCharacter(state, carried, line, length);
     }
     while (taken == Taken::appended) {
-        if (narrowRunApplies(state)) {
-            std::size_t before = state.chunkIndex;
-            taken = takeNarrowRun(state, line, length);
-            if (taken != Taken::appended || state.chunkIndex != before)
-                continue;
-        }
+        std::size_t before = state.chunkIndex;
+        taken = takeRun(state, line, length);
+        if (taken != Taken::appended || state.chunkIndex != before)
+            continue;
         char32_t character = nextCharacter(document, state);
         if (character == kNoCharacter) {
             if (length == 0)

@@ -66,7 +66,16 @@ INSTANTIATE_TEST_SUITE_P(Pieces, WordPieces, ::testing::Values(
               {wide(u"a\tb\x07" "c\x0B" "d\x1E" "e\x02\x13" "f\r\rg")}, false,
               {"a b c", "d-e*f", "", "g"}},
     PieceCase{"characterWithAZeroLowByte", {wide(u"\u0100\u4E2D\r")}, false,
-              {"\xC4\x80\xE4\xB8\xAD"}}),
+              {"\xC4\x80\xE4\xB8\xAD"}},
+    PieceCase{"loneHighSurrogateBeforeLetterIsDropped",
+              {wide(u"a\xD83D" "b\xDE00" "c\r")}, false, {"abc"}},
+    // Lines of plain letters, longer than a line and than a chunk of the stream.
+    PieceCase{"asciiParagraphSplitAtTheLineLimit",
+              {wide(std::u16string(6000, u'a') + u"\r")}, false,
+              {std::string(4999, 'a'), std::string(1001, 'a')}},
+    PieceCase{"characterThatDoesNotFitBeginsTheNextLine",
+              {wide(std::u16string(4998, u'a') + u"\u0416b\r")}, false,
+              {std::string(4998, 'a'), "\xD0\x96" "b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WordPieces, LongParagraphIsSplitOnCharacterBoundaries)
