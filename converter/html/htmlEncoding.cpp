@@ -1,41 +1,27 @@
 #include "htmlEncoding.h"
 
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <unicode/ucnv.h>
 
 #include "../document/utf8Text.h"
+#include "htmlPageWindow.h"
 #include "htmlScanner.h"
 
 namespace flatdoc::html {
 
 namespace {
 
+constexpr std::string_view kMetaOpen = "<meta";
+constexpr std::string_view kCharsetName = "charset";
+constexpr std::string_view kBodyOpen = "<body";
+// The most bytes of a charset's name that are read.
+constexpr std::size_t kLongestCharset = 40;
+
 bool isSpace(char byte)
 {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f';
-}
-
-// The value after "charset" at `position` (past "=", spaces and a quote), or empty.
-std::string charsetValueAt(std::string_view text, std::size_t position)
-{
-    while (position < text.size() && isSpace(text[position]))
-        ++position;
-    if (position >= text.size() || text[position] != '=')
-        return {};
-    ++position;
-    while (position < text.size() && isSpace(text[position]))
-        ++position;
-    if (position < text.size() && (text[position] == '"' || text[position] == '\''))
-        ++position;
-    std::string value;
-    while (position < text.size() && value.size() < 40) {
-        char byte = text[position++];
-        if (isSpace(byte) || byte == '"' || byte == '\'' || byte == ';' || byte == '>' ||
-            byte == '/')
-            break;
-        value.push_back(static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte | 0x20 : byte));
-    }
-    return value;
 }
 
 // What a label names as browsers read it: Latin-1 and ASCII labels mean Windows-1252, and a
@@ -50,89 +36,229 @@ std::string browserEncodingOf(const std::string& label)
     return label;
 }
 
-// Converts with the named converter; false when the library does not know the name.
-bool convertWith(const char* name, std::string_view bytes, std::string& utf8)
+bool canConvertFrom(const std::string& name)
 {
     UErrorCode status = U_ZERO_ERROR;
-    UConverter* source = ucnv_open(name, &status);
-    if (U_FAILURE(status)) {
-        ucnv_close(source);
-        return false;
-    }
-    UConverter* target = ucnv_open("UTF-8", &status);
-    utf8.assign(bytes.size() * 3 + 4, '\0');
-    char* out = utf8.data();
-    const char* in = bytes.data();
-    // Bytes the encoding does not map become U+FFFD, as in browsers.
-    ucnv_convertEx(target, source, &out, utf8.data() + utf8.size(), &in, in + bytes.size(),
-                   nullptr, nullptr, nullptr, nullptr, true, true, &status);
-    utf8.resize(U_SUCCESS(status) ? static_cast<std::size_t>(out - utf8.data()) : 0);
-    ucnv_close(target);
-    ucnv_close(source);
+    UConverter* converter = ucnv_open(name.c_str(), &status);
+    ucnv_close(converter);
     return U_SUCCESS(status);
 }
 
-// Where the page's body begins (its end when there is no "<body"): a later <meta> is looked for
-// only in the head before it.
-std::size_t headLength(std::string_view page)
+// Hands the input's bytes from `offset` to `use` piece by piece, while it returns true.
+template <typename Use>
+void readInPieces(ByteStream& input, std::int64_t offset, std::size_t pieceSize, Use use)
 {
-    for (std::size_t at = 0; (at = page.find('<', at)) != std::string_view::npos; ++at)
-        if (matchesAt(page, at, "<body"))
-            return at;
-    return page.size();
+    InputBytes bytes(input, offset);
+    auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
+    while (std::size_t count = bytes.read(piece.get(), pieceSize))
+        if (!use(std::string_view(piece.get(), count)))
+            return;
+}
+
+std::string metaCharsetWithin(ByteStream& input, std::size_t limit, std::size_t pieceSize)
+{
+    MetaCharsetFinder finder(limit);
+    readInPieces(input, 0, pieceSize, [&finder](std::string_view piece) {
+        finder.feed(piece);
+        return !finder.isDone();
+    });
+    return finder.charset();
+}
+
+// Where the page's body begins (no limit when there is no "<body"): a later <meta> is looked
+// for only in the head before it.
+std::size_t headLength(ByteStream& input, std::size_t pieceSize)
+{
+    std::size_t head = std::numeric_limits<std::size_t>::max();
+    std::size_t offset = 0;  // of the piece
+    std::size_t matched = 0;
+    readInPieces(input, 0, pieceSize, [&](std::string_view piece) {
+        for (std::size_t at = 0; at < piece.size(); ++at) {
+            if (matched == 0) {
+                const void* next = std::memchr(piece.data() + at, '<', piece.size() - at);
+                if (!next)
+                    break;
+                at = static_cast<std::size_t>(static_cast<const char*>(next) - piece.data());
+            }
+            if (piece[at] == '<') {
+                matched = 1;
+            } else if (!matchesByte(piece[at], kBodyOpen[matched])) {
+                matched = 0;
+            } else if (++matched == kBodyOpen.size()) {
+                head = offset + at + 1 - kBodyOpen.size();
+                return false;
+            }
+        }
+        offset += piece.size();
+        return true;
+    });
+    return head;
+}
+
+// Whether the input's bytes from `start` are valid UTF-8. Each piece is checked up to its last
+// byte that is not a continuation byte, which a valid sequence never straddles; the bytes from
+// there wait for the next piece.
+bool isValidUtf8From(ByteStream& input, std::int64_t start, std::size_t pieceSize)
+{
+    InputBytes bytes(input, start);
+    auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kMostUtf8Bytes + pieceSize);
+    std::size_t carried = 0;
+    for (;;) {
+        std::size_t count = bytes.read(reinterpret_cast<char*>(buffer.get()) + carried, pieceSize);
+        std::size_t length = carried + count;
+        if (count == 0)
+            return isValidUtf8(buffer.get(), length);
+        std::size_t cut = length;
+        while (cut > 0 && length - cut < kMostUtf8Bytes)
+            if ((buffer[--cut] & 0xC0) != 0x80)
+                break;
+        if (!isValidUtf8(buffer.get(), cut))
+            return false;
+        carried = length - cut;
+        std::memmove(buffer.get(), buffer.get() + cut, carried);
+    }
 }
 
 }  // namespace
 
-std::string findMetaCharset(std::string_view page, std::size_t limit)
+void MetaCharsetFinder::feed(std::string_view bytes)
 {
-    std::string_view text = page.substr(0, std::min(limit, page.size()));
-    for (std::size_t meta = 0; (meta = text.find('<', meta)) != std::string_view::npos; ++meta) {
-        if (!matchesAt(text, meta, "<meta") || meta + 5 >= text.size() ||
-            !(isSpace(text[meta + 5]) || text[meta + 5] == '/'))
-            continue;
-        std::size_t end = text.find('>', meta);
-        std::string_view tag = text.substr(meta, end == std::string_view::npos ? text.npos
-                                                                                : end - meta);
-        for (std::size_t at = 0; at + 7 <= tag.size(); ++at)
-            if (matchesAt(tag, at, "charset"))
-                if (std::string value = charsetValueAt(tag, at + 7); !value.empty())
-                    return value;
+    bytes = bytes.substr(0, std::min(bytes.size(), left_));
+    left_ -= bytes.size();
+    for (char byte : bytes) {
+        if (stage_ == Stage::found)
+            return;
+        take(byte);
     }
-    return {};
 }
 
-std::optional<std::string> decodeHtmlPage(std::string_view& page)
+std::string MetaCharsetFinder::charset() const
 {
-    std::string utf8;
+    // A name cut off by the limit is the name.
+    return stage_ == Stage::found || stage_ == Stage::value ? value_ : std::string();
+}
+
+void MetaCharsetFinder::take(char byte)
+{
+    switch (stage_) {
+    case Stage::text:
+        takeInText(byte);
+        break;
+    case Stage::tag:
+        takeInTag(byte);
+        break;
+    case Stage::beforeEquals:
+        // "charset", blanks, then "="; anything else and the search goes on from that byte.
+        if (byte == '=')
+            stage_ = Stage::afterEquals;
+        else if (!isSpace(byte)) {
+            stage_ = Stage::tag;
+            takeInTag(byte);
+        }
+        break;
+    case Stage::afterEquals:
+        if (isSpace(byte))
+            break;
+        stage_ = Stage::value;
+        if (byte != '"' && byte != '\'')  // one quote may open the value
+            takeInValue(byte);
+        break;
+    case Stage::value:
+        takeInValue(byte);
+        break;
+    case Stage::found:
+        break;
+    }
+}
+
+void MetaCharsetFinder::takeInText(char byte)
+{
+    // "<meta" opens a tag when a blank or "/" follows it.
+    if (matched_ == kMetaOpen.size()) {
+        if (isSpace(byte) || byte == '/') {
+            stage_ = Stage::tag;
+            matched_ = 0;
+            return;
+        }
+        matched_ = 0;
+    }
+    if (matched_ > 0 && matchesByte(byte, kMetaOpen[matched_]))
+        ++matched_;
+    else
+        matched_ = byte == '<' ? 1 : 0;
+}
+
+void MetaCharsetFinder::takeInTag(char byte)
+{
+    if (byte == '>') {
+        stage_ = Stage::text;
+        matched_ = 0;
+        return;
+    }
+    if (matchesByte(byte, kCharsetName[matched_]))
+        ++matched_;
+    else
+        matched_ = matchesByte(byte, kCharsetName[0]) ? 1 : 0;
+    if (matched_ == kCharsetName.size()) {
+        stage_ = Stage::beforeEquals;
+        matched_ = 0;
+    }
+}
+
+void MetaCharsetFinder::takeInValue(char byte)
+{
+    if (isSpace(byte) || byte == '"' || byte == '\'' || byte == ';' || byte == '>' ||
+        byte == '/') {
+        if (!value_.empty()) {
+            stage_ = Stage::found;
+            return;
+        }
+        stage_ = Stage::tag;  // an empty value: the search goes on, and ">" ends the tag
+        takeInTag(byte);
+        return;
+    }
+    value_.push_back(static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte | 0x20 : byte));
+    if (value_.size() == kLongestCharset)
+        stage_ = Stage::found;
+}
+
+std::string findMetaCharset(std::string_view page, std::size_t limit)
+{
+    MetaCharsetFinder finder(limit);
+    finder.feed(page);
+    return finder.charset();
+}
+
+PageEncoding findPageEncoding(ByteStream& input, std::size_t pieceSize)
+{
+    char mark[3] = {};
+    std::string_view start(mark, InputBytes(input, 0).read(mark, sizeof mark));
+    PageEncoding page;
     std::string encoding;
-    if (page.size() >= 3 && page.substr(0, 3) == "\xEF\xBB\xBF") {
-        page.remove_prefix(3);
+    if (start.starts_with("\xEF\xBB\xBF")) {
+        page.start = 3;
         encoding = "utf-8";  // whatever a <meta> says
-    } else if (page.size() >= 2 && page.substr(0, 2) == "\xFF\xFE" &&
-               convertWith("UTF-16LE", page.substr(2), utf8)) {
-        return utf8;
-    } else if (page.size() >= 2 && page.substr(0, 2) == "\xFE\xFF" &&
-               convertWith("UTF-16BE", page.substr(2), utf8)) {
-        return utf8;
+    } else if (start.starts_with("\xFF\xFE") && canConvertFrom("UTF-16LE")) {
+        return {2, "UTF-16LE"};
+    } else if (start.starts_with("\xFE\xFF") && canConvertFrom("UTF-16BE")) {
+        return {2, "UTF-16BE"};
     } else {
-        std::string label = findMetaCharset(page, kMetaPrescanLength);
+        std::string label = metaCharsetWithin(input, kMetaPrescanLength, pieceSize);
         if (label.empty())
-            label = findMetaCharset(page, headLength(page));
+            label = metaCharsetWithin(input, headLength(input, pieceSize), pieceSize);
         if (!label.empty())
             encoding = browserEncodingOf(label);
     }
-    if (!encoding.empty() && encoding != "utf-8" && convertWith(encoding.c_str(), page, utf8))
-        return utf8;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(page.data());
-    if (isValidUtf8(bytes, page.size()))
-        return std::nullopt;
+    if (!encoding.empty() && encoding != "utf-8" && canConvertFrom(encoding))
+        return {page.start, encoding};
+    if (isValidUtf8From(input, page.start, pieceSize))
+        return page;
     // Declared UTF-8 but broken: the broken bytes become U+FFFD, as in browsers.
-    if (encoding == "utf-8" && convertWith("UTF-8", page, utf8))
-        return utf8;
-    if (convertWith("windows-1252", page, utf8))
-        return utf8;
-    return std::nullopt;
+    if (encoding == "utf-8" && canConvertFrom("UTF-8"))
+        return {page.start, "UTF-8"};
+    if (canConvertFrom("windows-1252"))
+        return {page.start, "windows-1252"};
+    return page;
 }
 
 }  // namespace flatdoc::html

@@ -26,6 +26,8 @@ constexpr std::size_t kLongestName = [] {
         longest = std::max(longest, entity.name.size());
     return longest;
 }();
+// The name's letters and the byte after them, which may be its ";".
+static_assert(kLongestName + 1 <= kNamedReferenceReach);
 
 // The rows whose names begin with each ASCII letter: the search looks among those alone.
 struct LetterRange {

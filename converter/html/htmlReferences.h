@@ -7,6 +7,9 @@
 
 namespace flatdoc::html {
 
+// How far past its "&" a reference is looked at, unless it is numeric: its digits have no bound.
+inline constexpr std::size_t kNamedReferenceReach = 40;
+
 // Called on the "&" at `position`: appends the characters of the reference that begins there to
 // `out` and returns its length in bytes; 0 (nothing appended) when no reference begins there.
 std::size_t decodeCharacterReference(std::string_view text, std::size_t position,

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "../document/utf8Text.h"
@@ -52,13 +53,66 @@ bool isAsciiLetter(char byte)
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
 }
 
+bool isBlank(char byte)
+{
+    return byte == ' ' || byte == '\t';
+}
+
+// The index of the first marked byte (all ones) of a word read from memory.
+int firstMarkedByte(std::uint64_t word)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(word) / 8;
+    else
+        return std::countl_zero(word) / 8;
+}
+
+template <char... Ends>
+constexpr std::array<bool, 256> kIsRunEnd = [] {
+    std::array<bool, 256> set{};
+    for (char byte : {Ends...})
+        set[static_cast<unsigned char>(byte)] = true;
+    return set;
+}();
+
+template <char... Ends>
+std::size_t findRunEnd(const char* bytes, std::size_t from, std::size_t limit)
+{
+    // A byte that ends runs is often followed by one that does too: it is told at once.
+    if (from < limit && kIsRunEnd<Ends...>[static_cast<unsigned char>(bytes[from])])
+        return from;
+    using Block = char __attribute__((vector_size(16)));
+    for (; from + sizeof(Block) <= limit; from += sizeof(Block)) {
+        Block block;
+        std::memcpy(&block, bytes + from, sizeof block);
+        Block hits = ((block == Ends) | ...);
+        std::uint64_t low;
+        std::uint64_t high;
+        std::memcpy(&low, &hits, 8);
+        std::memcpy(&high, reinterpret_cast<const char*>(&hits) + 8, 8);
+        if ((low | high) != 0)
+            return from + (low != 0 ? firstMarkedByte(low) : 8 + firstMarkedByte(high));
+    }
+    while (from < limit && ((bytes[from] != Ends) && ...))
+        ++from;
+    return from;
+}
+
+// Bytes that a step normally looks at past its position (the longest is a title): the window
+// slides on before fewer than these are left, so that they are read ahead in one piece.
+constexpr std::size_t kStepLookahead = 512;
+
 class Scan {
 public:
-    explicit Scan(HtmlConverterState& state) : state_(state), text_(state.text) {}
+    Scan(HtmlConverterState& state, PageWindow& window) : state_(state), window_(window) {}
 
     void run()
     {
-        while (position_ < text_.size()) {
+        for (;;) {
+            if (!window_.atEnd() && window_.length() - position_ < kStepLookahead)
+                slideWindow();
+            if (!window_.has(position_))
+                return;
             step();
             if (state_.output.size() >= kHtmlOutputPiece && !state_.handOn())
                 return;
@@ -66,27 +120,49 @@ public:
     }
 
 private:
-    char byteAt(std::size_t position) const { return position < text_.size() ? text_[position] : 0; }
+    std::string_view held() const { return {window_.bytes(), window_.length()}; }
+
+    // The byte at `position`, read into the window when need be; 0 past the end of the page.
+    char byteAt(std::size_t position) { return window_.has(position) ? window_.bytes()[position] : 0; }
+
+    bool matches(std::size_t position, std::string_view pattern)
+    {
+        window_.has(position + pattern.size() - 1);
+        return matchesAt(held(), position, pattern);
+    }
+
+    // The bytes before the position are done with. Only between steps, or where the step holds
+    // no other place in the window.
+    void slideWindow()
+    {
+        window_.dropBefore(position_);
+        position_ = 0;
+    }
 
     // The piece [position, end) is used up: the scan goes on after it.
     void continueAt(std::size_t end)
     {
-        previous_ = text_[end - 1];
+        previous_ = window_.bytes()[end - 1];
         position_ = end;
     }
 
     void consumeOne() { continueAt(position_ + 1); }
 
-    // "<" then `name` in either case, then directly a space or ">"; returns the name's end.
-    std::size_t matchTagName(std::string_view name) const
+    // Where the run from the position ends (the position itself when its byte ends runs): at the first byte that some check of the scan looks
+    // at in the scan's state. Every pattern that begins with "<" matches in 0x1C as well, and
+    // "-->" in CR, by the matching rule. Inside a tag, line breaks and blanks are dropped like the
+    // rest of it whatever follows them, so only the tag's end and the patterns that may begin in
+    // it end a run there.
+    std::size_t runEnd() const
     {
-        char first = byteAt(position_ + 1);
-        if (text_[position_] != '<' || (first != name[0] && (first | 0x20) != name[0]) ||
-            !matchesAt(text_, position_ + 1, name))
-            return 0;
-        std::size_t end = position_ + 1 + name.size();
-        char after = byteAt(end);
-        return end < text_.size() && (after == ' ' || after == '>') ? end : 0;
+        const char* bytes = window_.bytes();
+        std::size_t from = position_;
+        std::size_t limit = window_.length();
+        if (inTag_)
+            return inComment_ ? findRunEnd<'<', '\x1C', '>', '-', '\r'>(bytes, from, limit)
+                              : findRunEnd<'<', '\x1C', '>'>(bytes, from, limit);
+        return inComment_ ? findRunEnd<'\n', '\r', '<', '\x1C', '&', '-'>(bytes, from, limit)
+                          : findRunEnd<'\n', '\r', '<', '\x1C', '&'>(bytes, from, limit);
     }
 
     bool lastEmittedSeparatesWords() const
@@ -96,17 +172,23 @@ private:
     }
 
     void step();
-    bool passPlainRun();
+    void passRun(std::size_t end);
+    void passLineFeed();
+    bool skipBlanksBeforeTag();
+    bool handleMarkup();
     bool handleTitle();
-    bool handleEmittingTag();
-    void handleModeTags();
+    std::size_t matchTagName(std::string_view name);
+    bool handleEmittingTag(unsigned char next);
+    void noteModeTag(unsigned char next);
     bool handleSkippedBlock();
+    void dropThrough(std::string_view closing);
+    void dropRestOfPage();
     bool handleTagOpening();
     bool handleEntity();
-    std::size_t characterLengthAt(std::size_t position) const;
+    std::size_t characterLengthAt(std::size_t position);
 
     HtmlConverterState& state_;
-    std::string_view text_;
+    PageWindow& window_;
     std::size_t position_ = 0;
     char previous_ = 0;
     bool preformatted_ = false;
@@ -115,73 +197,37 @@ private:
     std::string decoded_;  // a character reference's characters
 };
 
-// Bytes that some check of the scan looks at; a run of other bytes is copied (or, inside a tag,
-// dropped) whole. "-" and CR can end a comment, because the matching rule equates them.
-constexpr std::array<bool, 256> kIsSpecial = [] {
-    std::array<bool, 256> table{};
-    for (unsigned char byte : {'\n', '\r', '<', '>', '&', '-', '\x1C'})
-        table[byte] = true;
-    return table;
-}();
-
-bool Scan::passPlainRun()
-{
-    auto isSpecial = [](char byte) { return kIsSpecial[static_cast<unsigned char>(byte)]; };
-    char byte = text_[position_];
-    if (isSpecial(byte) || (previous_ == '\n' && (byte == ' ' || byte == '\t')))
-        return false;
-    // A run is taken at most one output piece at a time, so that the output stays bounded.
-    std::size_t limit = std::min(text_.size(), position_ + kHtmlOutputPiece);
-    std::size_t end = position_ + 1;
-    // Eight bytes a test while none of them is special: the bulk of a page is plain text.
-    const char* bytes = text_.data();
-    while (end + 8 <= limit &&
-           !(isSpecial(bytes[end]) | isSpecial(bytes[end + 1]) | isSpecial(bytes[end + 2]) |
-             isSpecial(bytes[end + 3]) | isSpecial(bytes[end + 4]) | isSpecial(bytes[end + 5]) |
-             isSpecial(bytes[end + 6]) | isSpecial(bytes[end + 7])))
-        end += 8;
-    while (end < limit && !isSpecial(bytes[end]))
-        ++end;
-    if (!inTag_)
-        state_.output.append(text_.data() + position_, end - position_);
-    continueAt(end);
-    return true;
-}
-
 void Scan::step()
 {
-    if (passPlainRun())
-        return;
-    char byte = text_[position_];
-    char next = byteAt(position_ + 1);
-
-    if (byte == '\n' && !preformatted_) {
-        // A bare LF ends a source line, which separates words as a space does: pages written on
-        // systems that break lines with LF alone would otherwise glue the last word of each line
-        // to the first word of the next.
-        if (!inTag_ && !lastEmittedSeparatesWords())
-            state_.emitByte(' ');
-        consumeOne();
-        return;
-    }
-    if (previous_ == '\n' && (byte == ' ' || byte == '\t')) {
-        std::size_t end = position_;
-        while (end < text_.size() && (text_[end] == ' ' || text_[end] == '\t'))
-            ++end;
-        if (byteAt(end) == '<' && end < text_.size()) {
-            continueAt(end);
+    char byte = window_.bytes()[position_];
+    // Inside a tag the blanks after a line break are dropped whether a tag follows them or not.
+    if (inTag_ || !(previous_ == '\n' && isBlank(byte))) {
+        if (std::size_t end = runEnd(); end > position_) {
+            passRun(end);
             return;
         }
     }
-    // Every pattern below starts with "<", which the matching rule also finds in byte 0x1C.
-    if (byte == '<' || byte == 0x1C) {
-        if (handleTitle() || handleEmittingTag())
+    switch (byte) {
+    case '\n':
+        if (!preformatted_) {
+            passLineFeed();
             return;
-        handleModeTags();
-        if (handleSkippedBlock() || handleTagOpening())
+        }
+        break;
+    case ' ':
+    case '\t':
+        if (skipBlanksBeforeTag())
             return;
+        break;
+    case '<':
+    case '\x1C':
+        if (handleMarkup())
+            return;
+        break;
+    default:
+        break;
     }
-    if (inComment_ && matchesAt(text_, position_, kCommentClose)) {
+    if (inComment_ && matches(position_, kCommentClose)) {
         state_.emitByte('\n');
         inComment_ = false;
         continueAt(position_ + kCommentClose.size());
@@ -198,7 +244,7 @@ void Scan::step()
     }
     if (byte == '&' && handleEntity())
         return;
-    if (byte == '\r' && next == '\n') {
+    if (byte == '\r' && byteAt(position_ + 1) == '\n') {
         state_.emitByte('\n');
         continueAt(position_ + 2);
         return;
@@ -207,18 +253,79 @@ void Scan::step()
     consumeOne();
 }
 
+void Scan::passRun(std::size_t end)
+{
+    if (!inTag_) {
+        state_.output.append(window_.bytes() + position_, end - position_);
+        continueAt(end);
+    } else if (end < window_.length() && window_.bytes()[end] == '>') {
+        // The tag's end, which nothing else can match here: dropped with the rest.
+        inTag_ = false;
+        continueAt(end + 1);
+    } else {
+        continueAt(end);
+    }
+}
+
+void Scan::passLineFeed()
+{
+    // A bare LF ends a source line, which separates words as a space does: pages written on
+    // systems that break lines with LF alone would otherwise glue the last word of each line
+    // to the first word of the next.
+    if (!inTag_ && !lastEmittedSeparatesWords())
+        state_.emitByte(' ');
+    consumeOne();
+}
+
+bool Scan::skipBlanksBeforeTag()
+{
+    if (previous_ != '\n')
+        return false;
+    // The run has no bound: the window holds it whole until its end is seen.
+    std::size_t end = position_;
+    while (isBlank(byteAt(end)))
+        ++end;
+    if (byteAt(end) != '<')
+        return false;
+    continueAt(end);
+    return true;
+}
+
+bool Scan::handleMarkup()
+{
+    // Every pattern that begins with "<" is told apart by the byte after it, in either case.
+    auto next = static_cast<unsigned char>(byteAt(position_ + 1) | 0x20);
+    switch (next) {
+    case 't':
+        if (handleTitle())
+            return true;
+        break;
+    case 's':
+    case 'x':
+        if (handleSkippedBlock())
+            return true;
+        break;
+    default:
+        if (handleEmittingTag(next))
+            return true;
+        noteModeTag(next);
+        break;
+    }
+    return handleTagOpening();
+}
+
 bool Scan::handleTitle()
 {
-    if (!matchesAt(text_, position_, kTitleOpen))
+    if (!matches(position_, kTitleOpen))
         return false;
     std::size_t start = position_ + kTitleOpen.size();
     state_.title.clear();
     for (std::size_t looking = start;; ++looking) {
-        if (looking >= text_.size()) {
-            position_ = text_.size();  // no closing tag: the collected bytes are dropped
+        if (!window_.has(looking)) {
+            position_ = window_.length();  // no closing tag: the collected bytes are dropped
             return true;
         }
-        if (matchesAt(text_, looking, kTitleClose)) {
+        if (matches(looking, kTitleClose)) {
             state_.emitString(kTitleHeading);
             state_.emitString(state_.title);
             state_.emitByte('\n');
@@ -236,22 +343,34 @@ bool Scan::handleTitle()
             continueAt(looking + length);
             return true;
         }
-        state_.title.append(text_.substr(looking, length));
+        state_.title.append(window_.bytes() + looking, length);
         looking += length - 1;
     }
 }
 
-std::size_t Scan::characterLengthAt(std::size_t position) const
+std::size_t Scan::characterLengthAt(std::size_t position)
 {
-    Utf8Sequence sequence = checkUtf8Sequence(
-        reinterpret_cast<const unsigned char*>(text_.data()) + position, text_.size() - position);
+    window_.has(position + kMostUtf8Bytes - 1);
+    Utf8Sequence sequence =
+        checkUtf8Sequence(reinterpret_cast<const unsigned char*>(window_.bytes()) + position,
+                          window_.length() - position);
     return sequence.kind == Utf8Sequence::Kind::valid ? sequence.length : 1;
 }
 
-bool Scan::handleEmittingTag()
+// "<" then `name` in either case, then directly a space or ">"; returns the name's end.
+std::size_t Scan::matchTagName(std::string_view name)
 {
-    auto next = static_cast<unsigned char>(byteAt(position_ + 1) | 0x20);
-    for (std::uint32_t rows = kTagRowsByFirstByte[next]; rows != 0; rows &= rows - 1) {
+    if (window_.bytes()[position_] != '<' || !matches(position_ + 1, name))
+        return 0;
+    std::size_t end = position_ + 1 + name.size();
+    char after = byteAt(end);
+    return after == ' ' || after == '>' ? end : 0;
+}
+
+bool Scan::handleEmittingTag(unsigned char next)
+{
+    auto afterNext = static_cast<unsigned char>(next == '/' ? byteAt(position_ + 2) : 0);
+    for (std::uint32_t rows = kTagRowIndex.rowsAt(next, afterNext); rows != 0; rows &= rows - 1) {
         const TagRow& row = kTagRows[static_cast<std::size_t>(std::countr_zero(rows))];
         if (std::size_t end = matchTagName(row.name)) {
             bool bullet = row.emits == kListBullet;
@@ -264,16 +383,16 @@ bool Scan::handleEmittingTag()
     return false;
 }
 
-void Scan::handleModeTags()
+void Scan::noteModeTag(unsigned char next)
 {
     // These need their exact form; the tags themselves are then dropped like any other tag.
-    if (matchesAt(text_, position_, kBlockquoteOpen))
+    if (next == 'b' && matches(position_, kBlockquoteOpen))
         state_.quoteIndent = true;
-    else if (matchesAt(text_, position_, kBlockquoteClose))
+    else if (next == '/' && matches(position_, kBlockquoteClose))
         state_.quoteIndent = false;
-    else if (matchesAt(text_, position_, kPreOpen))
+    else if (next == 'p' && matches(position_, kPreOpen))
         preformatted_ = true;
-    else if (matchesAt(text_, position_, kPreClose))
+    else if (next == '/' && matches(position_, kPreClose))
         preformatted_ = false;
 }
 
@@ -283,24 +402,45 @@ bool Scan::handleSkippedBlock()
         std::size_t nameEnd = matchTagName(name);
         if (!nameEnd)
             continue;
-        std::string closing = "</" + std::string(name) + ">";
-        for (std::size_t looking = nameEnd + 1; looking < text_.size(); ++looking) {
-            if (matchesAt(text_, looking, closing)) {
-                inTag_ = false;
-                continueAt(looking + closing.size());
-                return true;
-            }
-        }
-        position_ = text_.size();  // never closed: the rest of the page is dropped
+        position_ = nameEnd + 1;
+        dropThrough("</" + std::string(name) + ">");
         return true;
     }
     return false;
 }
 
+// Drops the bytes from the position up to the end of the first match of `closing`, or the rest of
+// the page when there is none. The window slides on as the search goes, so that a block of any
+// length takes no more room than the closing tag.
+void Scan::dropThrough(std::string_view closing)
+{
+    for (;; ++position_) {
+        if (position_ + closing.size() > window_.length() && !window_.atEnd())
+            slideWindow();
+        if (!window_.has(position_ + closing.size() - 1)) {
+            dropRestOfPage();  // never closed
+            return;
+        }
+        if (matchesAt(held(), position_, closing)) {
+            inTag_ = false;
+            continueAt(position_ + closing.size());
+            return;
+        }
+    }
+}
+
+void Scan::dropRestOfPage()
+{
+    do {
+        position_ = window_.length();
+        slideWindow();
+    } while (window_.has(0));
+}
+
 bool Scan::handleTagOpening()
 {
     char next = byteAt(position_ + 1);
-    if (text_[position_] != '<' || next == 0)
+    if (window_.bytes()[position_] != '<' || next == 0)
         return false;
     if (isAsciiLetter(next) || next == '/' || next == '?') {
         inTag_ = true;
@@ -309,7 +449,7 @@ bool Scan::handleTagOpening()
     }
     if (next != '!')
         return false;
-    if (matchesAt(text_, position_, kCommentOpen)) {
+    if (matches(position_, kCommentOpen)) {
         inComment_ = true;
         state_.emitString(kCommentHeading);
         continueAt(position_ + kCommentOpen.size());
@@ -323,7 +463,15 @@ bool Scan::handleTagOpening()
 bool Scan::handleEntity()
 {
     if (state_.utf8) {
-        std::size_t length = decodeCharacterReference(text_, position_, decoded_);
+        // A named reference is bounded, a numeric one's digits are not: the window is read on
+        // until the reference ends inside it.
+        window_.has(position_ + kNamedReferenceReach);
+        std::size_t length = decodeCharacterReference(held(), position_, decoded_);
+        while (length > 0 && position_ + length >= window_.length() && !window_.atEnd()) {
+            decoded_.clear();
+            window_.has(window_.length());
+            length = decodeCharacterReference(held(), position_, decoded_);
+        }
         if (length == 0)
             return false;
         state_.emitString(decoded_);
@@ -332,7 +480,7 @@ bool Scan::handleEntity()
         return true;
     }
     for (const EntityRow& row : kEntityRows) {
-        if (matchesAt(text_, position_, row.entity)) {
+        if (matches(position_, row.entity)) {
             state_.emitString(row.emits);
             continueAt(position_ + row.entity.size());
             return true;
@@ -343,10 +491,10 @@ bool Scan::handleEntity()
 
 }  // namespace
 
-void convertHtmlText(HtmlConverterState& state)
+void convertHtmlText(HtmlConverterState& state, PageWindow& page)
 {
     try {
-        Scan(state).run();
+        Scan(state, page).run();
     } catch (const std::bad_alloc&) {
         // The text emitted so far is kept and written.
     }

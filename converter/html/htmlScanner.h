@@ -1,27 +1,31 @@
 #pragma once
 // The forward scan from an HTML page to plain 8-bit text, or, decoding characters, from the page
-// in UTF-8 to UTF-8 text.
+// in UTF-8 to UTF-8 text. The page streams through a window; the scan keeps no more of it.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "../document/TextSink.h"
+#include "htmlPageWindow.h"
 
 namespace flatdoc::html {
 
-// A pattern matches when it lies inside the text and every text byte equals its pattern byte,
-// or does so with bit 0x20 set: patterns are lower case, so letters match in either case.
+// A text byte matches a pattern byte when it equals it, or does so with bit 0x20 set: patterns
+// are lower case, so letters match in either case.
+inline bool matchesByte(char byte, char wanted)
+{
+    return byte == wanted || static_cast<char>(byte | 0x20) == wanted;
+}
+
+// A pattern matches when it lies inside the text and every text byte matches its pattern byte.
 inline bool matchesAt(std::string_view text, std::size_t position, std::string_view pattern)
 {
     if (position > text.size() || pattern.size() > text.size() - position)
         return false;
-    for (std::size_t index = 0; index < pattern.size(); ++index) {
-        unsigned char byte = static_cast<unsigned char>(text[position + index]);
-        unsigned char wanted = static_cast<unsigned char>(pattern[index]);
-        if (byte != wanted && (byte | 0x20) != wanted)
+    for (std::size_t index = 0; index < pattern.size(); ++index)
+        if (!matchesByte(text[position + index], pattern[index]))
             return false;
-    }
     return true;
 }
 
@@ -30,7 +34,6 @@ inline constexpr std::size_t kHtmlOutputPiece = 64 * 1024;
 
 struct HtmlConverterState {
     std::string inputName = "\\test.htm";
-    std::string_view text;
     std::string output;       // emitted and not yet handed on
     TextSink* sink = nullptr;  // null: the whole result stays in `output`
     bool quoteIndent = false;
@@ -49,8 +52,8 @@ private:
     int lastHandedOn_ = -1;
 };
 
-// Scans `state.text` into `state.output`, handing it on to the sink in pieces. Should memory run
+// Scans the page into `state.output`, handing it on to the sink in pieces. Should memory run
 // out, or the sink fail, the scan stops there; the output keeps what was emitted so far.
-void convertHtmlText(HtmlConverterState& state);
+void convertHtmlText(HtmlConverterState& state, PageWindow& page);
 
 }  // namespace flatdoc::html

@@ -29,20 +29,33 @@ inline constexpr std::array kTagRows{
     TagRow{"/br", "\n"},
 };
 
-// For each byte with bit 0x20 set, the rows whose name begins with it, as a bit per row (row 0
-// the lowest). Every name begins with a byte that has the bit set (a lower-case letter or "/"),
-// so by the matching rule only these rows can match where that byte follows "<" with the bit
-// set or not; the bits keep the rows' order.
-inline constexpr std::array<std::uint32_t, 256> kTagRowsByFirstByte = [] {
-    static_assert(kTagRows.size() <= 32);
-    std::array<std::uint32_t, 256> rows{};
-    for (std::size_t row = 0; row < kTagRows.size(); ++row) {
-        auto first = static_cast<unsigned char>(kTagRows[row].name[0]);
-        if ((first | 0x20) != first)
-            throw "a tag name must begin with a byte that has bit 0x20 set";
-        rows[first] |= std::uint32_t{1} << row;
+// The rows whose name can match after "<", as a bit per row (row 0 the lowest; the bits keep the
+// rows' order): by the byte after "<", or for a closing tag by the byte after "</", each with bit
+// 0x20 set. Every name begins with a byte that has the bit set (a lower-case letter or "/"), and
+// so does the letter after a "/", so by the matching rule only these rows can match there.
+struct TagRowIndex {
+    std::array<std::uint32_t, 256> opening{};
+    std::array<std::uint32_t, 256> closing{};
+
+    std::uint32_t rowsAt(unsigned char first, unsigned char second) const
+    {
+        return first == '/' ? closing[second | 0x20] : opening[first | 0x20];
     }
-    return rows;
+};
+
+inline constexpr TagRowIndex kTagRowIndex = [] {
+    static_assert(kTagRows.size() <= 32);
+    auto hasCaseBit = [](unsigned char byte) { return (byte | 0x20) == byte; };
+    TagRowIndex index;
+    for (std::size_t row = 0; row < kTagRows.size(); ++row) {
+        std::string_view name = kTagRows[row].name;
+        bool closing = name[0] == '/';
+        auto key = static_cast<unsigned char>(name[closing ? 1 : 0]);
+        if (!hasCaseBit(name[0]) || !hasCaseBit(key))
+            throw "a tag name must begin with bytes that have bit 0x20 set";
+        (closing ? index.closing : index.opening)[key] |= std::uint32_t{1} << row;
+    }
+    return index;
 }();
 
 // Blocks whose content is dropped up to their closing tag, tried in this order.

@@ -1,13 +1,12 @@
 #include "htmlToText.h"
 
-#include <cstdio>
-#include <cstring>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
 
-#include "htmlEncoding.h"
+#include "htmlDecoding.h"
 #include "htmlScanner.h"
 
 namespace flatdoc {
@@ -19,54 +18,47 @@ constexpr std::size_t kOutputSlack = 4096;
 
 }  // namespace
 
-std::string convertHtmlPage(std::string_view page, std::string_view diagnosticName)
+std::string convertHtmlPage(std::string_view page, std::string_view diagnosticName,
+                            std::size_t windowSize)
 {
+    auto input = ByteStream::overMemory(
+        {reinterpret_cast<const unsigned char*>(page.data()), page.size()});
+    html::InputBytes bytes(*input, 0);
+    html::PageWindow window(bytes, windowSize);
     html::HtmlConverterState state;
     state.inputName = diagnosticName;
-    state.text = page.substr(0, std::min(page.find('\0'), page.size()));
-    state.output.reserve(state.text.size() + kOutputSlack);
-    html::convertHtmlText(state);
+    state.output.reserve(page.size() + kOutputSlack);
+    html::convertHtmlText(state, window);
     return std::move(state.output);
 }
 
-bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput)
+bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput,
+                      std::size_t windowSize)
 {
-    // The page is held whole: a skipped block's closing tag may lie anywhere after it. The
-    // result is handed on in pieces as the scan goes, so it never is.
-    std::unique_ptr<char[]> page;
-    auto size = static_cast<std::size_t>(input.size());
+    html::HtmlConverterState state;
+    state.sink = &output;
+    // Decoding characters, the scan reads the page's text in UTF-8, and only a NUL character
+    // ends it (a UTF-16 page is full of NUL bytes).
+    state.utf8 = textOutput == TextOutput::utf8;
+    std::unique_ptr<html::PageSource> page;
+    std::optional<html::PageWindow> window;
     try {
-        page = std::make_unique_for_overwrite<char[]>(size + 1);
+        if (state.utf8)
+            page = html::openPageText(input, windowSize);
+        else
+            page = std::make_unique<html::InputBytes>(input, 0);
+        window.emplace(*page, windowSize);
     } catch (const std::exception&) {
         return false;
     }
-    size = input.readAt(0, page.get(), size);
-    html::HtmlConverterState state;
-    std::string_view bytes(page.get(), size);
-    // Decoding characters, the page is converted to UTF-8 first; the scan then reads UTF-8, and
-    // only a NUL character ends it (a UTF-16 page is full of NUL bytes).
-    std::optional<std::string> decoded;
-    if (textOutput == TextOutput::utf8) {
-        try {
-            decoded = html::decodeHtmlPage(bytes);
-        } catch (const std::exception&) {
-            return false;
-        }
-        if (decoded) {
-            page.reset();
-            bytes = *decoded;
-        }
-        state.utf8 = true;
-    }
-    state.text = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
-    state.sink = &output;
     try {
-        state.output.reserve(std::min(state.text.size(), html::kHtmlOutputPiece) + kOutputSlack);
+        auto size = static_cast<std::size_t>(input.size());
+        state.output.reserve(std::min(size, html::kHtmlOutputPiece) + kOutputSlack);
     } catch (const std::exception&) {
         std::fputs("cannot alloc output buffer.\n", stderr);
         return false;
     }
-    html::convertHtmlText(state);
+    html::convertHtmlText(state, *window);
     state.handOn();
     output.flush();
     return true;

@@ -1,5 +1,6 @@
 #pragma once
-// HTML to text: the whole page in memory, turned into plain text by one forward scan.
+// HTML to text: the page streamed through a window and turned into plain text by one forward
+// scan.
 
 #include <string>
 #include <string_view>
@@ -7,17 +8,21 @@
 #include "../document/ByteStream.h"
 #include "../document/TextSink.h"
 #include "../document/textOutput.h"
+#include "htmlPageWindow.h"
 
 namespace flatdoc {
 
 // The HTML step of the fall-back, for an input whose name has an HTML extension: converts the
 // whole input into `output`. True when the conversion ran (whether or not the output could be
-// written); false when the printable-character copy is to run instead.
+// written); false when the printable-character copy is to run instead. `windowSize` is how much
+// of the page is held at once (tests make it small).
 bool convertHtmlInput(ByteStream& input, TextSink& output,
-                      TextOutput textOutput = TextOutput::documentBytes);
+                      TextOutput textOutput = TextOutput::documentBytes,
+                      std::size_t windowSize = html::kPageWindowSize);
 
 // Converts a page (up to its first NUL byte) and returns the text. `diagnosticName` is the name
 // shown in the title diagnostic on standard error.
-std::string convertHtmlPage(std::string_view page, std::string_view diagnosticName = "\\test.htm");
+std::string convertHtmlPage(std::string_view page, std::string_view diagnosticName = "\\test.htm",
+                            std::size_t windowSize = html::kPageWindowSize);
 
 }  // namespace flatdoc

@@ -1,0 +1,16 @@
+#pragma once
+// The page's text in UTF-8, for the scan that decodes characters.
+
+#include <memory>
+
+#include "../document/ByteStream.h"
+#include "htmlPageWindow.h"
+
+namespace flatdoc::html {
+
+// Finds the page's encoding (htmlEncoding.h), then gives its text as UTF-8: the bytes
+// themselves when they are UTF-8, else converted piece by piece, `pieceSize` bytes of the input
+// at a time; the converter keeps a character that a piece's end cuts whole.
+std::unique_ptr<PageSource> openPageText(ByteStream& input, std::size_t pieceSize);
+
+}  // namespace flatdoc::html

@@ -1,0 +1,59 @@
+#include "htmlPageWindow.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace flatdoc::html {
+
+InputBytes::InputBytes(ByteStream& input, std::int64_t offset)
+    : input_(input), left_(std::max<std::int64_t>(input.size() - offset, 0))
+{
+    input_.seek(offset);
+}
+
+std::size_t InputBytes::read(char* destination, std::size_t count)
+{
+    // A file that grows while it is read ends where it ended when it was opened.
+    count = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), left_));
+    std::size_t got = count > 0 ? input_.read(destination, count) : 0;
+    left_ -= static_cast<std::int64_t>(got);
+    return got;
+}
+
+PageWindow::PageWindow(PageSource& source, std::size_t capacity)
+    : source_(source),
+      buffer_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(capacity, 1))),
+      capacity_(std::max<std::size_t>(capacity, 1))
+{
+}
+
+void PageWindow::dropBefore(std::size_t offset)
+{
+    std::memmove(buffer_.get(), buffer_.get() + offset, length_ - offset);
+    length_ -= offset;
+}
+
+bool PageWindow::readUpTo(std::size_t offset)
+{
+    while (!ended_ && offset >= length_) {
+        if (length_ == capacity_) {
+            std::size_t capacity = std::max(capacity_ * 2, offset + 1);
+            auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+            std::memcpy(buffer.get(), buffer_.get(), length_);
+            buffer_ = std::move(buffer);
+            capacity_ = capacity;
+        }
+        char* fresh = buffer_.get() + length_;
+        std::size_t count = source_.read(fresh, capacity_ - length_);
+        if (const void* nul = std::memchr(fresh, '\0', count)) {
+            count = static_cast<std::size_t>(static_cast<const char*>(nul) - fresh);
+            ended_ = true;
+        }
+        if (count == 0)
+            ended_ = true;
+        length_ += count;
+    }
+    return offset < length_;
+}
+
+}  // namespace flatdoc::html
