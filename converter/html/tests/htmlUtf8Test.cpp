@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Encodings, HtmlUtf8, testing::Values(
     PageCase{"metaPastThePrescanAsBrowsersSwitchToIt",
              std::string(2000, ' ') + "<meta charset=\"windows-1251\">" + kPrivet1251,
              std::string(2000, ' ') + kPrivet},
+    PageCase{"metaPastThePrescanInTheBodyIsNotLookedAt",
+             "<body>" + std::string(2000, ' ') + "<meta charset=\"windows-1251\">" + kPrivet1251,
+             std::string(2000, ' ') + "\xC3\x8F\xC3\xB0\xC3\xA8\xC3\xA2\xC3\xA5\xC3\xB2"},
     PageCase{"latin1LabelMeansWindows1252", "<meta charset=iso-8859-1>\x80", "\xE2\x82\xAC"},
     PageCase{"undeclaredInvalidUtf8IsWindows1252", "caf\xE9 \x93q\x94",
              "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D"},
@@ -137,6 +140,10 @@ TEST(HtmlMetaCharset, FoundInEitherFormWithinTheLimit)
     EXPECT_EQ(flatdoc::html::findMetaCharset("<p charset=x><metadata charset=y>", 1024), "");
     EXPECT_EQ(flatdoc::html::findMetaCharset(std::string(1030, ' ') + "<meta charset=x>", 1024),
               "");
+    // The limit cuts a name as the end of the page would.
+    EXPECT_EQ(flatdoc::html::findMetaCharset("<meta charset=windows-1251>", 20), "window");
+    EXPECT_EQ(flatdoc::html::findMetaCharset("<meta charset=\"\" charset=koi8-r>", 1024),
+              "koi8-r");
 }
 
 }  // namespace
