@@ -109,7 +109,7 @@ public:
     void run()
     {
         for (;;) {
-            if (!window_.atEnd() && window_.length() - position_ < kStepLookahead)
+            if (needsToSlide())
                 slideWindow();
             if (!window_.has(position_))
                 return;
@@ -129,6 +129,11 @@ private:
     {
         window_.has(position + pattern.size() - 1);
         return matchesAt(held(), position, pattern);
+    }
+
+    bool needsToSlide() const
+    {
+        return window_.length() - position_ < kStepLookahead && !window_.atEnd();
     }
 
     // The bytes before the position are done with. Only between steps, or where the step holds
@@ -172,14 +177,14 @@ private:
     }
 
     void step();
-    void passRun(std::size_t end);
+    bool passRun(std::size_t end);
     void passLineFeed();
     bool skipBlanksBeforeTag();
     bool handleMarkup();
     bool handleTitle();
     std::size_t matchTagName(std::string_view name);
-    bool handleEmittingTag(unsigned char next);
-    void noteModeTag(unsigned char next);
+    bool handleEmittingTag(bool closing, unsigned char letter);
+    void noteModeTag(bool closing, unsigned char letter);
     bool handleSkippedBlock();
     void dropThrough(std::string_view closing);
     void dropRestOfPage();
@@ -203,8 +208,11 @@ void Scan::step()
     // Inside a tag the blanks after a line break are dropped whether a tag follows them or not.
     if (inTag_ || !(previous_ == '\n' && isBlank(byte))) {
         if (std::size_t end = runEnd(); end > position_) {
-            passRun(end);
-            return;
+            // The byte that ended the run is looked at in the same step, unless the window is to
+            // slide first.
+            if (!passRun(end) || needsToSlide())
+                return;
+            byte = window_.bytes()[position_];
         }
     }
     switch (byte) {
@@ -253,18 +261,20 @@ void Scan::step()
     consumeOne();
 }
 
-void Scan::passRun(std::size_t end)
+// Passes the run [position, end): true when the scan then stands on the byte that ended it.
+bool Scan::passRun(std::size_t end)
 {
+    bool endedByByte = end < window_.length();
     if (!inTag_) {
         state_.output.append(window_.bytes() + position_, end - position_);
-        continueAt(end);
-    } else if (end < window_.length() && window_.bytes()[end] == '>') {
+    } else if (endedByByte && window_.bytes()[end] == '>') {
         // The tag's end, which nothing else can match here: dropped with the rest.
         inTag_ = false;
         continueAt(end + 1);
-    } else {
-        continueAt(end);
+        return false;
     }
+    continueAt(end);
+    return endedByByte;
 }
 
 void Scan::passLineFeed()
@@ -293,7 +303,8 @@ bool Scan::skipBlanksBeforeTag()
 
 bool Scan::handleMarkup()
 {
-    // Every pattern that begins with "<" is told apart by the byte after it, in either case.
+    // Every pattern that begins with "<" is told apart by the byte after it, or for a closing tag
+    // by the one after "</", in either case.
     auto next = static_cast<unsigned char>(byteAt(position_ + 1) | 0x20);
     switch (next) {
     case 't':
@@ -305,11 +316,14 @@ bool Scan::handleMarkup()
         if (handleSkippedBlock())
             return true;
         break;
-    default:
-        if (handleEmittingTag(next))
+    default: {
+        bool closing = next == '/';
+        auto letter = static_cast<unsigned char>(closing ? byteAt(position_ + 2) | 0x20 : next);
+        if (handleEmittingTag(closing, letter))
             return true;
-        noteModeTag(next);
+        noteModeTag(closing, letter);
         break;
+    }
     }
     return handleTagOpening();
 }
@@ -367,10 +381,10 @@ std::size_t Scan::matchTagName(std::string_view name)
     return after == ' ' || after == '>' ? end : 0;
 }
 
-bool Scan::handleEmittingTag(unsigned char next)
+bool Scan::handleEmittingTag(bool closing, unsigned char letter)
 {
-    auto afterNext = static_cast<unsigned char>(next == '/' ? byteAt(position_ + 2) : 0);
-    for (std::uint32_t rows = kTagRowIndex.rowsAt(next, afterNext); rows != 0; rows &= rows - 1) {
+    const auto& index = closing ? kTagRowIndex.closing : kTagRowIndex.opening;
+    for (std::uint32_t rows = index[letter]; rows != 0; rows &= rows - 1) {
         const TagRow& row = kTagRows[static_cast<std::size_t>(std::countr_zero(rows))];
         if (std::size_t end = matchTagName(row.name)) {
             bool bullet = row.emits == kListBullet;
@@ -383,17 +397,13 @@ bool Scan::handleEmittingTag(unsigned char next)
     return false;
 }
 
-void Scan::noteModeTag(unsigned char next)
+void Scan::noteModeTag(bool closing, unsigned char letter)
 {
     // These need their exact form; the tags themselves are then dropped like any other tag.
-    if (next == 'b' && matches(position_, kBlockquoteOpen))
-        state_.quoteIndent = true;
-    else if (next == '/' && matches(position_, kBlockquoteClose))
-        state_.quoteIndent = false;
-    else if (next == 'p' && matches(position_, kPreOpen))
-        preformatted_ = true;
-    else if (next == '/' && matches(position_, kPreClose))
-        preformatted_ = false;
+    if (letter == 'b' && matches(position_, closing ? kBlockquoteClose : kBlockquoteOpen))
+        state_.quoteIndent = !closing;
+    else if (letter == 'p' && matches(position_, closing ? kPreClose : kPreOpen))
+        preformatted_ = !closing;
 }
 
 bool Scan::handleSkippedBlock()

@@ -29,8 +29,9 @@ inline bool matchesAt(std::string_view text, std::size_t position, std::string_v
     return true;
 }
 
-// The output is handed on to the sink in pieces of about this size.
-inline constexpr std::size_t kHtmlOutputPiece = 64 * 1024;
+// The output is handed on to the sink in pieces of about this size: a few large writes cost the
+// system less than many small ones.
+inline constexpr std::size_t kHtmlOutputPiece = 1024 * 1024;
 
 struct HtmlConverterState {
     std::string inputName = "\\test.htm";

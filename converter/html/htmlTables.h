@@ -36,11 +36,6 @@ inline constexpr std::array kTagRows{
 struct TagRowIndex {
     std::array<std::uint32_t, 256> opening{};
     std::array<std::uint32_t, 256> closing{};
-
-    std::uint32_t rowsAt(unsigned char first, unsigned char second) const
-    {
-        return first == '/' ? closing[second | 0x20] : opening[first | 0x20];
-    }
 };
 
 inline constexpr TagRowIndex kTagRowIndex = [] {

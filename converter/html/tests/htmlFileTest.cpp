@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../htmlScanner.h"
 #include "../htmlToText.h"
 
 namespace {
@@ -58,11 +59,11 @@ TEST(HtmlInput, ConvertsThePageUpToItsFirstNul)
 TEST(HtmlInput, ResultInPiecesEqualsTheWholeResult)
 {
     std::string page;
-    for (int item = 0; item < 12000; ++item)
+    for (int item = 0; item < 100000; ++item)
         page += "<li>item " + std::to_string(item) + "\nnext &amp; <!-- note -->\r\n";
     page += std::string(200000, 'x') + "\n<p>end";
     std::string whole = flatdoc::convertHtmlPage(page);
-    ASSERT_GT(whole.size(), 3u * 64 * 1024);
+    ASSERT_GT(whole.size(), 3 * flatdoc::html::kHtmlOutputPiece);
     EXPECT_EQ(convertInput(page), whole);
 }
 
