@@ -1,5 +1,6 @@
 #include "htmlEncoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>

@@ -14,7 +14,8 @@ InputBytes::InputBytes(ByteStream& input, std::int64_t offset)
 std::size_t InputBytes::read(char* destination, std::size_t count)
 {
     // A file that grows while it is read ends where it ended when it was opened.
-    count = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), left_));
+    if (static_cast<std::int64_t>(count) > left_)
+        count = static_cast<std::size_t>(left_);
     std::size_t got = count > 0 ? input_.read(destination, count) : 0;
     left_ -= static_cast<std::int64_t>(got);
     return got;

@@ -1,6 +1,5 @@
 #include "htmlScanner.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
@@ -67,6 +66,7 @@ int firstMarkedByte(std::uint64_t word)
         return std::countl_zero(word) / 8;
 }
 
+// The bytes that end a run, as a table.
 template <char... Ends>
 constexpr std::array<bool, 256> kIsRunEnd = [] {
     std::array<bool, 256> set{};
@@ -75,10 +75,13 @@ constexpr std::array<bool, 256> kIsRunEnd = [] {
     return set;
 }();
 
+// The end of the run that begins at `from`: the first byte from there on that is one of `Ends`,
+// or `limit`. Sixteen bytes are compared at once, in the compiler's vector type: the bulk of a
+// page is plain text.
 template <char... Ends>
 std::size_t findRunEnd(const char* bytes, std::size_t from, std::size_t limit)
 {
-    // A byte that ends runs is often followed by one that does too: it is told at once.
+    // The byte at `from` often ends a run itself (a line break after a tag): it is told at once.
     if (from < limit && kIsRunEnd<Ends...>[static_cast<unsigned char>(bytes[from])])
         return from;
     using Block = char __attribute__((vector_size(16)));
@@ -123,7 +126,10 @@ private:
     std::string_view held() const { return {window_.bytes(), window_.length()}; }
 
     // The byte at `position`, read into the window when need be; 0 past the end of the page.
-    char byteAt(std::size_t position) { return window_.has(position) ? window_.bytes()[position] : 0; }
+    char byteAt(std::size_t position)
+    {
+        return window_.has(position) ? window_.bytes()[position] : 0;
+    }
 
     bool matches(std::size_t position, std::string_view pattern)
     {
@@ -153,11 +159,11 @@ private:
 
     void consumeOne() { continueAt(position_ + 1); }
 
-    // Where the run from the position ends (the position itself when its byte ends runs): at the first byte that some check of the scan looks
-    // at in the scan's state. Every pattern that begins with "<" matches in 0x1C as well, and
-    // "-->" in CR, by the matching rule. Inside a tag, line breaks and blanks are dropped like the
-    // rest of it whatever follows them, so only the tag's end and the patterns that may begin in
-    // it end a run there.
+    // Where the run from the position ends (the position itself when its byte ends runs): at the
+    // first byte that some check of the scan looks at in the scan's state. Every pattern that
+    // begins with "<" matches in 0x1C as well, and "-->" in CR, by the matching rule. Inside a
+    // tag, line breaks and blanks are dropped like the rest of it whatever follows them, so only
+    // the tag's end and the patterns that may begin in it end a run there.
     std::size_t runEnd() const
     {
         const char* bytes = window_.bytes();
@@ -424,7 +430,7 @@ bool Scan::handleSkippedBlock()
 // length takes no more room than the closing tag.
 void Scan::dropThrough(std::string_view closing)
 {
-    for (;; ++position_) {
+    for (;;) {
         if (position_ + closing.size() > window_.length() && !window_.atEnd())
             slideWindow();
         if (!window_.has(position_ + closing.size() - 1)) {
@@ -436,6 +442,10 @@ void Scan::dropThrough(std::string_view closing)
             continueAt(position_ + closing.size());
             return;
         }
+        // The closing tag begins with "<", which the matching rule also finds in 0x1C; it is
+        // looked for where the whole of it lies in the window.
+        position_ = findRunEnd<'<', '\x1C'>(window_.bytes(), position_ + 1,
+                                            window_.length() - closing.size() + 1);
     }
 }
 
