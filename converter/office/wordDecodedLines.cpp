@@ -51,6 +51,27 @@ bool currentPieceIsWide(const WordReaderState& state)
     return state.pieceIndex < state.pieces.size() && state.pieces[state.pieceIndex].wide;
 }
 
+// Called after a 0xFE of an 8-bit piece: true when the piece's next byte is 0xFF, which is then
+// taken too. As in the default mode, that byte may open the next chunk: it is then read on its
+// own and the piece read on after it.
+bool takeSkippedPairSecond(Document& document, WordReaderState& state)
+{
+    if (state.chunkIndex < state.chunkLength) {
+        if (state.chunk[state.chunkIndex] != kSkippedPairSecond)
+            return false;
+        ++state.chunkIndex;
+        return true;
+    }
+    const WordPiece& piece = state.pieces[state.pieceIndex];
+    std::uint8_t next = 0;
+    if (state.pieceOffset >= piece.length ||
+        state.map.read(*document.wordStream, piece.start + state.pieceOffset, &next, 1) != 1 ||
+        next != kSkippedPairSecond)
+        return false;
+    ++state.pieceOffset;
+    return true;
+}
+
 // The next character of the text, kNoCharacter at its end. 8-bit text may need several bytes
 // for one character (a double-byte code page), or give nothing for a byte it does not map.
 char32_t nextCharacter(Document& document, WordReaderState& state)
@@ -65,11 +86,8 @@ char32_t nextCharacter(Document& document, WordReaderState& state)
         }
         std::uint8_t byte = bytes[0];
         ++state.chunkIndex;
-        if (byte == kSkippedPairFirst && state.chunkIndex < state.chunkLength &&
-            state.chunk[state.chunkIndex] == kSkippedPairSecond) {
-            ++state.chunkIndex;  // the pair 0xFE 0xFF is passed over, as in the default mode
-            continue;
-        }
+        if (byte == kSkippedPairFirst && takeSkippedPairSecond(document, state))
+            continue;  // the pair 0xFE 0xFF is passed over, as in the default mode
         if (byte < 0x80 && !state.byteDecoder->waitsForTrailByte())
             return byte;
         char32_t characters[2];

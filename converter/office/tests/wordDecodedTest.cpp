@@ -75,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(Pieces, WordPieces, ::testing::Values(
               {std::string(4999, 'a'), std::string(1001, 'a')}},
     PieceCase{"characterThatDoesNotFitBeginsTheNextLine",
               {wide(std::u16string(4998, u'a') + u"\u0416b\r")}, false,
-              {std::string(4998, 'a'), "\xD0\x96" "b"}}),
+              {std::string(4998, 'a'), "\xD0\x96" "b"}},
+    // The piece's first chunk of 2047 bytes ends on 0xFE; its 0xFF opens the next chunk.
+    PieceCase{"pairAcrossTwoChunksIsPassedOver",
+              {narrow(std::string(2046, 'a') + "\xFE\xFF" "b\r")}, false,
+              {std::string(2046, 'a') + "b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WordPieces, LongParagraphIsSplitOnCharacterBoundaries)
