@@ -1,6 +1,10 @@
 #include "codePageDecoder.h"
 
 #include <cstdio>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/utf16.h>
@@ -79,13 +83,44 @@ std::unique_ptr<CodePageDecoder> CodePageDecoder::fromConverter(UConverter* conv
 
 std::unique_ptr<CodePageDecoder> CodePageDecoder::open(std::int32_t codePage)
 {
-    if (const char* name = macintoshName(codePage))
-        return fromConverter(openConverter(name));
-    char name[24];
-    for (const char* format : {"cp%d", "windows-%d", "ibm-%d"}) {
-        std::snprintf(name, sizeof name, format, codePage);
-        if (UConverter* converter = openConverter(name))
-            return fromConverter(converter);
+    // Building a single-byte table asks the library for each of the 256 bytes. One conversion
+    // opens a code page or two, but a run of conversions in one process (the fuzz targets run
+    // millions) opens the same few again and again: each code page that opened is remembered,
+    // with its table or the name it opened under. One that did not open is tried again.
+    struct Opened {
+        std::string name;                        // double-byte: the library's name for it
+        std::array<char32_t, 256> table{};       // single-byte: what each byte stands for
+    };
+    static std::mutex mutex;
+    static std::unordered_map<std::int32_t, Opened> opened;
+    std::lock_guard lock(mutex);
+    if (auto found = opened.find(codePage); found != opened.end()) {
+        if (!found->second.name.empty())
+            return fromConverter(openConverter(found->second.name.c_str()));
+        std::unique_ptr<CodePageDecoder> decoder(new CodePageDecoder);
+        decoder->table_ = found->second.table;
+        return decoder;
+    }
+    std::vector<std::string> names;
+    if (const char* macintosh = macintoshName(codePage)) {
+        names.emplace_back(macintosh);
+    } else {
+        for (const char* format : {"cp%d", "windows-%d", "ibm-%d"}) {
+            char name[24];
+            std::snprintf(name, sizeof name, format, codePage);
+            names.emplace_back(name);
+        }
+    }
+    for (const std::string& name : names) {
+        if (UConverter* converter = openConverter(name.c_str())) {
+            std::unique_ptr<CodePageDecoder> decoder = fromConverter(converter);
+            Opened& entry = opened[codePage];
+            if (decoder->isSingleByte())
+                entry.table = decoder->table();
+            else
+                entry.name = name;
+            return decoder;
+        }
     }
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../document/coverageHint.h"
 #include "../document/resultCodes.h"
 #include "wordByteEffects.h"
 #include "wordConstants.h"
@@ -55,6 +56,24 @@ bool nextIsSkippedPairSecond(Document& document, WordReaderState& state)
     return true;
 }
 
+// Appends the bytes of bytes[from, end) that are appended or dropped, as their effects say, until
+// one that does more (a line end, a 0xFE) or the full line; returns where it stopped. Every byte
+// goes through the same table: nothing there for the fuzzer to follow.
+FLATDOC_UNGUIDED std::size_t copyPlainBytes(const std::uint8_t* bytes, std::size_t from,
+                                            std::size_t end, char* line, std::size_t& length)
+{
+    std::size_t kept = length;
+    for (; from < end && kept < kMaxLineCharacters; ++from) {
+        std::int16_t effect = kByteEffect[bytes[from]];
+        if (effect >= 0)
+            line[kept++] = static_cast<char>(effect);
+        else if (effect != kDrop)
+            break;
+    }
+    length = kept;
+    return from;
+}
+
 // Takes the rest of the current chunk into the line: true when the line ended, with the chunk
 // kept at the byte after the one that ended it. Decoding characters, a byte from 0x80 up gives
 // its character in UTF-8 from the table of the file's code page, and a character that would
@@ -65,6 +84,15 @@ bool takeChunk(Document& document, WordReaderState& state, char* line, std::size
     const std::uint8_t* bytes = state.chunk.data();
     std::size_t end = state.chunkLength;
     for (std::size_t index = state.chunkIndex; index < end; ++index) {
+        if constexpr (!kDecoding) {
+            index = copyPlainBytes(bytes, index, end, line, length);
+            if (length >= kMaxLineCharacters) {
+                state.chunkIndex = index;
+                return true;
+            }
+            if (index == end)
+                break;
+        }
         std::int16_t effect = kByteEffect[bytes[index]];
         if (kDecoding && bytes[index] >= 0x80 && effect != kMaybeSkippedPair) {
             const WordNarrowEntry& entry = state.narrowTable[bytes[index]];

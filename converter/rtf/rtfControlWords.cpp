@@ -1,7 +1,9 @@
 // Control words and control symbols: the one place where a backslash of the RTF stream is read.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "../document/coverageHint.h"
@@ -15,12 +17,12 @@ namespace {
 constexpr std::int32_t kHighestSingleByteCharacter = 255;
 constexpr std::int32_t kUnicodeParameterRange = 65536;
 
-bool isLetter(unsigned char byte)
+constexpr bool isLetter(unsigned char byte)
 {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
 }
 
-bool isDigit(unsigned char byte)
+constexpr bool isDigit(unsigned char byte)
 {
     return byte >= '0' && byte <= '9';
 }
@@ -63,6 +65,90 @@ int readHexEscape(Document& document)
     return high * 16 + low;
 }
 
+// The classes of bytes that a control word is read in runs of.
+constexpr std::array<unsigned char, 256> kLetterBytes = [] {
+    std::array<unsigned char, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[byte] = isLetter(static_cast<unsigned char>(byte));
+    return table;
+}();
+constexpr std::array<unsigned char, 256> kDigitBytes = [] {
+    std::array<unsigned char, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[byte] = isDigit(static_cast<unsigned char>(byte));
+    return table;
+}();
+
+// Where the run of bytes of a class that begins at `from` ends in block[from, length). The run
+// is all one kind: what it means is decided once for the whole run, by the caller.
+FLATDOC_UNGUIDED std::int32_t endOfRun(const unsigned char* block, std::int32_t from,
+                                       std::int32_t length, const unsigned char* inClass)
+{
+    while (from < length && inClass[block[from]])
+        ++from;
+    return from;
+}
+
+// Hands the run of bytes of a class at the reading position to `take` (its first byte and its
+// length), a block at a time, and leaves the position on the first byte after it.
+template <typename Take>
+void readRun(Document& document, const unsigned char* inClass, Take take)
+{
+    RtfReaderState& state = rtfState(document);
+    while (!rtfInputExhausted(state)) {
+        std::int32_t from = state.position;
+        std::int32_t end = endOfRun(state.block, from, state.blockLength, inClass);
+        take(state.block + from, end - from);
+        if (end < state.blockLength) {
+            state.position = end;
+            return;
+        }
+        // The run reaches the block's end: stepping onto its last byte and advancing reads on.
+        state.position = end - 1;
+        advanceRtfInput(document);
+    }
+}
+
+void keepLetters(RtfControlWord& word, const unsigned char* letters, std::int32_t count)
+{
+    std::size_t kept = std::min(word.letterCount, kRtfWordBufferSize - 1);
+    std::size_t room = kRtfWordBufferSize - 1 - kept;
+    std::memcpy(word.letters + kept, letters, std::min(room, static_cast<std::size_t>(count)));
+    word.letterCount += static_cast<std::size_t>(count);
+}
+
+// `digitCount` digits were taken before these.
+void takeDigits(RtfControlWord& word, std::size_t& digitCount, const unsigned char* digits,
+                std::int32_t count)
+{
+    if (count == 0)
+        return;
+    word.hasParameter = true;
+    auto taken = std::min(static_cast<std::size_t>(count), kRtfParameterBufferSize - 1 - digitCount);
+    for (std::size_t index = 0; index < taken; ++index)
+        word.value = word.value * 10 + (digits[index] - '0');
+    digitCount += taken;
+}
+
+// Most words lie whole in the block and have no sign: their letters and digits are taken in one
+// go. False, with nothing consumed, for any other word.
+bool readWordWithinBlock(RtfReaderState& state, RtfControlWord& word)
+{
+    const unsigned char* block = state.block;
+    std::int32_t lettersEnd =
+        endOfRun(block, state.position, state.blockLength, kLetterBytes.data());
+    if (lettersEnd == state.blockLength || block[lettersEnd] == '-')
+        return false;
+    std::int32_t digitsEnd = endOfRun(block, lettersEnd, state.blockLength, kDigitBytes.data());
+    if (digitsEnd == state.blockLength)
+        return false;
+    keepLetters(word, block + state.position, lettersEnd - state.position);
+    std::size_t digitCount = 0;
+    takeDigits(word, digitCount, block + lettersEnd, digitsEnd - lettersEnd);
+    state.position = digitsEnd;
+    return true;
+}
+
 // Letters (up to 31 kept; longer words are read whole and match nothing), then an optional
 // parameter: a minus sign directly followed by a digit, and decimal digits (up to 7 kept, the
 // rest read and dropped). One space after the word or its parameter is the delimiter and is
@@ -72,12 +158,14 @@ int readHexEscape(Document& document)
 void readRtfControlWord(Document& document, RtfControlWord& word)
 {
     RtfReaderState& state = rtfState(document);
-    while (!rtfInputExhausted(state) && isLetter(currentRtfByte(state))) {
-        if (word.letterCount < kRtfWordBufferSize - 1)
-            word.letters[word.letterCount] = static_cast<char>(currentRtfByte(state));
-        ++word.letterCount;
-        advanceRtfInput(document);
+    if (!rtfInputExhausted(state) && readWordWithinBlock(state, word)) {
+        if (currentRtfByte(state) == ' ')
+            advanceRtfInput(document);
+        return;
     }
+    readRun(document, kLetterBytes.data(), [&word](const unsigned char* letters, std::int32_t count) {
+        keepLetters(word, letters, count);
+    });
     if (rtfInputExhausted(state))
         return;
     bool negative = false;
@@ -87,14 +175,10 @@ void readRtfControlWord(Document& document, RtfControlWord& word)
         advanceRtfInput(document);
     }
     std::size_t digitCount = 0;
-    while (!rtfInputExhausted(state) && isDigit(currentRtfByte(state))) {
-        if (digitCount < kRtfParameterBufferSize - 1) {
-            word.value = word.value * 10 + (currentRtfByte(state) - '0');
-            ++digitCount;
-        }
-        word.hasParameter = true;
-        advanceRtfInput(document);
-    }
+    readRun(document, kDigitBytes.data(),
+            [&word, &digitCount](const unsigned char* digits, std::int32_t count) {
+                takeDigits(word, digitCount, digits, count);
+            });
     if (negative)
         word.value = -word.value;
     if (!rtfInputExhausted(state) && currentRtfByte(state) == ' ')
@@ -305,6 +389,18 @@ void skipControlInSkippedGroup(Document& document, RtfWordVisitor visit)
         advanceRtfInput(document);
         return;
     }
+    if (!visit) {
+        // Only \binN matters here. Any other word's letters are passed over; its parameter and
+        // delimiter are bytes like those around them.
+        std::int32_t lettersEnd =
+            endOfRun(state.block, state.position, state.blockLength, kLetterBytes.data());
+        if (lettersEnd < state.blockLength &&
+            std::string_view(reinterpret_cast<const char*>(state.block + state.position),
+                             static_cast<std::size_t>(lettersEnd - state.position)) != "bin") {
+            state.position = lettersEnd;
+            return;
+        }
+    }
     RtfControlWord word;
     readRtfControlWord(document, word);
     if (word.hasParameter && word.word() == "bin")
@@ -329,9 +425,7 @@ int handleRtfControl(Document& document, RtfTextTarget& target)
         endRtfByteSequence(state);
     RtfControlWord word;
     readRtfControlWord(document, word);
-    // A word longer than the buffer keeps its first 31 letters, which match no keyword.
-    std::string_view letters(word.letters);
-    const RtfKeyword* keyword = findRtfKeyword(letters, word.hasParameter, state.inInfoGroup);
+    const RtfKeyword* keyword = findRtfKeyword(word.word(), word.hasParameter, state.inInfoGroup);
     if (!keyword)
         return 0;
     return actOnKeyword(document, target, *keyword, word.value);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../document/coverageHint.h"
+
 namespace flatdoc {
 
 namespace {
@@ -81,7 +83,8 @@ constexpr std::array kRtfKeywords{
 constexpr std::size_t kSlotCount = 256;  // a power of two, well above the number of rows
 constexpr std::int16_t kEmptySlot = -1;
 
-constexpr std::size_t hashOf(std::string_view word)
+// The same arithmetic on every letter: nothing in it for the fuzzer to follow.
+FLATDOC_UNGUIDED constexpr std::size_t hashOf(std::string_view word)
 {
     std::uint32_t hash = 2166136261u;  // FNV-1a
     for (char letter : word)

@@ -101,17 +101,57 @@ FLATDOC_UNGUIDED std::int32_t copyPlainText(const unsigned char* block, std::int
     return next;
 }
 
-// Copies the run of text bytes that begins at the current position, each byte one item of the
-// line loop: up to the next brace or backslash, the block's end or the line limit.
-void copyTextRun(Document& document, RtfTextTarget& target)
+// What each byte of a run of text becomes when characters are not decoded: itself, a space for
+// white space, nothing for a NUL (it would end the line's string). Inside the information group
+// the text is not kept; its white space still gives a space.
+constexpr std::int16_t kEndsRun = -1;
+constexpr std::int16_t kDropped = -2;
+
+constexpr std::array<std::int16_t, 256> textBytesOf(bool inInfoGroup)
 {
-    RtfReaderState& state = rtfState(document);
+    std::array<std::int16_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        RtfTextByte kind = kRtfTextBytes[byte];
+        if (kind == endsRun)
+            table[byte] = kEndsRun;
+        else if (kind == whiteSpace)
+            table[byte] = ' ';
+        else
+            table[byte] = byte == 0 || inInfoGroup ? kDropped : static_cast<std::int16_t>(byte);
+    }
+    return table;
+}
+constexpr std::array<std::int16_t, 256> kTextBytes = textBytesOf(false);
+constexpr std::array<std::int16_t, 256> kInfoGroupTextBytes = textBytesOf(true);
+
+// The line's buffer holds a whole line, so the limit alone decides where a run stops.
+static_assert(kLineBufferSize > static_cast<std::size_t>(kRtfLineLimit));
+
+// Appends what the bytes of block[from, length) become, up to the next brace or backslash or
+// the line limit; returns where it stopped.
+FLATDOC_UNGUIDED std::int32_t copyMappedText(const unsigned char* block, std::int32_t from,
+                                             std::int32_t length, const std::int16_t* textBytes,
+                                             RtfTextTarget& target)
+{
+    while (from < length && target.count < kRtfLineLimit) {
+        std::int16_t becomes = textBytes[block[from]];
+        if (becomes == kEndsRun)
+            break;
+        ++from;
+        if (becomes != kDropped)
+            target.text[target.count++] = static_cast<char>(becomes);
+    }
+    return from;
+}
+
+// Decoding characters, the bytes of a run are decoded in the code page of the current font;
+// plain ASCII, most of a run, is appended as it is unless a double-byte pair waits for its
+// trail byte.
+std::int32_t copyDecodedTextRun(RtfReaderState& state, std::int32_t next, RtfTextTarget& target)
+{
     const unsigned char* block = state.block;
     const std::int32_t length = state.blockLength;
-    std::int32_t next = state.position;
     while (next < length && target.count < kRtfLineLimit) {
-        // Plain ASCII, most of a run, is appended as it is unless a double-byte pair waits for
-        // its trail byte; the other bytes are looked at one by one.
         if (!state.inInfoGroup && !rtfWaitsForTrailByte(state)) {
             next = copyPlainText(block, next, length, target);
             if (next == length || target.count >= kRtfLineLimit)
@@ -123,17 +163,30 @@ void copyTextRun(Document& document, RtfTextTarget& target)
             break;
         ++next;
         if (kind == whiteSpace) {
-            if (state.decoding)
-                endRtfByteSequence(state);
+            endRtfByteSequence(state);
             appendRtfCharacter(target, ' ');  // source line breaks become spaces, info group too
         } else if (!state.inInfoGroup) {
             // A trail byte of a double-byte pair may lie in the ASCII range.
-            if (state.decoding && (byte >= 0x80 || rtfWaitsForTrailByte(state)))
+            if (byte >= 0x80 || rtfWaitsForTrailByte(state))
                 appendRtfDecodedByte(state, target, byte);
             else
                 appendRtfCharacter(target, static_cast<char>(byte));
         }
     }
+    return next;
+}
+
+// Copies the run of text bytes that begins at the current position, each byte one item of the
+// line loop: up to the next brace or backslash, the block's end or the line limit.
+void copyTextRun(Document& document, RtfTextTarget& target)
+{
+    RtfReaderState& state = rtfState(document);
+    std::int32_t next =
+        state.decoding
+            ? copyDecodedTextRun(state, state.position, target)
+            : copyMappedText(state.block, state.position, state.blockLength,
+                             state.inInfoGroup ? kInfoGroupTextBytes.data() : kTextBytes.data(),
+                             target);
     // At least one byte was taken; stepping onto the last one and advancing reads the next
     // block when this one is used up.
     state.position = next - 1;

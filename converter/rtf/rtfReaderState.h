@@ -72,7 +72,11 @@ struct RtfControlWord {
     std::size_t letterCount = 0;
     bool hasParameter = false;
     std::int32_t value = 0;
-    std::string_view word() const { return letters; }
+    // The letters kept: a longer word keeps its first 31, which match no keyword.
+    std::string_view word() const
+    {
+        return {letters, letterCount < kRtfWordBufferSize ? letterCount : kRtfWordBufferSize - 1};
+    }
 };
 
 // Where the control-word handler appends characters: the output line or a property value.
