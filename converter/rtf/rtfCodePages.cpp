@@ -153,13 +153,14 @@ void appendRtfCharacterAsUtf8(RtfReaderState& state, RtfTextTarget& target, char
         target.text[target.count++] = bytes[index];
 }
 
-void appendRtfDecodedByte(RtfReaderState& state, RtfTextTarget& target, unsigned char byte)
+const CodePageDecoder* appendRtfDecodedByte(RtfReaderState& state, RtfTextTarget& target,
+                                            unsigned char byte)
 {
     RtfCodePages& codePages = state.codePages;
     std::int32_t font = state.settings.font >= 0 ? state.settings.font : codePages.defaultFont;
     CodePageDecoder* decoder = decoderFor(codePages, codePageOfFont(codePages, font));
     if (!decoder)
-        return;
+        return nullptr;
     if (codePages.active && codePages.active != decoder)
         codePages.active->reset();  // a lead byte in another font has no trail
     codePages.active = decoder;
@@ -167,6 +168,7 @@ void appendRtfDecodedByte(RtfReaderState& state, RtfTextTarget& target, unsigned
     std::size_t count = decoder->decode(byte, characters);
     for (std::size_t index = 0; index < count; ++index)
         appendRtfCharacterAsUtf8(state, target, characters[index]);
+    return decoder;
 }
 
 void endRtfByteSequence(RtfReaderState& state)

@@ -8,6 +8,7 @@
 
 #include "../document/coverageHint.h"
 #include "../document/resultCodes.h"
+#include "../document/utf8Text.h"
 #include "rtfReaderState.h"
 
 namespace flatdoc {
@@ -144,6 +145,38 @@ FLATDOC_UNGUIDED std::int32_t copyMappedText(const unsigned char* block, std::in
     return from;
 }
 
+// Decoding characters in a single-byte code page: the rest of a run of text bytes, up to white
+// space, a brace, a backslash or the line limit, goes through the code page's table, as one byte
+// at a time would, each character appended whole or not at all. Returns where it stopped;
+// `decoded` tells whether the table gave a character.
+FLATDOC_UNGUIDED std::int32_t copySingleByteText(const unsigned char* block, std::int32_t from,
+                                                 std::int32_t length, const char32_t* table,
+                                                 RtfTextTarget& target, bool& decoded)
+{
+    while (from < length && target.count < kRtfLineLimit) {
+        unsigned char byte = block[from];
+        if (kRtfTextBytes[byte] != textByte)
+            break;
+        ++from;
+        if (byte < 0x80) {
+            if (byte != 0)
+                target.text[target.count++] = static_cast<char>(byte);
+            continue;
+        }
+        char32_t character = table[byte];
+        if (character == 0)
+            continue;
+        decoded = true;
+        char bytes[kMostUtf8Bytes];
+        auto size = static_cast<std::int32_t>(encodeUtf8(character, bytes));
+        if (target.count + size > target.capacity - 1)
+            continue;
+        std::memcpy(target.text + target.count, bytes, static_cast<std::size_t>(size));
+        target.count += size;
+    }
+    return from;
+}
+
 // Decoding characters, the bytes of a run are decoded in the code page of the current font;
 // plain ASCII, most of a run, is appended as it is unless a double-byte pair waits for its
 // trail byte.
@@ -167,10 +200,19 @@ std::int32_t copyDecodedTextRun(RtfReaderState& state, std::int32_t next, RtfTex
             appendRtfCharacter(target, ' ');  // source line breaks become spaces, info group too
         } else if (!state.inInfoGroup) {
             // A trail byte of a double-byte pair may lie in the ASCII range.
-            if (byte >= 0x80 || rtfWaitsForTrailByte(state))
-                appendRtfDecodedByte(state, target, byte);
-            else
+            if (byte >= 0x80 || rtfWaitsForTrailByte(state)) {
+                // The rest of the run is in the same font, so in the same code page.
+                const CodePageDecoder* decoder = appendRtfDecodedByte(state, target, byte);
+                if (decoder && decoder->isSingleByte()) {
+                    bool decoded = false;
+                    next = copySingleByteText(block, next, length, decoder->table().data(),
+                                              target, decoded);
+                    if (decoded)
+                        state.codePages.pendingHighSurrogate = 0;  // as any character does
+                }
+            } else {
                 appendRtfCharacter(target, static_cast<char>(byte));
+            }
         }
     }
     return next;

@@ -160,8 +160,10 @@ void skipRtfGroup(Document& document, RtfWordVisitor visit = nullptr);
 std::int32_t rtfCodePageOf(RtfCharset charset);
 // Reads the font table, noting each font's code page.
 void readRtfFontTable(Document& document);
-// Appends one byte of text, decoded in the code page of the current font.
-void appendRtfDecodedByte(RtfReaderState& state, RtfTextTarget& target, unsigned char byte);
+// Appends one byte of text, decoded in the code page of the current font. Returns the decoder
+// that took it, null when the code page has none.
+const CodePageDecoder* appendRtfDecodedByte(RtfReaderState& state, RtfTextTarget& target,
+                                            unsigned char byte);
 // Appends a character as UTF-8, whole or not at all; a \uN surrogate pair gives one character.
 void appendRtfCharacterAsUtf8(RtfReaderState& state, RtfTextTarget& target, char32_t character);
 inline bool rtfWaitsForTrailByte(const RtfReaderState& state)
