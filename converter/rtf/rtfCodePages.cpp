@@ -56,16 +56,24 @@ std::int32_t codePageOfFontCharset(std::int32_t charset)
     }
 }
 
+// The fonts in order of their numbers, each once, so that a font is found in a few steps however
+// long the font table: writers number their fonts upwards, so a new one is usually appended.
+template <typename Fonts>
+auto findFont(Fonts& fonts, std::int32_t font)
+{
+    return std::lower_bound(fonts.begin(), fonts.end(), font,
+                            [](const auto& entry, std::int32_t number) { return entry.first < number; });
+}
+
 void setFontCodePage(RtfCodePages& codePages, std::int32_t font, std::int32_t codePage)
 {
     if (font < 0)
         return;
-    auto found = std::find_if(codePages.fonts.begin(), codePages.fonts.end(),
-                              [font](const auto& entry) { return entry.first == font; });
-    if (found != codePages.fonts.end())
+    auto found = findFont(codePages.fonts, font);
+    if (found != codePages.fonts.end() && found->first == font)
         found->second = codePage;
     else
-        codePages.fonts.emplace_back(font, codePage);
+        codePages.fonts.emplace(found, font, codePage);
 }
 
 // Words of the font table: \fN starts a font, \fcharsetN and \cpgN give its code page (\cpgN
@@ -88,9 +96,9 @@ void noteFontTableWord(RtfReaderState& state, const RtfControlWord& word)
 
 std::int32_t codePageOfFont(const RtfCodePages& codePages, std::int32_t font)
 {
-    for (const auto& [number, codePage] : codePages.fonts)
-        if (number == font)
-            return codePage != 0 ? codePage : codePages.document;
+    auto found = findFont(codePages.fonts, font);
+    if (found != codePages.fonts.end() && found->first == font && found->second != 0)
+        return found->second;
     return codePages.document;
 }
 

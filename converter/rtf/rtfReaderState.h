@@ -37,7 +37,8 @@ struct RtfGroupSettings {
 struct RtfCodePages {
     std::int32_t document = kWindows1252CodePage;  // \ansi, \mac, \pc, \pca or \ansicpgN
     std::int32_t defaultFont = -1;                 // \deffN
-    std::vector<std::pair<std::int32_t, std::int32_t>> fonts;  // font number, code page (0: the document's)
+    // Font number and code page (0: the document's), in order of the numbers.
+    std::vector<std::pair<std::int32_t, std::int32_t>> fonts;
     std::int32_t fontBeingDeclared = -1;           // while the font table is read
     std::vector<std::pair<std::int32_t, std::unique_ptr<CodePageDecoder>>> decoders;
     CodePageDecoder* active = nullptr;             // the decoder of the last byte decoded
