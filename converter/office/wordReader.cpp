@@ -56,19 +56,31 @@ bool nextIsSkippedPairSecond(Document& document, WordReaderState& state)
     return true;
 }
 
-// Appends the bytes of bytes[from, end) that are appended or dropped, as their effects say, until
-// one that does more (a line end, a 0xFE) or the full line; returns where it stopped. Every byte
-// goes through the same table: nothing there for the fuzzer to follow.
+// Appends the bytes of bytes[from, end) that are appended or dropped, as their effects say (and,
+// decoding characters, those from 0x80 up as the table of the file's code page says), until one
+// that does more (a line end, a 0xFE), one whose character does not fit, or the full line;
+// returns where it stopped. Every byte goes through the same tables: nothing there for the
+// fuzzer to follow.
+template <bool kDecoding>
 FLATDOC_UNGUIDED std::size_t copyPlainBytes(const std::uint8_t* bytes, std::size_t from,
-                                            std::size_t end, char* line, std::size_t& length)
+                                            std::size_t end, const WordNarrowEntry* narrowTable,
+                                            char* line, std::size_t& length)
 {
     std::size_t kept = length;
     for (; from < end && kept < kMaxLineCharacters; ++from) {
-        std::int16_t effect = kByteEffect[bytes[from]];
-        if (effect >= 0)
+        std::uint8_t byte = bytes[from];
+        std::int16_t effect = kByteEffect[byte];
+        if (kDecoding && byte >= 0x80 && effect != kMaybeSkippedPair) {
+            const WordNarrowEntry& entry = narrowTable[byte];
+            if (kept + entry.size > kMaxLineCharacters)
+                break;
+            std::memcpy(line + kept, entry.bytes, entry.size);
+            kept += entry.size;
+        } else if (effect >= 0) {
             line[kept++] = static_cast<char>(effect);
-        else if (effect != kDrop)
+        } else if (effect != kDrop) {
             break;
+        }
     }
     length = kept;
     return from;
@@ -84,40 +96,31 @@ bool takeChunk(Document& document, WordReaderState& state, char* line, std::size
     const std::uint8_t* bytes = state.chunk.data();
     std::size_t end = state.chunkLength;
     for (std::size_t index = state.chunkIndex; index < end; ++index) {
-        if constexpr (!kDecoding) {
-            index = copyPlainBytes(bytes, index, end, line, length);
-            if (length >= kMaxLineCharacters) {
-                state.chunkIndex = index;
-                return true;
-            }
-            if (index == end)
-                break;
+        index = copyPlainBytes<kDecoding>(bytes, index, end, state.narrowTable.data(), line, length);
+        if (length >= kMaxLineCharacters) {
+            state.chunkIndex = index;
+            return true;
         }
-        std::int16_t effect = kByteEffect[bytes[index]];
-        if (kDecoding && bytes[index] >= 0x80 && effect != kMaybeSkippedPair) {
-            const WordNarrowEntry& entry = state.narrowTable[bytes[index]];
-            if (length + entry.size > kMaxLineCharacters) {
-                state.chunkIndex = index;
-                return true;
-            }
-            std::memcpy(line + length, entry.bytes, entry.size);
-            length += entry.size;
-        } else if (effect >= 0) {
-            line[length++] = static_cast<char>(effect);
-        } else if (effect == kEndLine) {
+        if (index == end)
+            break;
+        // What is left for this byte: a line end, a 0xFE, or a character that does not fit.
+        std::uint8_t byte = bytes[index];
+        std::int16_t effect = kByteEffect[byte];
+        if (effect == kEndLine) {
             state.chunkIndex = index + 1;
             return true;
-        } else if (effect == kMaybeSkippedPair) {
-            state.chunkIndex = index;
-            if (nextIsSkippedPairSecond(document, state)) {
-                ++index;
-            } else if (kDecoding) {
-                const WordNarrowEntry& entry = state.narrowTable[bytes[index]];
-                std::memcpy(line + length, entry.bytes, entry.size);
-                length += entry.size;
-            } else {
-                line[length++] = static_cast<char>(bytes[index]);
-            }
+        }
+        state.chunkIndex = index;
+        if (effect != kMaybeSkippedPair)
+            return true;  // the character begins the next line
+        if (nextIsSkippedPairSecond(document, state)) {
+            ++index;
+        } else if (kDecoding) {
+            const WordNarrowEntry& entry = state.narrowTable[byte];
+            std::memcpy(line + length, entry.bytes, entry.size);
+            length += entry.size;
+        } else {
+            line[length++] = static_cast<char>(byte);
         }
         if (length >= kMaxLineCharacters) {
             state.chunkIndex = index + 1;
