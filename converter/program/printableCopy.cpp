@@ -1,6 +1,8 @@
 #include "printableCopy.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "../document/coverageHint.h"
 #include "printableDecoding.h"
@@ -12,7 +14,23 @@ FLATDOC_UNGUIDED std::size_t keepPrintableBytes(unsigned char* block, std::size_
     // Every byte is written, and the write position moves on only for the kept ones: no branch
     // per byte to mispredict on mixed input.
     std::size_t kept = 0;
-    for (std::size_t index = 0; index < length; ++index) {
+    std::size_t index = 0;
+    for (; index + 8 <= length; index += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, block + index, 8);
+        EightBytes kind = classifyEightBytes(word);
+        if (kind == EightBytes::printable) {
+            std::memcpy(block + kept, &word, 8);
+            kept += 8;
+        } else if (kind == EightBytes::mixed) {
+            for (std::size_t offset = 0; offset < 8; ++offset) {
+                unsigned char byte = block[index + offset];
+                block[kept] = byte;
+                kept += kIsPrintableByte[byte];
+            }
+        }
+    }
+    for (; index < length; ++index) {
         unsigned char byte = block[index];
         block[kept] = byte;
         kept += kIsPrintableByte[byte];

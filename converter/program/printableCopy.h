@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "../document/ByteStream.h"
 #include "../document/TextSink.h"
@@ -22,6 +23,22 @@ inline constexpr std::array<unsigned char, 256> kIsPrintableByte = [] {
     table['\n'] = 1;
     return table;
 }();
+
+// Eight bytes told at once, read as one word: all kept as they are (0x20 to 0x7E), all NUL
+// (all dropped, the common run of a binary file), or a mix looked at byte by byte.
+enum class EightBytes { printable, zero, mixed };
+constexpr EightBytes classifyEightBytes(std::uint64_t word)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    if (word == 0)
+        return EightBytes::zero;
+    // For bytes below 0x80, neither the subtraction nor the addition reaches the next byte: the
+    // first sets a byte's high bit when it is 0x20 or more, the second when it is 0x7F.
+    bool atLeastSpace = (((word | kHighBits) - 0x2020202020202020ull) & kHighBits) == kHighBits;
+    bool belowDelete = ((word + 0x0101010101010101ull) & kHighBits) == 0;
+    return (word & kHighBits) == 0 && atLeastSpace && belowDelete ? EightBytes::printable
+                                                                 : EightBytes::mixed;
+}
 
 // Keeps 0x20..0x7E, CR and LF of the whole input, block by block; drops every other byte.
 // Decoding characters, it keeps every character but the control characters other than CR and

@@ -56,6 +56,17 @@ std::size_t decodeBytes(const unsigned char* data, std::size_t length, bool atEn
         if (position + 8 <= length) {
             std::uint64_t word;
             std::memcpy(&word, data + position, 8);
+            EightBytes kind = classifyEightBytes(word);
+            if (kind == EightBytes::printable) {
+                std::memcpy(written, &word, 8);
+                written += 8;
+                position += 8;
+                continue;
+            }
+            if (kind == EightBytes::zero) {
+                position += 8;
+                continue;
+            }
             if ((word & 0x8080808080808080ull) == 0) {
                 for (std::size_t index = 0; index < 8; ++index) {
                     unsigned char ascii = data[position + index];

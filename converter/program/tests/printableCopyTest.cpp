@@ -70,6 +70,25 @@ INSTANTIATE_TEST_SUITE_P(Inputs, DecodePrintableText, testing::Values(
     DecodeCase{"utf16LoneSurrogateDropped", std::string("\xFF\xFE\x00\xD8" "A\0", 6), "A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Eight bytes are told apart at once; each ASCII value, alone in a run of eight or beside seven
+// kept letters, must give what the byte gives on its own, in both modes.
+TEST(CopyPrintableText, RunsOfEightKeepWhatSingleBytesKeep)
+{
+    for (int value = 0; value < 0x80; ++value) {
+        SCOPED_TRACE(value);
+        char byte = static_cast<char>(value);
+        bool kept = (value >= 0x20 && value <= 0x7E) || byte == '\r' || byte == '\n';
+        std::string run(8, byte);
+        std::string keptRun = kept ? run : "";
+        std::string beside = "letters" + std::string(1, byte);
+        std::string keptBeside = kept ? beside : "letters";
+        EXPECT_EQ(keep(run), keptRun);
+        EXPECT_EQ(keep(beside), keptBeside);
+        EXPECT_EQ(copyOf(run, flatdoc::TextOutput::utf8), keptRun);
+        EXPECT_EQ(copyOf(beside, flatdoc::TextOutput::utf8), keptBeside);
+    }
+}
+
 // Characters cut by a block's end are joined with the rest in the next block.
 TEST(CopyPrintableText, DecodedCharactersAcrossBlockBoundaries)
 {
