@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../document/coverageHint.h"
 #include "../document/resultCodes.h"
 #include "../document/utf8Text.h"
 #include "wordByteEffects.h"
@@ -197,8 +198,54 @@ Taken takeNarrowRun(WordReaderState& state, char* line, std::size_t& lineLength)
     return taken;
 }
 
-// Takes the 16-bit units of the current chunk as far as the line goes: ASCII straight into the
-// line (the bulk of most documents), every other unit as takeCharacter takes it.
+// Takes the characters of the current chunk, 16-bit units or ASCII bytes, while they are plain
+// ones, as UTF-8, or control characters that give a byte or nothing, and the line is far from
+// full: the same conversion for each, with nothing there for the fuzzer to follow. Returns the
+// index of the first unit not taken (a line end, a surrogate, a non-character, a byte from 0x80
+// up), which the caller takes on its own; `tookCharacter` tells whether a character that is not
+// a control one was taken.
+template <std::size_t kUnitBytes>
+FLATDOC_UNGUIDED std::size_t copyPlainCharacters(const std::uint8_t* bytes, std::size_t index,
+                                                 std::size_t end, char* line,
+                                                 std::size_t& lineLength, bool& tookCharacter)
+{
+    std::size_t length = lineLength;
+    for (; index + kUnitBytes <= end && length + kMostUtf8Bytes < kMaxLineCharacters;
+         index += kUnitBytes) {
+        char32_t unit = kUnitBytes == 2 ? bytes[index] | (bytes[index + 1] << 8) : bytes[index];
+        if (unit < 0x20) {
+            std::int16_t effect = kByteEffect[unit];
+            if (effect >= 0)
+                line[length++] = static_cast<char>(effect);
+            else if (effect != kDrop)
+                break;
+            continue;
+        }
+        if (kUnitBytes == 1 ? unit >= 0x80
+                            : isHighSurrogate(unit) || isLowSurrogate(unit) || unit >= 0xFFFE)
+            break;
+        tookCharacter = true;
+        length += encodeUtf8(unit, line + length);
+    }
+    lineLength = length;
+    return index;
+}
+
+// The plain characters at `index`, as copyPlainCharacters takes them; returns where it stopped.
+template <std::size_t kUnitBytes>
+std::size_t takePlainCharacters(WordReaderState& state, std::size_t index, char* line,
+                                std::size_t& length)
+{
+    bool tookCharacter = false;
+    index = copyPlainCharacters<kUnitBytes>(state.chunk.data(), index, state.chunkLength, line,
+                                            length, tookCharacter);
+    if (tookCharacter)
+        state.pendingHighSurrogate = 0;  // dropped by any such character
+    return index;
+}
+
+// Takes the 16-bit units of the current chunk as far as the line goes: plain characters (the
+// bulk of most documents) a run at a time, every other unit as takeCharacter takes it.
 Taken takeWideRun(WordReaderState& state, char* line, std::size_t& lineLength)
 {
     const std::uint8_t* bytes = state.chunk.data();
@@ -207,30 +254,32 @@ Taken takeWideRun(WordReaderState& state, char* line, std::size_t& lineLength)
     std::size_t length = lineLength;
     Taken taken = Taken::appended;
     while (taken == Taken::appended && index + 1 < end) {
+        index = takePlainCharacters<2>(state, index, line, length);
+        if (index + 1 >= end)
+            break;
         char32_t unit = bytes[index] | (bytes[index + 1] << 8);
         index += 2;
-        if (unit >= kFirstPrintable && unit < 0x80 && state.pendingHighSurrogate == 0) {
-            line[length++] = static_cast<char>(unit);
-            if (length >= kMaxLineCharacters)
-                taken = Taken::lineFull;
-        } else {
-            taken = takeCharacter(state, unit, line, length);
-        }
+        taken = takeCharacter(state, unit, line, length);
     }
     state.chunkIndex = index;
     lineLength = length;
     return taken;
 }
 
-// Takes what a loop over the current chunk can take; the chunk's end and double-byte code pages
-// are left to the character-by-character road.
+// Takes what a loop over the current chunk can take; the chunk's end and the bytes of
+// double-byte code pages from 0x80 up are left to the character-by-character road.
 Taken takeRun(WordReaderState& state, char* line, std::size_t& lineLength)
 {
     if (state.chunkIndex >= state.chunkLength)
         return Taken::appended;
     if (currentPieceIsWide(state))
         return takeWideRun(state, line, lineLength);
-    return state.hasNarrowTable ? takeNarrowRun(state, line, lineLength) : Taken::appended;
+    if (state.hasNarrowTable)
+        return takeNarrowRun(state, line, lineLength);
+    // A double-byte code page's ASCII needs no decoder while no lead byte waits for its trail.
+    if (!state.byteDecoder->waitsForTrailByte())
+        state.chunkIndex = takePlainCharacters<1>(state, state.chunkIndex, line, lineLength);
+    return Taken::appended;
 }
 
 }  // namespace

@@ -80,12 +80,16 @@ void chooseCharset(RtfReaderState& state)
     }
 }
 
-// 1 for the text bytes that are kept as they are whatever the mode: ASCII other than NUL, white
-// space, braces and backslashes.
-constexpr std::array<unsigned char, 256> kIsPlainTextByte = [] {
+// What the copy of plain text does with each byte: 1 keeps the text bytes that are kept as they
+// are whatever the mode (ASCII other than NUL, white space, braces and backslashes), 2 drops a
+// NUL (it would end the line's string), 0 stops.
+constexpr unsigned char kKeptPlainByte = 1;
+constexpr unsigned char kDroppedPlainByte = 2;
+constexpr std::array<unsigned char, 256> kPlainTextBytes = [] {
     std::array<unsigned char, 256> table{};
+    table[0] = kDroppedPlainByte;
     for (int byte = 1; byte < 0x80; ++byte)
-        table[byte] = kRtfTextBytes[byte] == textByte;
+        table[byte] = kRtfTextBytes[byte] == textByte ? kKeptPlainByte : 0;
     return table;
 }();
 
@@ -97,8 +101,13 @@ FLATDOC_UNGUIDED std::int32_t copyPlainText(const unsigned char* block, std::int
     std::int32_t end = std::min(length, from + std::min(kRtfLineLimit, target.capacity - 1) -
                                             target.count);
     std::int32_t next = from;
-    while (next < end && kIsPlainTextByte[block[next]])
-        target.text[target.count++] = static_cast<char>(block[next++]);
+    for (; next < end; ++next) {
+        unsigned char kind = kPlainTextBytes[block[next]];
+        if (kind == 0)
+            break;
+        if (kind == kKeptPlainByte)
+            target.text[target.count++] = static_cast<char>(block[next]);
+    }
     return next;
 }
 
@@ -145,9 +154,9 @@ FLATDOC_UNGUIDED std::int32_t copyMappedText(const unsigned char* block, std::in
     return from;
 }
 
-// Decoding characters in a single-byte code page: the rest of a run of text bytes, up to white
-// space, a brace, a backslash or the line limit, goes through the code page's table, as one byte
-// at a time would, each character appended whole or not at all. Returns where it stopped;
+// Decoding characters in a single-byte code page: the rest of a run of text bytes, up to a brace,
+// a backslash or the line limit, goes through the code page's table, as one byte at a time
+// would, each character appended whole or not at all and white space as a space. Returns where it stopped;
 // `decoded` tells whether the table gave a character.
 FLATDOC_UNGUIDED std::int32_t copySingleByteText(const unsigned char* block, std::int32_t from,
                                                  std::int32_t length, const char32_t* table,
@@ -155,9 +164,15 @@ FLATDOC_UNGUIDED std::int32_t copySingleByteText(const unsigned char* block, std
 {
     while (from < length && target.count < kRtfLineLimit) {
         unsigned char byte = block[from];
-        if (kRtfTextBytes[byte] != textByte)
+        RtfTextByte kind = kRtfTextBytes[byte];
+        if (kind == endsRun)
             break;
         ++from;
+        if (kind == whiteSpace) {
+            // Ends a byte sequence, which a single-byte code page never has open.
+            target.text[target.count++] = ' ';
+            continue;
+        }
         if (byte < 0x80) {
             if (byte != 0)
                 target.text[target.count++] = static_cast<char>(byte);
