@@ -129,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Languages, WordWithoutPieceTable, ::testing::Values(
     LanguageCase{"russianIsWindows1251", 0x0419, "\xCF\xF0\xE8\xE2\xE5\xF2\r", kPrivet},
     LanguageCase{"czechIsWindows1250", 0x0405, "\x9A\r", "\xC5\xA1"},
     LanguageCase{"greekIsWindows1253", 0x0408, "\xE1\r", "\xCE\xB1"},
-    LanguageCase{"unknownLanguageIsWindows1252", 0, "\xE9\r", "\xC3\xA9"}),
+    LanguageCase{"unknownLanguageIsWindows1252", 0, "\xE9\r", "\xC3\xA9"},
+    // A double-byte code page: its ASCII as it is, but a trail byte in the ASCII range ("A"
+    // after 0x83) belongs to its lead.
+    LanguageCase{"japaneseIsShiftJis", 0x0411, "a\tb\x83" "Ac\r", "a b\xE3\x82\xA2" "c"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WordWithoutPieceTable, PlainWordFileIsWindows1252)
