@@ -96,7 +96,8 @@ bool takeChunk(Document& document, WordReaderState& state, char* line, std::size
     const std::uint8_t* bytes = state.chunk.data();
     std::size_t end = state.chunkLength;
     for (std::size_t index = state.chunkIndex; index < end; ++index) {
-        index = copyPlainBytes<kDecoding>(bytes, index, end, state.narrowTable.data(), line, length);
+        index = copyPlainBytes<kDecoding>(bytes, index, end, state.narrowTable.data(), line,
+                                          length);
         if (length >= kMaxLineCharacters) {
             state.chunkIndex = index;
             return true;

@@ -61,8 +61,9 @@ std::int32_t codePageOfFontCharset(std::int32_t charset)
 template <typename Fonts>
 auto findFont(Fonts& fonts, std::int32_t font)
 {
-    return std::lower_bound(fonts.begin(), fonts.end(), font,
-                            [](const auto& entry, std::int32_t number) { return entry.first < number; });
+    return std::lower_bound(
+        fonts.begin(), fonts.end(), font,
+        [](const auto& entry, std::int32_t number) { return entry.first < number; });
 }
 
 void setFontCodePage(RtfCodePages& codePages, std::int32_t font, std::int32_t codePage)

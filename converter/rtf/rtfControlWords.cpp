@@ -124,7 +124,8 @@ void takeDigits(RtfControlWord& word, std::size_t& digitCount, const unsigned ch
     if (count == 0)
         return;
     word.hasParameter = true;
-    auto taken = std::min(static_cast<std::size_t>(count), kRtfParameterBufferSize - 1 - digitCount);
+    auto taken =
+        std::min(static_cast<std::size_t>(count), kRtfParameterBufferSize - 1 - digitCount);
     for (std::size_t index = 0; index < taken; ++index)
         word.value = word.value * 10 + (digits[index] - '0');
     digitCount += taken;
@@ -163,9 +164,10 @@ void readRtfControlWord(Document& document, RtfControlWord& word)
             advanceRtfInput(document);
         return;
     }
-    readRun(document, kLetterBytes.data(), [&word](const unsigned char* letters, std::int32_t count) {
-        keepLetters(word, letters, count);
-    });
+    readRun(document, kLetterBytes.data(),
+            [&word](const unsigned char* letters, std::int32_t count) {
+                keepLetters(word, letters, count);
+            });
     if (rtfInputExhausted(state))
         return;
     bool negative = false;

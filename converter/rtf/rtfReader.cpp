@@ -155,8 +155,8 @@ FLATDOC_UNGUIDED std::int32_t copyMappedText(const unsigned char* block, std::in
 }
 
 // Decoding characters in a single-byte code page: the rest of a run of text bytes, up to a brace,
-// a backslash or the line limit, goes through the code page's table, as one byte at a time
-// would, each character appended whole or not at all and white space as a space. Returns where it stopped;
+// a backslash or the line limit, goes through the code page's table as one byte at a time would,
+// each character appended whole or not at all, white space as a space. Returns where it stopped;
 // `decoded` tells whether the table gave a character.
 FLATDOC_UNGUIDED std::int32_t copySingleByteText(const unsigned char* block, std::int32_t from,
                                                  std::int32_t length, const char32_t* table,
