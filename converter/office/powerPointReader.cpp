@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "../document/coverageHint.h"
 #include "../document/resultCodes.h"
 #include "../document/utf8Text.h"
 #include "cfbStream.h"
@@ -159,25 +160,68 @@ void appendWideCharacter(PowerPointReaderState& state, LineWriter& line, char32_
         line.appendCharacter(unit);
 }
 
+// Appends up to `count` 16-bit characters of `units` as the default mode does, each its low byte
+// (none for a zero one), or, decoding characters, while they are ASCII; returns how many were
+// taken. The same for every character: nothing there for the fuzzer to follow.
+FLATDOC_UNGUIDED std::uint32_t appendPlainWideText(const std::uint8_t* units, std::uint32_t count,
+                                                   bool decoding, LineWriter& line)
+{
+    std::uint32_t taken = 0;
+    for (; taken < count; ++taken) {
+        std::uint8_t low = units[2 * taken];
+        if (decoding && (units[2 * taken + 1] != 0 || low == 0 || low >= 0x80))
+            break;
+        line.line[line.length] = static_cast<char>(low);
+        line.length += low != 0;
+    }
+    line.line[line.length] = 0;
+    return taken;
+}
+
+// How many whole characters lie in the window and the record, before the stream's last byte,
+// with the line short of its limit: the checks that the record's loop makes after each character
+// find nothing to do until the last of them.
+std::uint32_t charactersBeforeAnyLimit(const PowerPointReaderState& state, const LineWriter& line)
+{
+    std::int64_t most = std::min<std::int64_t>(bytesInWindow(state), state.recordRemaining) / 2;
+    std::int64_t beforeStreamEnd = (static_cast<std::int64_t>(state.streamSize) -
+                                    static_cast<std::int64_t>(state.consumed) - 1) / 2;
+    std::int64_t beforeLineLimit =
+        static_cast<std::int64_t>(kMaxLineCharacters) - static_cast<std::int64_t>(line.length) - 1;
+    most = std::min({most, beforeStreamEnd, beforeLineLimit});
+    return most > 0 ? static_cast<std::uint32_t>(most) : 0;
+}
+
 // The text of a record of 16-bit characters: each character gives its low byte, or, decoding
-// characters, the character itself.
+// characters, the character itself. Plain characters are taken a run at a time, the others one by
+// one.
 LineResult copyWideText(Document& document, PowerPointReaderState& state, LineWriter& line)
 {
     state.parserState = ParserState::insideWideText;
     while (state.recordRemaining > 0) {
-        std::uint8_t low = *windowCursor(state);
-        // The last byte of a record of odd length is half a character and is dropped.
-        std::uint32_t taken = std::min<std::uint32_t>(2, state.recordRemaining);
-        std::uint8_t high = taken == 2 ? windowCursor(state)[1] : 0;
-        state.windowOffset += taken;
-        state.consumed += taken;
-        state.recordRemaining -= taken;
-        // A character whose low byte is zero would end the line's string there and hide the
-        // rest of the text, so it gives no byte.
-        if (taken == 2 && state.decoding)
-            appendWideCharacter(state, line, low | (high << 8));
-        else if (taken == 2 && low != 0)
-            line.append(low);
+        std::uint32_t plain = 0;
+        if (!state.decoding || state.pendingHighSurrogate == 0)
+            plain = appendPlainWideText(windowCursor(state), charactersBeforeAnyLimit(state, line),
+                                        state.decoding, line);
+        if (plain > 0) {
+            state.windowOffset += 2 * plain;
+            state.consumed += 2 * plain;
+            state.recordRemaining -= 2 * plain;
+        } else {
+            std::uint8_t low = *windowCursor(state);
+            // The last byte of a record of odd length is half a character and is dropped.
+            std::uint32_t taken = std::min<std::uint32_t>(2, state.recordRemaining);
+            std::uint8_t high = taken == 2 ? windowCursor(state)[1] : 0;
+            state.windowOffset += taken;
+            state.consumed += taken;
+            state.recordRemaining -= taken;
+            // A character whose low byte is zero would end the line's string there and hide the
+            // rest of the text, so it gives no byte.
+            if (taken == 2 && state.decoding)
+                appendWideCharacter(state, line, low | (high << 8));
+            else if (taken == 2 && low != 0)
+                line.append(low);
+        }
         if (line.full())
             return state.recordRemaining > 0 ? static_cast<int>(line.length) : line.finish();
         if (state.consumed >= state.streamSize) {
