@@ -160,19 +160,30 @@ void appendWideCharacter(PowerPointReaderState& state, LineWriter& line, char32_
         line.appendCharacter(unit);
 }
 
-// Appends up to `count` 16-bit characters of `units` as the default mode does, each its low byte
-// (none for a zero one), or, decoding characters, while they are ASCII; returns how many were
-// taken. The same for every character: nothing there for the fuzzer to follow.
+// The most bytes that one 16-bit character gives in the line: its low byte, or, decoding
+// characters, the UTF-8 of a character below 0x10000.
+constexpr std::int64_t kMostBytesPerWideCharacter[2] = {1, 3};
+
+// Appends up to `count` 16-bit characters of `units`: each its low byte or, decoding characters,
+// itself, nothing for a zero one; decoding stops at a surrogate, which needs its pair. Returns
+// how many were taken. The same for every character: nothing there for the fuzzer to
+// follow.
 FLATDOC_UNGUIDED std::uint32_t appendPlainWideText(const std::uint8_t* units, std::uint32_t count,
                                                    bool decoding, LineWriter& line)
 {
     std::uint32_t taken = 0;
     for (; taken < count; ++taken) {
         std::uint8_t low = units[2 * taken];
-        if (decoding && (units[2 * taken + 1] != 0 || low == 0 || low >= 0x80))
+        if (!decoding) {
+            line.line[line.length] = static_cast<char>(low);
+            line.length += low != 0;
+            continue;
+        }
+        char32_t unit = low | (units[2 * taken + 1] << 8);
+        if (isHighSurrogate(unit) || isLowSurrogate(unit))
             break;
-        line.line[line.length] = static_cast<char>(low);
-        line.length += low != 0;
+        if (unit != 0)
+            line.length += encodeUtf8(unit, line.line + line.length);
     }
     line.line[line.length] = 0;
     return taken;
@@ -187,20 +198,22 @@ std::uint32_t charactersBeforeAnyLimit(const PowerPointReaderState& state, const
     std::int64_t beforeStreamEnd = (static_cast<std::int64_t>(state.streamSize) -
                                     static_cast<std::int64_t>(state.consumed) - 1) / 2;
     std::int64_t beforeLineLimit =
-        static_cast<std::int64_t>(kMaxLineCharacters) - static_cast<std::int64_t>(line.length) - 1;
-    most = std::min({most, beforeStreamEnd, beforeLineLimit});
+        (static_cast<std::int64_t>(kMaxLineCharacters) - static_cast<std::int64_t>(line.length) -
+         1) / kMostBytesPerWideCharacter[state.decoding];
+    most = std::min(most, std::min(beforeStreamEnd, beforeLineLimit));
     return most > 0 ? static_cast<std::uint32_t>(most) : 0;
 }
 
 // The text of a record of 16-bit characters: each character gives its low byte, or, decoding
-// characters, the character itself. Plain characters are taken a run at a time, the others one by
-// one.
+// characters, the character itself. They are taken a run at a time, surrogates and the
+// characters near a limit one by one.
 LineResult copyWideText(Document& document, PowerPointReaderState& state, LineWriter& line)
 {
     state.parserState = ParserState::insideWideText;
     while (state.recordRemaining > 0) {
+        // A high surrogate waiting for its low one is taken up by the next character.
         std::uint32_t plain = 0;
-        if (!state.decoding || state.pendingHighSurrogate == 0)
+        if (state.pendingHighSurrogate == 0)
             plain = appendPlainWideText(windowCursor(state), charactersBeforeAnyLimit(state, line),
                                         state.decoding, line);
         if (plain > 0) {
