@@ -166,8 +166,7 @@ constexpr std::int64_t kMostBytesPerWideCharacter[2] = {1, 3};
 
 // Appends up to `count` 16-bit characters of `units`: each its low byte or, decoding characters,
 // itself, nothing for a zero one; decoding stops at a surrogate, which needs its pair. Returns
-// how many were taken. The same for every character: nothing there for the fuzzer to
-// follow.
+// how many were taken. The same for every character: nothing there for the fuzzer to follow.
 FLATDOC_UNGUIDED std::uint32_t appendPlainWideText(const std::uint8_t* units, std::uint32_t count,
                                                    bool decoding, LineWriter& line)
 {
