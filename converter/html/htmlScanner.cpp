@@ -45,6 +45,13 @@ bool HtmlConverterState::handOn()
     return written;
 }
 
+bool HtmlConverterState::handOnIfDue()
+{
+    if (!sink || !schedule || !schedule->isDue())
+        return true;
+    return handOn() && schedule->afterWrite(*sink);
+}
+
 namespace {
 
 bool isAsciiLetter(char byte)
@@ -112,8 +119,13 @@ public:
     void run()
     {
         for (;;) {
-            if (needsToSlide())
+            // The window slides after every hundred kilobytes or so of the page: often enough to
+            // look at the clock there, and seldom enough for it to cost nothing.
+            if (needsToSlide()) {
                 slideWindow();
+                if (!state_.handOnIfDue())
+                    return;
+            }
             if (!window_.has(position_))
                 return;
             step();

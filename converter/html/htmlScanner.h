@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "../document/TextSink.h"
+#include "../document/flushSchedule.h"
 #include "htmlPageWindow.h"
 
 namespace flatdoc::html {
@@ -37,6 +38,9 @@ struct HtmlConverterState {
     std::string inputName = "\\test.htm";
     std::string output;       // emitted and not yet handed on
     TextSink* sink = nullptr;  // null: the whole result stays in `output`
+    // When set, the output is also handed on and flushed once the schedule's interval has
+    // passed, so that a long page reaches the file as it is converted.
+    FlushSchedule* schedule = nullptr;
     bool quoteIndent = false;
     bool utf8 = false;  // the text is UTF-8, and references and bullets are written as UTF-8
     std::string title;
@@ -48,6 +52,9 @@ struct HtmlConverterState {
     int lastEmitted() const;
     // Writes the output so far to the sink: false when the sink has failed.
     bool handOn();
+    // Hands the output on and flushes the sink when the schedule says it is time; false when
+    // the sink has failed.
+    bool handOnIfDue();
 
 private:
     int lastHandedOn_ = -1;

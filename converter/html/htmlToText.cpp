@@ -33,10 +33,11 @@ std::string convertHtmlPage(std::string_view page, std::string_view diagnosticNa
 }
 
 bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput,
-                      std::size_t windowSize)
+                      std::size_t windowSize, FlushSchedule* schedule)
 {
     html::HtmlConverterState state;
     state.sink = &output;
+    state.schedule = schedule;
     // Decoding characters, the scan reads the page's text in UTF-8, and only a NUL character
     // ends it (a UTF-16 page is full of NUL bytes).
     state.utf8 = textOutput == TextOutput::utf8;

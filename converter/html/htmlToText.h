@@ -7,6 +7,7 @@
 
 #include "../document/ByteStream.h"
 #include "../document/TextSink.h"
+#include "../document/flushSchedule.h"
 #include "../document/textOutput.h"
 #include "htmlPageWindow.h"
 
@@ -15,10 +16,12 @@ namespace flatdoc {
 // The HTML step of the fall-back, for an input whose name has an HTML extension: converts the
 // whole input into `output`. True when the conversion ran (whether or not the output could be
 // written); false when the printable-character copy is to run instead. `windowSize` is how much
-// of the page is held at once (tests make it small).
+// of the page is held at once (tests make it small). With a `schedule`, the text also reaches
+// the output whenever its interval has passed.
 bool convertHtmlInput(ByteStream& input, TextSink& output,
                       TextOutput textOutput = TextOutput::documentBytes,
-                      std::size_t windowSize = html::kPageWindowSize);
+                      std::size_t windowSize = html::kPageWindowSize,
+                      FlushSchedule* schedule = nullptr);
 
 // Converts a page (up to its first NUL byte) and returns the text. `diagnosticName` is the name
 // shown in the title diagnostic on standard error.

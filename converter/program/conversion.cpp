@@ -87,7 +87,8 @@ void runFallBack(const char* path, ByteStream* input, TextSink& output, FlushSch
 {
     if (!input)
         return;
-    if (hasHtmlExtension(path) && convertHtmlInput(*input, output, textOutput))
+    if (hasHtmlExtension(path) &&
+        convertHtmlInput(*input, output, textOutput, html::kPageWindowSize, &schedule))
         return;
     copyPrintableText(*input, output, schedule, textOutput);
 }

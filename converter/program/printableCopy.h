@@ -8,7 +8,7 @@
 #include "../document/ByteStream.h"
 #include "../document/TextSink.h"
 #include "../document/textOutput.h"
-#include "flushSchedule.h"
+#include "../document/flushSchedule.h"
 
 namespace flatdoc {
 

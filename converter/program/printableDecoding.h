@@ -3,7 +3,7 @@
 
 #include "../document/ByteStream.h"
 #include "../document/TextSink.h"
-#include "flushSchedule.h"
+#include "../document/flushSchedule.h"
 
 namespace flatdoc {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../html/htmlToText.h"
 #include "../conversion.h"
 #include "flatdocProcess.h"
 #include "officeDocumentBuilder.h"
@@ -114,6 +115,28 @@ TEST(FlushSchedule, HandsTextOnOnceTheIntervalHasPassedAndAtTheEnd)
     // 100 ms pass with the fourth and the eighth line; the rest comes with the final flush.
     EXPECT_EQ(output.flushed(),
               (std::vector<std::string>{"a\nb\nc\nd\n", "e\nf\ng\nh\n", "i\nj\n"}));
+}
+
+// A page's text is gathered before it is written: it too reaches the sink as the interval
+// passes, not only at the end.
+TEST(FlushSchedule, HandsAPagesTextOnAsTheScanGoes)
+{
+    std::string page = "<html><body>";
+    while (page.size() < 1000 * 1000)
+        page += "<p>one paragraph of a long page</p>\n";
+    page += "</body></html>";
+    auto input = ByteStream::overMemory(bytesOf(page));
+    FlushRecordingSink output;
+    MemorySink properties;
+    ::testing::internal::CaptureStderr();
+    flatdoc::convertDocument("page.htm", input.get(), {}, output, properties, steppingClock);
+    ::testing::internal::GetCapturedStderr();
+    std::string whole;
+    for (const std::string& piece : output.flushed())
+        whole += piece;
+    EXPECT_EQ(whole, flatdoc::convertHtmlPage(page));
+    ASSERT_FALSE(output.flushed().empty());
+    EXPECT_LT(output.flushed().front().size(), whole.size() / 2);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "../document/TextSink.h"
+#include "TextSink.h"
 
 namespace flatdoc {
 
@@ -34,6 +34,10 @@ public:
         lastFlush_ = now;
         return sink.flush();
     }
+
+    // True once the interval has passed: a converter that gathers its text before writing it
+    // hands it on then.
+    bool isDue() const { return clock_() - lastFlush_ >= kIntervalMilliseconds; }
 
 private:
     MonotonicClock clock_;
