@@ -8,6 +8,7 @@
 #include "../document/resultCodes.h"
 #include "../document/utf8Text.h"
 #include "wordByteEffects.h"
+#include "wordPlainBytes.h"
 #include "wordReaderState.h"
 
 namespace flatdoc::word {
@@ -136,66 +137,40 @@ Taken takeCharacter(WordReaderState& state, char32_t character, char* line, std:
     return length >= kMaxLineCharacters ? Taken::lineFull : Taken::appended;
 }
 
-// Takes the 8-bit bytes of the current chunk through the table, as far as the line goes: like
-// the default mode's loop, one lookup per byte. Returns how the line stands when it stopped.
-Taken takeNarrowRun(WordReaderState& state, char* line, std::size_t& lineLength)
+// Takes the 8-bit bytes of the current chunk through the table, as far as the line goes, with
+// the default mode's loop. Returns how the line stands when it stopped.
+Taken takeNarrowRun(WordReaderState& state, char* line, std::size_t& length)
 {
-    // Locals, so that the writes into the line need not be taken as writes into the state.
     const std::uint8_t* bytes = state.chunk.data();
     const WordNarrowEntry* table = state.narrowTable.data();
     std::size_t end = state.chunkLength;
-    std::size_t index = state.chunkIndex;
-    std::size_t length = lineLength;
-    Taken taken = Taken::appended;
-    for (; index < end; ++index) {
-        std::uint8_t byte = bytes[index];
-        // ASCII as in the default mode: one byte, or its effect.
-        if (std::int16_t effect = kByteEffect[byte]; byte < 0x80 && effect >= 0) {
-            line[length++] = static_cast<char>(effect);
-            if (length >= kMaxLineCharacters) {
-                ++index;
-                taken = Taken::lineFull;
-                break;
-            }
-            continue;
-        }
-        const WordNarrowEntry& entry = table[byte];
-        // Away from the line's end, a character is four bytes copied and its size counted.
-        if (entry.effect == 0 && length + sizeof entry.bytes < kMaxLineCharacters) {
-            std::memcpy(line + length, entry.bytes, sizeof entry.bytes);
-            length += entry.size;
-            continue;
-        }
-        if (entry.effect == kEndLine) {
-            ++index;
-            taken = Taken::lineEnded;
-            break;
-        }
-        if (entry.effect == kMaybeSkippedPair) {
-            if (index + 1 >= end)
-                break;  // the byte after it decides: taken one by one
-            if (bytes[index + 1] == kSkippedPairSecond) {
-                ++index;
-                continue;
-            }
-        } else if (entry.effect == kDrop) {
-            continue;
-        }
-        if (length + entry.size > kMaxLineCharacters) {
-            taken = Taken::lineFull;  // the byte begins the next line
-            break;
-        }
-        std::memcpy(line + length, entry.bytes, entry.size);
-        length += entry.size;
-        if (length >= kMaxLineCharacters) {
-            ++index;
-            taken = Taken::lineFull;
-            break;
-        }
-    }
+    std::size_t index = copyPlainBytes<true>(bytes, state.chunkIndex, end, table, line, length);
     state.chunkIndex = index;
-    lineLength = length;
-    return taken;
+    if (length >= kMaxLineCharacters)
+        return Taken::lineFull;
+    if (index == end)
+        return Taken::appended;
+    // What is left for this byte: a line end, a 0xFE, or a character that does not fit.
+    std::int16_t effect = kByteEffect[bytes[index]];
+    if (effect == kEndLine) {
+        state.chunkIndex = index + 1;
+        return Taken::lineEnded;
+    }
+    if (effect != kMaybeSkippedPair)
+        return Taken::lineFull;  // the character begins the next line
+    if (index + 1 >= end)
+        return Taken::appended;  // the byte after it decides: taken one by one
+    if (bytes[index + 1] == kSkippedPairSecond) {
+        state.chunkIndex = index + 2;
+        return Taken::appended;
+    }
+    const WordNarrowEntry& entry = table[bytes[index]];
+    if (length + entry.size > kMaxLineCharacters)
+        return Taken::lineFull;
+    std::memcpy(line + length, entry.bytes, entry.size);
+    length += entry.size;
+    state.chunkIndex = index + 1;
+    return length >= kMaxLineCharacters ? Taken::lineFull : Taken::appended;
 }
 
 // Takes the characters of the current chunk, 16-bit units or ASCII bytes, while they are plain

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../document/coverageHint.h"
 #include "../document/resultCodes.h"
 #include "wordByteEffects.h"
 #include "wordConstants.h"
+#include "wordPlainBytes.h"
 #include "wordReaderState.h"
 
 namespace flatdoc {
@@ -54,36 +54,6 @@ bool nextIsSkippedPairSecond(Document& document, WordReaderState& state)
         return false;
     state.position = after + 1;
     return true;
-}
-
-// Appends the bytes of bytes[from, end) that are appended or dropped, as their effects say (and,
-// decoding characters, those from 0x80 up as the table of the file's code page says), until one
-// that does more (a line end, a 0xFE), one whose character does not fit, or the full line;
-// returns where it stopped. Every byte goes through the same tables: nothing there for the
-// fuzzer to follow.
-template <bool kDecoding>
-FLATDOC_UNGUIDED std::size_t copyPlainBytes(const std::uint8_t* bytes, std::size_t from,
-                                            std::size_t end, const WordNarrowEntry* narrowTable,
-                                            char* line, std::size_t& length)
-{
-    std::size_t kept = length;
-    for (; from < end && kept < kMaxLineCharacters; ++from) {
-        std::uint8_t byte = bytes[from];
-        std::int16_t effect = kByteEffect[byte];
-        if (kDecoding && byte >= 0x80 && effect != kMaybeSkippedPair) {
-            const WordNarrowEntry& entry = narrowTable[byte];
-            if (kept + entry.size > kMaxLineCharacters)
-                break;
-            std::memcpy(line + kept, entry.bytes, entry.size);
-            kept += entry.size;
-        } else if (effect >= 0) {
-            line[kept++] = static_cast<char>(effect);
-        } else if (effect != kDrop) {
-            break;
-        }
-    }
-    length = kept;
-    return from;
 }
 
 // Takes the rest of the current chunk into the line: true when the line ended, with the chunk

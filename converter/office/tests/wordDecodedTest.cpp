@@ -31,6 +31,14 @@ Lines readDecoded(const Bytes& document)
 
 const std::string kPrivet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
 
+std::string repeated(const std::string& text, std::size_t count)
+{
+    std::string result;
+    while (count-- > 0)
+        result += text;
+    return result;
+}
+
 struct PieceCase {
     const char* name;
     std::vector<WordPieceSpec> pieces;
@@ -79,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(Pieces, WordPieces, ::testing::Values(
     // The piece's first chunk of 2047 bytes ends on 0xFE; its 0xFF opens the next chunk.
     PieceCase{"pairAcrossTwoChunksIsPassedOver",
               {narrow(std::string(2046, 'a') + "\xFE\xFF" "b\r")}, false,
-              {std::string(2046, 'a') + "b"}}),
+              {std::string(2046, 'a') + "b"}},
+    // Two bytes of UTF-8 each: the line ends one byte short of its limit.
+    PieceCase{"eightBitParagraphSplitOnCharacterBoundaries",
+              {narrow(std::string(3000, '\xE9') + "\r")}, false,
+              {repeated("\xC3\xA9", 2499), repeated("\xC3\xA9", 501)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WordPieces, LongParagraphIsSplitOnCharacterBoundaries)
