@@ -1,8 +1,6 @@
 // Decoding characters: which code page each byte of the text is in (the document's, or that of
 // the current font as the font table declares it), and the bytes and \uN characters as UTF-8.
 
-#include <algorithm>
-
 #include "../document/utf8Text.h"
 #include "rtfReaderState.h"
 
@@ -56,25 +54,10 @@ std::int32_t codePageOfFontCharset(std::int32_t charset)
     }
 }
 
-// The fonts in order of their numbers, each once, so that a font is found in a few steps however
-// long the font table: writers number their fonts upwards, so a new one is usually appended.
-template <typename Fonts>
-auto findFont(Fonts& fonts, std::int32_t font)
-{
-    return std::lower_bound(
-        fonts.begin(), fonts.end(), font,
-        [](const auto& entry, std::int32_t number) { return entry.first < number; });
-}
-
 void setFontCodePage(RtfCodePages& codePages, std::int32_t font, std::int32_t codePage)
 {
-    if (font < 0)
-        return;
-    auto found = findFont(codePages.fonts, font);
-    if (found != codePages.fonts.end() && found->first == font)
-        found->second = codePage;
-    else
-        codePages.fonts.emplace(found, font, codePage);
+    if (font >= 0)
+        codePages.fonts[font] = codePage;
 }
 
 // Words of the font table: \fN starts a font, \fcharsetN and \cpgN give its code page (\cpgN
@@ -97,8 +80,8 @@ void noteFontTableWord(RtfReaderState& state, const RtfControlWord& word)
 
 std::int32_t codePageOfFont(const RtfCodePages& codePages, std::int32_t font)
 {
-    auto found = findFont(codePages.fonts, font);
-    if (found != codePages.fonts.end() && found->first == font && found->second != 0)
+    auto found = codePages.fonts.find(font);
+    if (found != codePages.fonts.end() && found->second != 0)
         return found->second;
     return codePages.document;
 }
@@ -107,13 +90,19 @@ std::int32_t codePageOfFont(const RtfCodePages& codePages, std::int32_t font)
 // is remembered as unknown so that it is not looked for again at every byte.
 CodePageDecoder* decoderFor(RtfCodePages& codePages, std::int32_t codePage)
 {
-    for (auto& [number, decoder] : codePages.decoders)
-        if (number == codePage)
-            return decoder || codePage == kWindows1252CodePage
-                       ? decoder.get()
-                       : decoderFor(codePages, kWindows1252CodePage);
-    codePages.decoders.emplace_back(codePage, CodePageDecoder::open(codePage));
-    return decoderFor(codePages, codePage);
+    auto found = codePages.decoders.find(codePage);
+    if (found == codePages.decoders.end())
+        found = codePages.decoders.emplace(codePage, CodePageDecoder::open(codePage)).first;
+    if (found->second || codePage == kWindows1252CodePage)
+        return found->second.get();
+    return decoderFor(codePages, kWindows1252CodePage);
+}
+
+CodePageDecoder* currentDecoder(RtfReaderState& state)
+{
+    RtfCodePages& codePages = state.codePages;
+    std::int32_t font = state.settings.font >= 0 ? state.settings.font : codePages.defaultFont;
+    return decoderFor(codePages, codePageOfFont(codePages, font));
 }
 
 }  // namespace
@@ -166,8 +155,7 @@ const CodePageDecoder* appendRtfDecodedByte(RtfReaderState& state, RtfTextTarget
                                             unsigned char byte)
 {
     RtfCodePages& codePages = state.codePages;
-    std::int32_t font = state.settings.font >= 0 ? state.settings.font : codePages.defaultFont;
-    CodePageDecoder* decoder = decoderFor(codePages, codePageOfFont(codePages, font));
+    CodePageDecoder* decoder = currentDecoder(state);
     if (!decoder)
         return nullptr;
     if (codePages.active && codePages.active != decoder)
@@ -178,6 +166,12 @@ const CodePageDecoder* appendRtfDecodedByte(RtfReaderState& state, RtfTextTarget
     for (std::size_t index = 0; index < count; ++index)
         appendRtfCharacterAsUtf8(state, target, characters[index]);
     return decoder;
+}
+
+bool rtfFontReadsAsciiAsItself(RtfReaderState& state)
+{
+    const CodePageDecoder* decoder = currentDecoder(state);
+    return !decoder || decoder->readsAsciiAsItself();
 }
 
 void endRtfByteSequence(RtfReaderState& state)
