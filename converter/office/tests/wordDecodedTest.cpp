@@ -147,6 +147,32 @@ INSTANTIATE_TEST_SUITE_P(Languages, WordWithoutPieceTable, ::testing::Values(
     LanguageCase{"japaneseIsShiftJis", 0x0411, "a\tb\x83" "Ac\r", "a b\xE3\x82\xA2" "c"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A 0xFE that is no pair (its character is two bytes in Windows-1252, three in Windows-1255)
+// wherever it falls near the line's limit and a chunk's end: the line keeps to its limit and
+// never cuts the character.
+TEST(WordWithoutPieceTable, CharacterOfAByteFEKeepsToTheLineLimit)
+{
+    for (std::uint16_t language : {0x0409, 0x040D}) {
+        for (std::size_t before = 4990; before <= 5000; ++before) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", " + std::to_string(before) +
+                         " letters before");
+            WordStreamOptions options;
+            options.language = language;
+            std::string text = std::string(before, 'a') + "\xFE\xFE" + std::string(10, 'b') + "\r";
+            Lines lines = readDecoded(makeWordDocument(bytesOf(text), options));
+            std::string joined;
+            for (const std::string& line : lines) {
+                EXPECT_LE(line.size(), 4999u);
+                EXPECT_TRUE(
+                    isValidUtf8(reinterpret_cast<const unsigned char*>(line.data()), line.size()));
+                joined += line;
+            }
+            std::string fe = language == 0x0409 ? "\xC3\xBE" : "\xE2\x80\x8F";
+            EXPECT_EQ(joined, std::string(before, 'a') + fe + fe + std::string(10, 'b'));
+        }
+    }
+}
+
 TEST(WordWithoutPieceTable, PlainWordFileIsWindows1252)
 {
     EXPECT_EQ(readDecoded(makePlainWordFile(bytesOf("na\xEFve\r"))), Lines{"na\xC3\xAFve"});
