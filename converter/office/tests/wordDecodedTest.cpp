@@ -114,6 +114,30 @@ TEST(WordPieces, BrokenPieceTableFallsBackToTheTextRange)
     EXPECT_EQ(lines, Lines{"caf\xC3\xA9"});
 }
 
+// A piece table that names the one paragraph of the text again and again: read through it, a
+// file of a few kilobytes would give megabytes. The text range is read once instead.
+TEST(WordPieces, PiecesThatNameTheSameBytesAgainAndAgainAreNotUsed)
+{
+    const std::string paragraph = repeated("caf\xE9 ", 400) + "\r";
+    constexpr std::uint32_t kRepeats = 1000;
+    const auto characters = static_cast<std::uint32_t>(paragraph.size());
+    Bytes clx(5 + 4 * (kRepeats + 1) + 8 * kRepeats, 0);
+    auto put = [&clx](std::size_t at, std::uint32_t value) { putUint32(clx, at, value); };
+    clx[0] = 0x02;
+    put(1, static_cast<std::uint32_t>(clx.size() - 5));
+    for (std::uint32_t index = 0; index <= kRepeats; ++index)
+        put(5 + 4 * index, index * characters);
+    for (std::uint32_t index = 0; index < kRepeats; ++index)
+        put(5 + 4 * (kRepeats + 1) + 8 * index + 2, (0x400 * 2) | 0x40000000);
+    Bytes document = makeWordDocumentWithPieces({narrow(paragraph)}, false, &clx);
+    ASSERT_LT(document.size() * 10, std::size_t{kRepeats} * characters);
+    Lines lines = readDecoded(document);
+    std::string text;
+    for (const std::string& line : lines)
+        text += line;
+    EXPECT_EQ(text, repeated("caf\xC3\xA9 ", 400));
+}
+
 struct LanguageCase {
     const char* name;
     std::uint16_t language;
