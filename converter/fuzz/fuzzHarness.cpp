@@ -3,10 +3,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "../document/utf8Text.h"
+#include "../html/htmlToText.h"
 #include "commandLine.h"
 #include "conversion.h"
 
@@ -36,9 +41,39 @@ ConversionOptions optionsFor(const std::uint8_t* data, std::size_t size)
     return options;
 }
 
+[[noreturn]] void failCheck(const char* what, std::size_t inputSize, std::size_t outputSize)
+{
+    std::fprintf(stderr, "flatdoc fuzz check failed: %s (input %zu bytes, output %zu bytes)\n",
+                 what, inputSize, outputSize);
+    std::abort();
+}
+
+bool isValidUtf8Text(std::string_view text)
+{
+    return isValidUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
 }  // namespace
 
-void convertInMemory(const std::uint8_t* data, std::size_t size, const char* extension)
+void checkConversion(std::size_t inputSize, const Converted& converted)
+{
+    std::size_t allowed = kOutputPerInputByte * inputSize + kOutputAllowance;
+    if (converted.text.size() > allowed)
+        failCheck("text longer than the input allows", inputSize, converted.text.size());
+    if (converted.properties.size() > allowed)
+        failCheck("properties longer than the input allows", inputSize,
+                  converted.properties.size());
+    if (converted.utf8 && !isValidUtf8Text(converted.text))
+        failCheck("-u text that is not valid UTF-8", inputSize, converted.text.size());
+}
+
+Converted convertInMemory(const std::uint8_t* data, std::size_t size, const char* extension)
 {
     std::string path = std::string("input.") + extension;
     auto input = ByteStream::overMemory({data, size});
@@ -47,7 +82,12 @@ void convertInMemory(const std::uint8_t* data, std::size_t size, const char* ext
     static MemorySink properties;
     output.clear();
     properties.clear();
-    convertDocument(path.c_str(), input.get(), optionsFor(data, size), output, properties);
+    ConversionOptions options = optionsFor(data, size);
+    convertDocument(path.c_str(), input.get(), options, output, properties);
+    Converted converted{output.text(), properties.text(),
+                        options.textOutput == TextOutput::utf8};
+    checkConversion(size, converted);
+    return converted;
 }
 
 void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char* extension)
@@ -67,8 +107,31 @@ void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char*
     arguments.push_back(input.c_str());
     arguments.push_back(output.c_str());
     runFlatdoc(arguments);
+    // The properties went to standard output, which the fuzzer has closed.
+    std::string text = readWholeFile(output);
+    checkConversion(size, {text, {}, options.textOutput == TextOutput::utf8});
     std::remove(input.c_str());
     std::remove(output.c_str());
+}
+
+void checkHtmlThroughSmallWindow(const std::uint8_t* data, std::size_t size,
+                                 const Converted& converted)
+{
+    // From a few bytes up, so that every pattern meets the window's end somewhere.
+    std::size_t windowSize = 7 + size % 113;
+    auto input = ByteStream::overMemory({data, size});
+    static MemorySink output;
+    output.clear();
+    std::size_t heldAtMost = 0;
+    TextOutput textOutput = converted.utf8 ? TextOutput::utf8 : TextOutput::documentBytes;
+    if (!convertHtmlInput(*input, output, textOutput, windowSize, nullptr, &heldAtMost))
+        return;  // the conversion read the printable copy instead
+    if (output.text() != converted.text)
+        failCheck("the text through a small window differs", size, output.text().size());
+    // The scan looks a bounded way ahead (a title is the longest look): the window grows to
+    // hold that, never with the page.
+    if (heldAtMost > 4 * (windowSize + 1024))
+        failCheck("the window grew with the page", size, heldAtMost);
 }
 
 }  // namespace flatdoc::fuzz
