@@ -1,6 +1,8 @@
 // Decoding characters: which code page each byte of the text is in (the document's, or that of
 // the current font as the font table declares it), and the bytes and \uN characters as UTF-8.
 
+#include <algorithm>
+
 #include "../document/utf8Text.h"
 #include "rtfReaderState.h"
 
@@ -54,10 +56,28 @@ std::int32_t codePageOfFontCharset(std::int32_t charset)
     }
 }
 
-void setFontCodePage(RtfCodePages& codePages, std::int32_t font, std::int32_t codePage)
+// The font being declared is the last one appended.
+void setFontCodePage(RtfCodePages& codePages, std::int32_t codePage)
 {
-    if (font >= 0)
-        codePages.fonts[font] = codePage;
+    if (codePages.fontBeingDeclared >= 0 && !codePages.fonts.empty() &&
+        codePages.fonts.back().first == codePages.fontBeingDeclared)
+        codePages.fonts.back().second = codePage;
+}
+
+// Puts the fonts in order of their numbers; of a font declared more than once, the last
+// declaration counts.
+void orderFonts(RtfCodePages& codePages)
+{
+    auto& fonts = codePages.fonts;
+    std::stable_sort(fonts.begin(), fonts.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < fonts.size(); ++index) {
+        if (index + 1 < fonts.size() && fonts[index + 1].first == fonts[index].first)
+            continue;
+        fonts[kept++] = fonts[index];
+    }
+    fonts.resize(kept);
 }
 
 // Words of the font table: \fN starts a font, \fcharsetN and \cpgN give its code page (\cpgN
@@ -70,18 +90,21 @@ void noteFontTableWord(RtfReaderState& state, const RtfControlWord& word)
     std::string_view name = word.word();
     if (name == "f") {
         codePages.fontBeingDeclared = word.value;
-        setFontCodePage(codePages, word.value, 0);
+        if (word.value >= 0)
+            codePages.fonts.emplace_back(word.value, 0);
     } else if (name == "fcharset") {
-        setFontCodePage(codePages, codePages.fontBeingDeclared, codePageOfFontCharset(word.value));
+        setFontCodePage(codePages, codePageOfFontCharset(word.value));
     } else if (name == "cpg") {
-        setFontCodePage(codePages, codePages.fontBeingDeclared, word.value);
+        setFontCodePage(codePages, word.value);
     }
 }
 
 std::int32_t codePageOfFont(const RtfCodePages& codePages, std::int32_t font)
 {
-    auto found = codePages.fonts.find(font);
-    if (found != codePages.fonts.end() && found->second != 0)
+    auto found = std::lower_bound(
+        codePages.fonts.begin(), codePages.fonts.end(), font,
+        [](const auto& entry, std::int32_t number) { return entry.first < number; });
+    if (found != codePages.fonts.end() && found->first == font && found->second != 0)
         return found->second;
     return codePages.document;
 }
@@ -127,6 +150,7 @@ void readRtfFontTable(Document& document)
     RtfReaderState& state = rtfState(document);
     state.codePages.fontBeingDeclared = -1;
     skipRtfGroup(document, noteFontTableWord);
+    orderFonts(state.codePages);
 }
 
 void appendRtfCharacterAsUtf8(RtfReaderState& state, RtfTextTarget& target, char32_t character)

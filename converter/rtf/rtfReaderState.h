@@ -38,9 +38,10 @@ struct RtfGroupSettings {
 struct RtfCodePages {
     std::int32_t document = kWindows1252CodePage;  // \ansi, \mac, \pc, \pca or \ansicpgN
     std::int32_t defaultFont = -1;                 // \deffN
-    // Font number and code page (0: the document's). A font table may hold hundreds of
-    // thousands, in any order, and each byte of text looks its font up.
-    std::unordered_map<std::int32_t, std::int32_t> fonts;
+    // Font number and code page (0: the document's), in order of the numbers once the font
+    // table is read. A table may hold hundreds of thousands, in any order: they are appended as
+    // they come and put in order at its end.
+    std::vector<std::pair<std::int32_t, std::int32_t>> fonts;
     std::int32_t fontBeingDeclared = -1;           // while the font table is read
     // The decoder of each code page asked for, null for one the library does not know.
     std::unordered_map<std::int32_t, std::unique_ptr<CodePageDecoder>> decoders;
