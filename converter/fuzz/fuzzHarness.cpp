@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,9 +129,9 @@ void checkHtmlThroughSmallWindow(const std::uint8_t* data, std::size_t size,
         return;  // the conversion read the printable copy instead
     if (output.text() != converted.text)
         failCheck("the text through a small window differs", size, output.text().size());
-    // The scan looks a bounded way ahead (a title is the longest look): the window grows to
-    // hold that, never with the page.
-    if (heldAtMost > 4 * (windowSize + 1024))
+    // The scan looks no further ahead of its position than a title reaches (under 300 bytes),
+    // which a window that doubles as it must holds within 1 KB: it never grows with the page.
+    if (heldAtMost > std::max<std::size_t>(windowSize, 1024))
         failCheck("the window grew with the page", size, heldAtMost);
 }
 
