@@ -62,9 +62,9 @@ std::string readWholeFile(const std::string& path)
 
 }  // namespace
 
-void checkConversion(std::size_t inputSize, const Converted& converted)
+void checkConversion(std::size_t inputSize, const Converted& converted, OutputBound bound)
 {
-    std::size_t allowed = kOutputPerInputByte * inputSize + kOutputAllowance;
+    std::size_t allowed = bound.perInputByte * inputSize + bound.allowance;
     if (converted.text.size() > allowed)
         failCheck("text longer than the input allows", inputSize, converted.text.size());
     if (converted.properties.size() > allowed)
@@ -74,7 +74,8 @@ void checkConversion(std::size_t inputSize, const Converted& converted)
         failCheck("-u text that is not valid UTF-8", inputSize, converted.text.size());
 }
 
-Converted convertInMemory(const std::uint8_t* data, std::size_t size, const char* extension)
+Converted convertInMemory(const std::uint8_t* data, std::size_t size, const char* extension,
+                          OutputBound bound)
 {
     std::string path = std::string("input.") + extension;
     auto input = ByteStream::overMemory({data, size});
@@ -87,11 +88,12 @@ Converted convertInMemory(const std::uint8_t* data, std::size_t size, const char
     convertDocument(path.c_str(), input.get(), options, output, properties);
     Converted converted{output.text(), properties.text(),
                         options.textOutput == TextOutput::utf8};
-    checkConversion(size, converted);
+    checkConversion(size, converted, bound);
     return converted;
 }
 
-void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char* extension)
+void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char* extension,
+                         OutputBound bound)
 {
     std::string input = scratchPath(".input.") + extension;
     std::string output = scratchPath(".output.txt");
@@ -110,7 +112,7 @@ void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char*
     runFlatdoc(arguments);
     // The properties went to standard output, which the fuzzer has closed.
     std::string text = readWholeFile(output);
-    checkConversion(size, {text, {}, options.textOutput == TextOutput::utf8});
+    checkConversion(size, {text, {}, options.textOutput == TextOutput::utf8}, bound);
     std::remove(input.c_str());
     std::remove(output.c_str());
 }

@@ -17,11 +17,16 @@
 
 namespace flatdoc::fuzz {
 
-// Output bytes allowed per input byte, and beyond that. The readers' worst cases stay under
-// it: a 16-bit character or a code page's byte gives at most three bytes of UTF-8, a comment's
-// opening its heading, a line end its line break.
-inline constexpr std::size_t kOutputPerInputByte = 4;
-inline constexpr std::size_t kOutputAllowance = 4096;
+// How much text and properties a conversion may give: `perInputByte` bytes for each byte of the
+// input, and `allowance` bytes beyond. For the readers of uncompressed formats the default
+// holds their worst cases (a 16-bit character or a code page's byte gives at most three bytes of
+// UTF-8, a comment's opening its heading, a line end its line break). The target of a reader
+// whose format is compressed passes the most its compression expands a byte (1032 for deflate)
+// times four: text that grows beyond that was made up, not read.
+struct OutputBound {
+    std::size_t perInputByte = 4;
+    std::size_t allowance = 4096;
+};
 
 // What a conversion gave; the views hold until the next conversion.
 struct Converted {
@@ -32,13 +37,15 @@ struct Converted {
 
 // The input is read from memory and the text written to memory, through the same readers and
 // line loop as the command line's.
-Converted convertInMemory(const std::uint8_t* data, std::size_t size, const char* extension);
+Converted convertInMemory(const std::uint8_t* data, std::size_t size, const char* extension,
+                          OutputBound bound = {});
 
 // The input is written to a file and the command line run on it, its output going to a file.
-void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char* extension);
+void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char* extension,
+                         OutputBound bound = {});
 
 // The checks that every conversion above passes, for targets that convert some other way.
-void checkConversion(std::size_t inputSize, const Converted& converted);
+void checkConversion(std::size_t inputSize, const Converted& converted, OutputBound bound = {});
 
 // The HTML step run again on the same page through a small window (its size chosen by the
 // input's size) must give the same text as `converted`, and its window must stay small.
