@@ -98,6 +98,16 @@ INSTANTIATE_TEST_SUITE_P(Encodings, HtmlUtf8, testing::Values(
     PageCase{"metaNamingUtf32IsNoAnswer", "<meta charset=utf-32>Hello world", "Hello world"},
     PageCase{"metaNamingEbcdicIsNoAnswer", "<meta charset=cp037>Hello world", "Hello world"},
     PageCase{"metaNamingUtf7IsNoAnswer", "<meta charset=utf-7>a+AGEAYgBj-", "a+AGEAYgBj-"},
+    // The encoding is found when the first byte comes that encodings read differently; what
+    // comes before it is the same in all of them.
+    PageCase{"windows1252FoundAfterALongAsciiStart", std::string(3000, 'a') + " caf\xE9",
+             std::string(3000, 'a') + " caf\xC3\xA9"},
+    PageCase{"validUtf8StartBrokenAtTheEndIsWindows1252",
+             std::string(3000, 'a') + "\xC3\xA9 x\xE9", std::string(3000, 'a') +
+             "\xC3\x83\xC2\xA9 x\xC3\xA9"},
+    PageCase{"statefulEncodingAfterALongAsciiStart",
+             "<meta charset=iso-2022-jp>" + std::string(2000, 'a') + "\x1B$B$3\x1B(Bz",
+             std::string(2000, 'a') + "\xE3\x81\x93z"},
     PageCase{"unknownCharsetFallsBackToTheBytes", "<meta charset=no-such-set>\xC3\xA9",
              "\xC3\xA9"}),
     [](const auto& info) { return std::string(info.param.name); });
