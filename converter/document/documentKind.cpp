@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ByteStream.h"
+#include "asciiCase.h"
 
 namespace flatdoc {
 
@@ -106,19 +107,8 @@ bool hasHtmlExtension(const char* path)
     const char* dot = std::strrchr(path, '.');
     if (!dot)
         return false;
-    auto equalsIgnoringCase = [](std::string_view text, std::string_view lowerCase) {
-        if (text.size() != lowerCase.size())
-            return false;
-        for (std::size_t index = 0; index < text.size(); ++index) {
-            char letter = text[index];
-            if (letter >= 'A' && letter <= 'Z')
-                letter = static_cast<char>(letter - 'A' + 'a');
-            if (letter != lowerCase[index])
-                return false;
-        }
-        return true;
-    };
-    return equalsIgnoringCase(dot, ".html") || equalsIgnoringCase(dot, ".htm");
+    return unicode::equalAsciiIgnoringCase(dot, ".html") ||
+           unicode::equalAsciiIgnoringCase(dot, ".htm");
 }
 
 }  // namespace flatdoc

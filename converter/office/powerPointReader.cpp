@@ -30,7 +30,7 @@ struct PowerPointReaderState : ReaderState {
     ParserState parserState = ParserState::atRecordHeader;
     std::uint32_t recordRemaining = 0;
     bool decoding = false;              // text records are decoded and written as UTF-8
-    char32_t pendingHighSurrogate = 0;  // a 16-bit character waiting for its low surrogate
+    unicode::SurrogateJoiner surrogates;  // holds a 16-bit character waiting for its low surrogate
 };
 
 struct RecordHeader {
@@ -141,23 +141,13 @@ int readRecordHeader(Document& document, PowerPointReaderState& state, RecordHea
 // across two lines; a lone surrogate and a zero unit give nothing.
 void appendWideCharacter(PowerPointReaderState& state, LineWriter& line, char32_t unit)
 {
-    if (unit < 0x80 && unit != 0 && state.pendingHighSurrogate == 0) {
+    if (unit < 0x80 && unit != 0 && !state.surrogates.holdsHighSurrogate()) {
         line.append(static_cast<std::uint8_t>(unit));
         return;
     }
-    char32_t high = state.pendingHighSurrogate;
-    state.pendingHighSurrogate = 0;
-    if (isHighSurrogate(unit)) {
-        state.pendingHighSurrogate = unit;
-        return;
-    }
-    if (isLowSurrogate(unit)) {
-        if (high != 0)
-            line.appendCharacter(combineSurrogates(high, unit));
-        return;
-    }
-    if (unit != 0)
-        line.appendCharacter(unit);
+    const std::optional<char32_t> joined = state.surrogates.take(unit);
+    if (joined && *joined != 0)
+        line.appendCharacter(*joined);
 }
 
 // The most bytes that one 16-bit character gives in the line: its low byte, or, decoding
@@ -212,7 +202,7 @@ LineResult copyWideText(Document& document, PowerPointReaderState& state, LineWr
     while (state.recordRemaining > 0) {
         // A high surrogate waiting for its low one is taken up by the next character.
         std::uint32_t plain = 0;
-        if (state.pendingHighSurrogate == 0)
+        if (!state.surrogates.holdsHighSurrogate())
             plain = appendPlainWideText(windowCursor(state), charactersBeforeAnyLimit(state, line),
                                         state.decoding, line);
         if (plain > 0) {

@@ -227,7 +227,7 @@ std::int32_t copyDecodedTextRun(RtfReaderState& state, std::int32_t next, RtfTex
                     next = copySingleByteText(block, next, length, decoder->table().data(),
                                               target, decoded);
                     if (decoded)
-                        state.codePages.pendingHighSurrogate = 0;  // as any character does
+                        state.codePages.surrogates.drop();  // as any character does
                 }
             } else {
                 appendRtfCharacter(target, static_cast<char>(byte));

@@ -12,6 +12,7 @@
 
 #include "../document/Document.h"
 #include "../document/codePageDecoder.h"
+#include "utf16Codec.h"
 
 namespace flatdoc {
 
@@ -46,7 +47,7 @@ struct RtfCodePages {
     // The decoder of each code page asked for, null for one the library does not know.
     std::unordered_map<std::int32_t, std::unique_ptr<CodePageDecoder>> decoders;
     CodePageDecoder* active = nullptr;             // the decoder of the last byte decoded
-    char32_t pendingHighSurrogate = 0;             // a \uN that waits for its low surrogate
+    unicode::SurrogateJoiner surrogates;           // holds a \uN that waits for its low surrogate
 };
 
 // The settings in force before a group at `depth` changed them.

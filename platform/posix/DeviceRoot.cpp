@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 
 #include "platformConstants.h"
-#include "utf8.h"
+#include "strayByteEscape.h"
+#include "utf16Codec.h"
+#include "utf8Codec.h"
 
 namespace lumera::platform {
 namespace fs = std::filesystem;
@@ -93,18 +95,18 @@ std::u16string deviceNameOf(std::string_view hostName)
     device.reserve(hostName.size());
     for (std::size_t at = 0; at < hostName.size();) {
         const std::size_t start = at;
-        const auto code = utf8::decodeNext(hostName, at);
+        const auto code = unicode::decodeNextUtf8(hostName, at);
         if (!code || isNameEscape(*code)) {
             // A stray byte, or a host character that stands for an escape: carried as bytes.
             for (std::size_t index = start; index < std::max(at, start + 1); ++index) {
-                device.push_back(static_cast<char16_t>(utf8::kStrayByteBase +
+                device.push_back(static_cast<char16_t>(kStrayByteBase +
                                                        static_cast<unsigned char>(hostName[index])));
             }
             at = std::max(at, start + 1);
         } else if (isReservedInDeviceNames(*code)) {
             device.push_back(static_cast<char16_t>(kNameEscapeBase + *code));
         } else {
-            utf8::appendUtf16(device, *code);
+            unicode::appendUtf16(device, *code);
         }
     }
     return device;
@@ -115,18 +117,18 @@ std::optional<std::string> hostNameOf(std::u16string_view deviceName)
     std::string host;
     host.reserve(deviceName.size());
     for (std::size_t at = 0; at < deviceName.size();) {
-        const char32_t code = utf8::nextCodePoint(deviceName, at);
+        const char32_t code = unicode::nextCodePoint(deviceName, at);
         if (code == 0) {
             return std::nullopt;
         }
-        if (utf8::isStrayByteEscape(code)) {
-            host.push_back(static_cast<char>(code - utf8::kStrayByteBase));
-        } else if (utf8::isHighSurrogate(code) || utf8::isLowSurrogate(code)) {
+        if (isStrayByteEscape(code)) {
+            host.push_back(static_cast<char>(code - kStrayByteBase));
+        } else if (unicode::isSurrogate(code)) {
             return std::nullopt;
         } else if (isNameEscape(code)) {
             host.push_back(static_cast<char>(code - kNameEscapeBase));
         } else {
-            utf8::appendUtf8(host, code);
+            unicode::appendUtf8(host, code);
         }
     }
     return host;
