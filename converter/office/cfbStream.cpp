@@ -40,7 +40,7 @@ int advanceBigBlock(CompoundFileReader& reader)
         return reportDepotError();
     reader.currentBlock = next;
     if (next == kEndOfChain)
-        return kEndOfData;
+        return kFailed;  // the chain ended
     if (next == kDepotSectorMarker) {
         std::fputs(kUnexpectedBlockTypeMessage, stderr);
         return kDepotError;
@@ -56,7 +56,7 @@ int advanceSmallBlock(CompoundFileReader& reader)
     std::int32_t next = nextSmallBlock(reader.miniStream, reader.currentSmallBlock);
     if (next == kEndOfChain) {
         reader.currentSmallBlock = next;
-        return kEndOfData;
+        return kFailed;  // the chain ended
     }
     if (next < 0)
         return reportDepotError();

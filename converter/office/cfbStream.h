@@ -33,7 +33,7 @@ struct CompoundFileReader {
 
 // Checks the signature, loads the depot, finds `streamName` in the directory and reads the
 // stream's first block into `blockBuffer` (room for a sector). 0; kWrongFormat when the file is
-// not a compound file or the stream is not found; kEndOfData when the directory's chain ended
+// not a compound file or the stream is not found; kFailed when the directory's chain ended
 // first; kDepotError on a depot error.
 int openCompoundStream(Document& document, CompoundFileReader& reader, const char* streamName,
                        std::uint8_t* blockBuffer, std::int32_t& blockLength,
@@ -43,7 +43,7 @@ int openCompoundStream(Document& document, CompoundFileReader& reader, const cha
 // end of the file, or the negative result of advanceStreamChain.
 int readNextStreamBlock(Document& document, CompoundFileReader& reader, std::uint8_t* destination);
 
-// Steps the current block to its successor: 0; kEndOfData at the end of the chain; kDepotError.
+// Steps the current block to its successor: 0; kFailed at the end of the chain; kDepotError.
 int advanceStreamChain(Document& document, CompoundFileReader& reader);
 
 // Builds the reader's depot from the depot sectors that its header names.

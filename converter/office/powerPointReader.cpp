@@ -106,8 +106,8 @@ int refillWindow(Document& document, PowerPointReaderState& state, std::int64_t 
     state.windowLength = static_cast<std::int32_t>(carried + result);
     // A short block at the end of the file may not complete the field.
     if (state.windowLength < needed) {
-        state.windowLength = kEndOfData;
-        return kEndOfData;
+        state.windowLength = kFailed;  // no window is left
+        return kFailed;  // no more lines
     }
     return 0;
 }
@@ -133,7 +133,7 @@ int readRecordHeader(Document& document, PowerPointReaderState& state, RecordHea
     state.windowOffset += 4;
     state.consumed += 4;
     if (state.consumed >= state.streamSize)
-        return kEndOfData;
+        return kFailed;  // no more lines
     return refillWindow(document, state, 2);
 }
 
@@ -228,7 +228,7 @@ LineResult copyWideText(Document& document, PowerPointReaderState& state, LineWr
             return state.recordRemaining > 0 ? static_cast<int>(line.length) : line.finish();
         if (state.consumed >= state.streamSize) {
             state.parserState = ParserState::atRecordHeader;
-            return line.empty() ? kEndOfData : line.finish();
+            return line.empty() ? kFailed : line.finish();
         }
         if (int result = refillWindow(document, state, 2); result < 0) {
             state.parserState = ParserState::atRecordHeader;
@@ -289,7 +289,7 @@ LineResult copyByteText(Document& document, PowerPointReaderState& state, LineWr
             return static_cast<int>(line.length);
         }
         if (state.consumed >= state.streamSize)
-            return line.empty() ? kEndOfData : line.finish();
+            return line.empty() ? kFailed : line.finish();
         if (int result = refillWindow(document, state, 2); result < 0)
             return line.empty() ? result : line.finish();
     }
@@ -311,11 +311,11 @@ LineResult skipRecord(Document& document, PowerPointReaderState& state, std::uin
         if (result < 0)
             return result;
         if (result == 0)
-            return kEndOfData;
+            return kFailed;  // no more lines
     }
     if (state.consumed < state.streamSize)
         return std::nullopt;
-    return kEndOfData;
+    return kFailed;  // no more lines
 }
 
 LineResult readRecord(Document& document, PowerPointReaderState& state, LineWriter& line)
@@ -393,7 +393,7 @@ int readPowerPointLine(Document& document, char* line)
     line[0] = 0;
     PowerPointReaderState* state = stateOf(document);
     if (!state || state->consumed >= state->streamSize || state->windowLength <= 0)
-        return kEndOfData;
+        return kFailed;  // no more lines
     LineWriter writer{line};
     for (;;) {
         if (LineResult result = readRecord(document, *state, writer))

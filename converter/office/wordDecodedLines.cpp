@@ -297,7 +297,7 @@ int readDecodedWordLine(Document& document, WordReaderState& state, char* line)
         char32_t character = nextCharacter(document, state);
         if (character == kNoCharacter) {
             if (length == 0)
-                return kEndOfData;
+                return kFailed;  // no more lines
             break;
         }
         taken = takeCharacter(state, character, line, length);

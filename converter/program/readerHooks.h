@@ -11,7 +11,7 @@ namespace flatdoc {
 struct ReaderHooks {
     DocumentKind kind;
     int (*start)(Document&);        // below 0 is failure
-    int (*readLine)(Document&, char* line);
+    int (*readLine)(Document&, char* line);  // the line's length; kFailed when none is left
     int (*close)(Document&);
     std::size_t lineCapacity;       // bytes the reader may write into the line
 };

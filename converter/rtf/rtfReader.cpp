@@ -357,7 +357,7 @@ int readRtfLine(Document& document, char* line)
     // The line is written in order and ended with a NUL below: nothing to clear first.
     line[0] = 0;
     if (!document.readerState)
-        return kEndOfData;  // the start failed: nothing to read
+        return kFailed;  // the start failed: no lines
     RtfTextTarget target{line, static_cast<std::int32_t>(kLineBufferSize), 0};
     RtfReaderState& state = rtfState(document);
     bool paragraphEnded = false;
@@ -385,7 +385,7 @@ int readRtfLine(Document& document, char* line)
     }
     line[target.count] = 0;
     if (rtfInputExhausted(state) && target.count == 0)
-        return kEndOfData;
+        return kFailed;  // no more lines
     return target.count;
 }
 
