@@ -36,7 +36,8 @@ constexpr char kUsage[] =
 class Say {
 public:
     explicit Say(std::ostream& stream) : stream_(stream) {}
-    void operator()(const std::string& line) const { stream_ << "lumera: " << line << '\n'; }
+    // Flushed at once: the process may be replaced by Lumera next.
+    void operator()(const std::string& line) const { stream_ << "lumera: " << line << std::endl; }
 
 private:
     std::ostream& stream_;
