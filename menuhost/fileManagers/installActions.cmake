@@ -34,7 +34,7 @@ set(readable OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 foreach(entry
         "lumera-send.desktop.in;kio/servicemenus/lumera-send.desktop;readable"
         "lumera-send.nemo_action.in;nemo/actions/lumera-send.nemo_action;readable"
-        "send-to-lumera.sh.in;lumera/nautilus-send-to-lumera;readable"
+        "send-to-lumera.sh.in;lumera/nautilus-send-to-lumera;executable"
         "thunar-action.xml.in;lumera/thunar-action.xml;readable"
         "install-file-manager-actions.in;lumera/install-file-manager-actions;executable")
     list(GET entry 0 source)
