@@ -23,8 +23,8 @@ dpkg-deb -c "$package" | awk '{ print $6 }' | sed 's:^\./::; s:/$::' | grep . > 
 outside=$(grep -v -e '^usr$' -e '^usr/' "$tmp/files" || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 ! grep -q 'Program Files' "$tmp/files" || fail "a device in the package"
-for file in usr/bin/lumera usr/bin/flatdoc usr/lib/lumera/Lumera.exe usr/lib/lumera/flatdoc.exe \
-            usr/lib/lumera/lumeramenu.dll usr/lib/lumera/menuhost usr/lib/lumera/emn/Lumera.emn.fre \
+for file in usr/bin/lumera usr/bin/flatdoc usr/libexec/lumera/Lumera.exe usr/libexec/lumera/flatdoc.exe \
+            usr/libexec/lumera/lumeramenu.dll usr/libexec/lumera/menuhost usr/libexec/lumera/emn/Lumera.emn.fre \
             usr/share/man/man1/lumera.1.gz usr/share/man/man1/flatdoc.1.gz \
             usr/share/applications/Lumera.desktop usr/share/icons/hicolor/48x48/apps/lumera.png \
             usr/share/icons/hicolor/scalable/apps/lumera.svg usr/share/kio/servicemenus/lumera-send.desktop \
@@ -39,6 +39,9 @@ grep -qx 'Exec="/usr/bin/lumera"' "$tmp/root/usr/share/applications/Lumera.deskt
 grep -qx 'License: Apache-2.0' "$tmp/root/usr/share/doc/lumera/copyright" || fail "no licence in the copyright"
 depends=$(dpkg-deb -f "$package" Depends)
 case "$depends" in *libqt6widgets6*libstdc++6*) ;; *) fail "dependencies not found: $depends" ;; esac
+# Nothing to run at install or removal: apt-get remove leaves no trace of the package.
+scripts=$(dpkg-deb -I "$package" | grep -E '^ +[0-9]+ bytes, +[0-9]+ lines +\* ' || true)
+[ -z "$scripts" ] || fail "maintainer scripts in the package: $scripts"
 
 [ "$failures" = 0 ] && echo "the package holds the host install under /usr: $(wc -l < "$tmp/files") entries"
 exit "$failures"
