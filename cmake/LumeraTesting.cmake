@@ -28,7 +28,8 @@ function(lumera_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         LUMERA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-        LUMERA_CORPUS_DIR="${LUMERA_CORPUS_DIR}")
+        LUMERA_CORPUS_DIR="${LUMERA_CORPUS_DIR}"
+        LUMERA_TEST_RUNTIME_DIR="${CMAKE_BINARY_DIR}/test-runtime")
     # Qt makes a runtime folder in the temporary folder when the session has none: the tests
     # keep theirs in the build tree, so that they leave nothing behind.
     gtest_discover_tests(${name}
