@@ -14,16 +14,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct LineCase {
-    const char* name;
-    std::string document;
-    Lines expected;
-};
-
-void PrintTo(const LineCase& testCase, std::ostream* out)
-{
-    *out << testCase.name;
-}
+using LineCase = RtfLinesCase;
 
 class RtfLines : public ::testing::TestWithParam<LineCase> {};
 
