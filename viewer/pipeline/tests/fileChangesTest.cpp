@@ -116,14 +116,14 @@ protected:
     platform::FakeChangeNotifications notifications;
 };
 
-TEST_F(DeliveredChangesTest, ABurstOfThousandsFillsTheListOnceAndKeepsItWhole)
+TEST_F(DeliveredChangesTest, ABurstOfThousandsKeepsTheNewestFullListWhole)
 {
     subscribe();
     const std::vector<std::u16string> created = documents("burst", 3000);
     ASSERT_TRUE(notifications.injectBurst(created));
     const std::vector<std::u16string> shown = shownFiles();
     ASSERT_EQ(shown.size(), kWatchedFileSlots);
-    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), created.begin()));
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), created.end() - kWatchedFileSlots));
 }
 
 TEST_F(DeliveredChangesTest, AfterAnOverflowWhatTheWalkFindsIsListed)

@@ -26,7 +26,7 @@ protected:
     {
         pipeline().requestStop();
         for (int i = 0; i < 10000 && pipeline().runningBackgroundThreads() > 0; ++i) {
-            clock.advance(kFeederEntryPauseMs);
+            clock.advance(kFeederPassPauseMs);
             std::this_thread::sleep_for(1ms);
         }
     }
@@ -65,9 +65,9 @@ TEST_F(PipelineThreadsTest, AListedFileIsConvertedOnceAndItsTextShown)
     startThreads();
     ASSERT_TRUE(advanceUntil([&] { return !launcher.starts().empty(); }));
     EXPECT_EQ(launcher.lastStart()->commandLine,
-              u"-u \"" + path + u"\" \"" + cacheFilePath(kTestDataFolder, path) + u"\"");
+              u"-u \"" + path + u"\" \"" + partFilePath(kTestDataFolder, path) + u"\"");
 
-    writeDeviceFile(cacheFilePath(kTestDataFolder, path), "the converted text\n");
+    writeDeviceFile(partFilePath(kTestDataFolder, path), "the converted text\n");
     launcher.finishLast(0);
     ASSERT_TRUE(advanceUntil([] { return false; }, 10000) == false);
     EXPECT_EQ(launcher.starts().size(), 1u);  // its cache file exists: never converted again
@@ -127,7 +127,7 @@ TEST_F(PipelineThreadsTest, AVanishedFileLeavesTheListWithinOnePass)
     startThreads();
     const std::uint32_t start = clock.tickCount();
     ASSERT_TRUE(advanceUntil([&] { return pipeline().list().count() == 1; }));
-    EXPECT_LE(clock.tickCount() - start, 2 * kFeederEntryPauseMs + kFeederPassPauseMs);
+    EXPECT_LE(clock.tickCount() - start, 2 * kFeederPassPauseMs);
     EXPECT_EQ(shownFiles(), std::vector<std::u16string>{kept});
 }
 

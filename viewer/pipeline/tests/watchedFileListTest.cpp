@@ -2,6 +2,10 @@
 #include "pipelineConstants.h"
 #include "pipelineTestSupport.h"
 
+#include "TextCase.h"
+
+#include <filesystem>
+
 namespace lumera::pipeline {
 namespace {
 
@@ -20,17 +24,41 @@ TEST_F(WatchedFileListTest, PathsEqualWithoutRegardToCaseAreListedOnceInTheirFir
     EXPECT_EQ(list.find(u"\\My Documents\\other.doc"), -1);
 }
 
-TEST_F(WatchedFileListTest, AFullListDropsNewPathsButStillAcceptsListedOnes)
+TEST_F(WatchedFileListTest, TheNewcomerToAFullListPushesOutTheOldestEntry)
 {
+    // Existing files, so that no refill takes them off.
     WatchedFileList& list = pipeline().list();
-    for (std::size_t i = 0; i < kWatchedFileSlots; ++i) {
-        ASSERT_TRUE(list.add(u"\\f" + utf16(std::to_string(i))));
+    std::vector<std::u16string> paths;
+    for (std::size_t i = 0; i <= kWatchedFileSlots; ++i) {
+        paths.push_back(writeDocument("f" + std::to_string(i)));
     }
-    EXPECT_FALSE(list.add(u"\\one more"));
-    EXPECT_TRUE(pipeline().offerPath(u"\\one more"));  // offered, silently dropped
-    EXPECT_TRUE(list.add(u"\\F7"));
+    for (std::size_t i = 0; i < kWatchedFileSlots; ++i) {
+        ASSERT_TRUE(list.add(paths[i]));
+    }
+    EXPECT_TRUE(list.add(platform::toLowerCase(paths[7])));  // listed already: nothing moves
+    EXPECT_EQ(list.find(paths[0]), 0);
+    EXPECT_TRUE(list.add(paths.back()));
     EXPECT_EQ(list.count(), static_cast<int>(kWatchedFileSlots));
-    EXPECT_EQ(list.find(u"\\one more"), -1);
+    EXPECT_EQ(list.find(paths[0]), -1);
+    EXPECT_EQ(list.find(paths[1]), 0);
+    EXPECT_EQ(list.find(paths.back()), static_cast<int>(kWatchedFileSlots) - 1);
+    EXPECT_TRUE(files->exists(paths[0]));
+}
+
+TEST_F(WatchedFileListTest, ShortLivedFilesLeaveTheListAtTheRefillThatFindsThemGone)
+{
+    for (int i = 0; i < 1100; ++i) {
+        const std::string name = "~lock" + std::to_string(i);
+        pipeline().offerPath(writeDocument(name));
+        std::filesystem::remove(device.host() / "My Documents" / name);
+        if (i % 100 == 0) {
+            shownFiles();  // the window thread refills now and then, as it gets to it
+        }
+    }
+    const std::u16string document = writeDocument("report.doc");
+    pipeline().offerPath(document);
+    EXPECT_EQ(shownFiles(), std::vector<std::u16string>{document});
+    EXPECT_EQ(pipeline().list().entries(), std::vector<std::u16string>{document});
 }
 
 TEST_F(WatchedFileListTest, RemovalKeepsTheOthersInOrder)
@@ -57,7 +85,7 @@ TEST_F(WatchedFileListTest, ListBoxShowsTheExistingEntriesInListOrder)
     std::filesystem::remove(device.host() / "My Documents" / "first.txt");
     window.onWindowThread([&] { pipeline().list().refreshFileListBox(); });
     EXPECT_EQ(shownFiles(), (std::vector<std::u16string>{third, second}));
-    EXPECT_EQ(pipeline().list().count(), 3);  // the vanished file stays listed
+    EXPECT_EQ(pipeline().list().entries(), (std::vector<std::u16string>{third, second}));
 }
 
 TEST_F(WatchedFileListTest, FoldersCountAsExisting)
