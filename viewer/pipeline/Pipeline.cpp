@@ -107,9 +107,9 @@ void Pipeline::lookAt(std::u16string path, bool first)
         checks_.pop_front();  // the sweep still reaches the entry
     }
     if (first) {
-        checks_.push_front({std::move(path), true});
+        checks_.push_front({std::move(path), true, false});
     } else {
-        checks_.push_back({std::move(path), false});
+        checks_.push_back({std::move(path), false, false});
     }
 }
 
@@ -226,7 +226,7 @@ void Pipeline::feedOnePass()
             break;
         }
         ++sweepIndex_;
-        check({std::move(*entry), false});
+        check({std::move(*entry), false, true});
     }
     services_.clock.pause(kFeederPassPauseMs);
 }
@@ -241,7 +241,7 @@ void Pipeline::check(const Check& check)
         queue_.remove(check.path);
         return;
     }
-    if (!check.first && list_.find(check.path) < 0) {
+    if (!check.first && !check.listed && list_.find(check.path) < 0) {
         return;  // no longer listed
     }
     if (!attributes->isFolder && states_.needsConversion(check.path, *attributes, services_.clock.tickCount())) {

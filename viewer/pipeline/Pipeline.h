@@ -71,7 +71,8 @@ public:
 private:
     struct Check {
         std::u16string path;
-        bool first = false;
+        bool first = false;   // asked for by the user: queued first, listed or not
+        bool listed = false;  // taken from the list itself
     };
     void lookAt(std::u16string path, bool first);
     void check(const Check& check);

@@ -27,9 +27,9 @@ inline constexpr std::uint32_t kRetryAfterFailureMs = 5 * 60 * 1000;
 // while they run, the feeder takes the files it is told of at each round and walks a few
 // listed entries more, so that a deleted or changed file is found without a notification too.
 inline constexpr std::uint32_t kWorkerPauseMs = 10;
-inline constexpr std::uint32_t kWorkerIdlePauseMs = 40;
+inline constexpr std::uint32_t kWorkerIdlePauseMs = 100;
 inline constexpr std::uint32_t kFeederPassPauseMs = 50;
-inline constexpr std::size_t kFeederSweepEntries = 8;
+inline constexpr std::size_t kFeederSweepEntries = 2;
 
 // The text display: chunk size, and the bounded wait for a load that is asked to stop.
 inline constexpr std::size_t kDisplayChunkBytes = 16536;
