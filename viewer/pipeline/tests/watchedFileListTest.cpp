@@ -14,6 +14,8 @@ using WatchedFileListTest = PipelineTest;
 TEST_F(WatchedFileListTest, PathsEqualWithoutRegardToCaseAreListedOnceInTheirFirstForm)
 {
     WatchedFileList& list = pipeline().list();
+    writeDeviceFile(u"\\my documents\\notes.DOC", "");  // a refill keeps existing files only
+    writeDeviceFile(u"\\My Documents\\\u00c9t\u00c9.doc", "");
     EXPECT_TRUE(pipeline().offerPath(u"\\my documents\\notes.DOC"));
     EXPECT_TRUE(pipeline().offerPath(u"\\My Documents\\Notes.doc"));
     EXPECT_TRUE(pipeline().offerPath(u"\\My Documents\\\u00c9t\u00c9.doc"));
@@ -65,6 +67,7 @@ TEST_F(WatchedFileListTest, RemovalKeepsTheOthersInOrder)
 {
     WatchedFileList& list = pipeline().list();
     for (const char16_t* path : {u"\\a", u"\\b", u"\\c"}) {
+        writeDeviceFile(path, "");
         list.add(path);
     }
     EXPECT_FALSE(list.remove(u"\\d"));
