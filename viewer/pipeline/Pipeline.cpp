@@ -129,9 +129,11 @@ void Pipeline::handleFileChange(const platform::FileChangeRecord& record)
     const std::u16string& path = record.*kind.path;
     debug.write(path);
     debug.write(u"\r\n");
+    const auto event = static_cast<platform::FileChangeEvent>(record.eventId);
     if (kind.offered && platform::equalIgnoringCase(path, platform::kRequestFilePath)) {
+        // Renamed into place, or written and closed; a file just created may still be empty.
         std::u16string requested;
-        if (takeRequestFile(requested)) {
+        if (event != platform::FileChangeEvent::create && takeRequestFile(requested)) {
             offerPath(requested);
         }
     } else if (kind.offered) {
@@ -139,7 +141,7 @@ void Pipeline::handleFileChange(const platform::FileChangeRecord& record)
     } else {
         lookAt(path, false);  // a deleted file leaves the list at the feeder's next round
     }
-    if (static_cast<platform::FileChangeEvent>(record.eventId) == platform::FileChangeEvent::renameItem) {
+    if (event == platform::FileChangeEvent::renameItem) {
         lookAt(record.item1, false);
     }
 }
@@ -160,7 +162,7 @@ bool Pipeline::subscribeFileChanges(platform::ChangeNotifications* notifications
 
 bool Pipeline::takeRequestFile(std::u16string& path)
 {
-    if (!pipeline::takeRequestFile(services_.files, path)) {
+    if (!pipeline::takeRequestFile(services_.files, requestFile_, path)) {
         return false;
     }
     if (!isExcludedPath(path)) {

@@ -9,6 +9,7 @@
 #include "PipelineServices.h"
 #include "TextDisplay.h"
 #include "WatchedFileList.h"
+#include "requestFile.h"
 
 #include "ChangeNotifications.h"
 
@@ -93,6 +94,7 @@ private:
     std::deque<Check> checks_;
     int sweepIndex_ = 0;  // the feeder's own
     std::atomic<bool> stopRequested_{false};
+    RequestFileState requestFile_;  // the window thread's
     bool subscriptionAttempted_ = false;
     bool subscribed_ = false;
 };
