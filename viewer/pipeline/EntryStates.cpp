@@ -99,18 +99,15 @@ void EntryStates::clear()
 void EntryStates::setStatus(const std::u16string& path, EntryStatus status,
                             const std::function<void(Record&)>& update)
 {
-    bool changed = false;
-    {
-        const std::lock_guard lock(lock_);
-        Record& record = records_[platform::toLowerCase(path)];
-        changed = record.status.state != status.state || record.status.reason != status.reason;
-        record.status = status;
-        if (update) {
-            update(record);
-        }
+    const std::lock_guard lock(lock_);
+    Record& record = records_[platform::toLowerCase(path)];
+    const bool changed = record.status.state != status.state || record.status.reason != status.reason;
+    record.status = status;
+    if (update) {
+        update(record);
     }
     if (changed && changed_) {
-        changed_(path, status);
+        changed_(path, record.status);
     }
 }
 

@@ -19,7 +19,9 @@ namespace lumera::pipeline {
 
 class EntryStates {
 public:
-    // changed is called (on any thread, no lock held) whenever a file's status changes.
+    // changed is called (on any thread) whenever a file's status changes, with this record's
+    // lock held so that changes reach it in the order they were made: it must only hand the
+    // change on (post it), never wait.
     using ChangeCall = std::function<void(const std::u16string& path, const EntryStatus& status)>;
     EntryStates(platform::Files& files, std::u16string dataFolder, ChangeCall changed);
 
@@ -52,7 +54,7 @@ private:
         bool reported = false;             // its failure was written out
         std::int64_t reportedSourceNs = 0;
     };
-    // Sets the status under the lock; the change call is made after it is released.
+    // Sets the status and makes the change call, under the lock.
     void setStatus(const std::u16string& path, EntryStatus status,
                    const std::function<void(Record&)>& update = {});
 

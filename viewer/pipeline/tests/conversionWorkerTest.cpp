@@ -8,6 +8,7 @@
 #include "RecordingDebugOutput.h"
 #include "platformConstants.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -94,6 +95,27 @@ TEST_F(ConversionWorkerTest, APartFileBecomesTheCacheFileOnlyWhenTheConverterEnd
     EXPECT_EQ(status.state, EntryState::failed);
     EXPECT_EQ(status.reason, u"flatdoc ended with status 255");
     EXPECT_EQ(debug.warnings(), u"cannot convert " + cut + u": flatdoc ended with status 255\n");
+}
+
+TEST_F(ConversionWorkerTest, TheWindowIsToldOfEachStateAndOfEveryRowAfterARefill)
+{
+    const std::u16string good = startOne("good.doc");
+    finishWith(good, "text\n");
+    const std::u16string bad = startOne("bad.doc");
+    finishWith(bad, "", 2);
+    const std::vector<std::u16string> changes = window.statusChanges();
+    // The last time each was told (a refill tells the rows as they stand when it runs).
+    const auto seen = [&](const std::u16string& change) {
+        return changes.rend() - std::find(changes.rbegin(), changes.rend(), change) - 1;
+    };
+    EXPECT_LT(seen(good + u": converting"), seen(good + u": converted"));
+    EXPECT_LT(seen(bad + u": converting"), seen(bad + u": failed: flatdoc ended with status 2"));
+    EXPECT_EQ(changes.back(), bad + u": failed: flatdoc ended with status 2");
+
+    window.onWindowThread([&] { pipeline().list().refreshFileListBox(); });
+    const std::vector<std::u16string> rows = window.statusChanges();
+    EXPECT_EQ(std::vector<std::u16string>(rows.end() - 2, rows.end()),
+              (std::vector<std::u16string>{good + u": converted", bad + u": failed: flatdoc ended with status 2"}));
 }
 
 TEST_F(ConversionWorkerTest, AConverterThatLeavesNoOutputFails)

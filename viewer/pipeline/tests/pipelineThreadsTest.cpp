@@ -98,6 +98,19 @@ TEST_F(PipelineThreadsTest, AConverterThatNeverEndsIsStoppedAtThirtySecondsWhile
     EXPECT_LE(ranMs, 33000u);
     ASSERT_TRUE(hanging->terminatedWith.has_value());
     EXPECT_EQ(*hanging->terminatedWith, kStoppedConverterExitCode);
+
+    // The stopped file waits behind the others: they are converted first.
+    for (const std::u16string& next : {paths[1], paths[2]}) {
+        const auto started = launcher.lastStart();
+        EXPECT_NE(started->commandLine.find(next), std::u16string::npos);
+        writeDeviceFile(partFilePath(kTestDataFolder, next), "text\n");
+        launcher.finishLast(0);
+        if (next == paths[1]) {
+            ASSERT_TRUE(advanceUntil([&] { return launcher.starts().size() == 3; }));
+        }
+    }
+    EXPECT_TRUE(advanceUntil([&] { return files->exists(cacheFilePath(kTestDataFolder, paths[2])); }, 5000));
+    EXPECT_EQ(launcher.starts().size(), 3u);
 }
 
 TEST_F(PipelineThreadsTest, AMissingConverterEmptiesTheListWithoutAMessage)
