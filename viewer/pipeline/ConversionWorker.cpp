@@ -4,6 +4,7 @@
 #include "pipelineConstants.h"
 
 #include "DebugOutput.h"
+#include "TextCase.h"
 #include "TextConversion.h"
 #include "platformConstants.h"
 
@@ -113,6 +114,13 @@ void ConversionWorker::fail(Run& run, const std::u16string& reason)
     }
 }
 
+bool ConversionWorker::isRunning(const std::u16string& source) const
+{
+    return std::any_of(runs_.begin(), runs_.end(), [&](const Run& run) {
+        return run.process != nullptr && platform::equalIgnoringCase(run.source, source);
+    });
+}
+
 void ConversionWorker::runOnce()
 {
     for (Run& run : runs_) {
@@ -126,6 +134,11 @@ void ConversionWorker::runOnce()
         }
         std::u16string source;
         if (!queue_.takeNext(source)) {
+            break;
+        }
+        if (isRunning(source)) {
+            // Forgotten and queued again while it converts (a cleared list): after this run.
+            queue_.queue(source);
             break;
         }
         if (!start(run, source)) {

@@ -51,6 +51,7 @@ private:
     bool start(Run& run, const std::u16string& source);
     // False once the run has ended (and its result is taken) or was stopped.
     bool watch(Run& run);
+    bool isRunning(const std::u16string& source) const;
     void finish(Run& run, std::uint32_t exitCode);
     void fail(Run& run, const std::u16string& reason);
 

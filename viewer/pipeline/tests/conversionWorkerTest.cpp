@@ -278,6 +278,22 @@ TEST_F(ConversionWorkerTest, ADocumentChangedWhileItConvertsIsConvertedAgain)
     EXPECT_EQ(readDeviceFile(cacheFilePath(kTestDataFolder, path)), "the text after it\n");
 }
 
+// Cleared from the list while it converts and offered again: one part file has one writer.
+TEST_F(ConversionWorkerTest, AFileNeverHasTwoConvertersAtOnce)
+{
+    converters = 2;
+    const std::u16string path = startOne("a.doc");
+    window.onWindowThread([&] { pipeline().list().clear(); });
+    pipeline().offerPath(path);
+    pipeline().queue().queue(path);
+    worker().runOnce();
+    EXPECT_EQ(launcher.starts().size(), 1u);
+    finishWith(path, "text\n");
+    worker().runOnce();
+    EXPECT_EQ(launcher.starts().size(), 1u);  // unchanged: the one run's text is its text
+    EXPECT_EQ(pipeline().states().status(path).state, EntryState::converted);
+}
+
 TEST_F(ConversionWorkerTest, UpToFourConvertersRunSideBySide)
 {
     converters = 4;
