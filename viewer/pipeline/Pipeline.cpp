@@ -246,7 +246,11 @@ void Pipeline::check(const Check& check)
     if (!check.first && !check.listed && list_.find(check.path) < 0) {
         return;  // no longer listed
     }
-    if (!attributes->isFolder && states_.needsConversion(check.path, *attributes, services_.clock.tickCount())) {
+    if (attributes->isFolder) {
+        states_.noteConverted(check.path, attributes->modifiedNs, true);  // a folder has no text
+        return;
+    }
+    if (states_.needsConversion(check.path, *attributes, services_.clock.tickCount())) {
         states_.noteWaiting(check.path);
         queue_.queue(check.path, check.first);
     }

@@ -95,6 +95,9 @@ TEST_F(WatchedFileListTest, FoldersCountAsExisting)
 {
     pipeline().offerPath(u"\\My Documents");
     EXPECT_EQ(shownFiles(), std::vector<std::u16string>{u"\\My Documents"});
+    pipeline().feedOnePass();  // never converted: it has no text
+    EXPECT_EQ(pipeline().queue().queuedCount(), 0);
+    EXPECT_EQ(pipeline().states().status(u"\\My Documents").state, EntryState::noText);
 }
 
 TEST_F(WatchedFileListTest, ArrivalsBeforeARefillRunAreServedByOneRefill)
