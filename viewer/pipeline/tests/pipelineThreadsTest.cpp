@@ -118,13 +118,9 @@ TEST_F(PipelineThreadsTest, AMissingConverterEmptiesTheListWithoutAMessage)
     for (const char* name : {"a.txt", "b.txt"}) {
         pipeline().offerPath(writeDocument(name));
     }
+    launcher.failEveryStart();
     startThreads();
-    ASSERT_TRUE(advanceUntil([&] {
-        if (launcher.starts().size() < 2) {
-            launcher.failNextStart();
-        }
-        return pipeline().list().count() == 0;
-    }));
+    ASSERT_TRUE(advanceUntil([&] { return pipeline().list().count() == 0; }));
     EXPECT_TRUE(shownFiles().empty());
     EXPECT_TRUE(window.messageBoxes().empty());
 }

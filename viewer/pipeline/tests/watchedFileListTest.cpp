@@ -138,6 +138,7 @@ class PathFilter : public PipelineTest, public testing::WithParamInterface<Filte
 
 TEST_P(PathFilter, KeepsSystemAndProgramFilesOut)
 {
+    writeDeviceFile(GetParam().path, "");  // a refill keeps existing files only
     EXPECT_EQ(pipeline().isExcludedPath(GetParam().path), GetParam().excluded);
     EXPECT_EQ(pipeline().offerPath(GetParam().path), !GetParam().excluded);
     EXPECT_EQ(pipeline().list().count(), GetParam().excluded ? 0 : 1);
