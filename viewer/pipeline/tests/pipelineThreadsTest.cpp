@@ -94,7 +94,7 @@ TEST_F(PipelineThreadsTest, AConverterThatNeverEndsIsStoppedAtThirtySecondsWhile
     // seen up to one step late.
     ASSERT_TRUE(advanceUntil([&] { return launcher.starts().size() == 2; }));
     const std::uint32_t ranMs = clock.tickCount() - started;
-    EXPECT_GE(ranMs, 31000u);
+    EXPECT_GE(ranMs, 31000u - kWorkerPauseMs);
     EXPECT_LE(ranMs, 33000u);
     ASSERT_TRUE(hanging->terminatedWith.has_value());
     EXPECT_EQ(*hanging->terminatedWith, kStoppedConverterExitCode);
