@@ -124,6 +124,9 @@ void Pipeline::handleFileChange(const platform::FileChangeRecord& record)
     platform::DebugOutput& debug = platform::debugOutput();
     debug.write(kind.word);
     if (kind.path == nullptr) {
+        if (!record.item1.empty()) {
+            lookAt(record.item1, false);  // a listed file's times may have changed
+        }
         return;
     }
     const std::u16string& path = record.*kind.path;

@@ -4,6 +4,7 @@
 #include "pipelineConstants.h"
 #include "pipelineTestSupport.h"
 
+#include "ChangeNotifications.h"
 #include "Processes.h"
 #include "RecordingDebugOutput.h"
 #include "platformConstants.h"
@@ -356,6 +357,31 @@ TEST_F(QueueFeederTest, TheSweepFindsAFileDeletedWithoutANotification)
         pipeline().feedOnePass();
     }
     EXPECT_EQ(pipeline().list().count(), static_cast<int>(paths.size()) - 1);
+}
+
+// Touched (its times changed, no write): the notification sends the feeder to it at once, long
+// before its sweep would.
+TEST_F(QueueFeederTest, ADocumentWhoseTimesChangeIsLookedAtWhenItsNotificationComes)
+{
+    for (std::size_t i = 0; i < 4 * kFeederSweepEntries; ++i) {
+        pipeline().offerPath(writeDocument(std::to_string(i) + ".txt"));
+    }
+    const std::u16string touched = writeDocument("touched.txt");
+    writeDeviceFile(cacheFilePath(kTestDataFolder, touched), "text\n");
+    pipeline().offerPath(touched);
+    pipeline().feedOnePass();
+    pipeline().queue().remove(touched);
+    while (pipeline().queue().queuedCount() > 0) {
+        std::u16string taken;
+        pipeline().queue().takeNext(taken);
+    }
+    const auto host = device.host() / "My Documents" / "touched.txt";
+    std::filesystem::last_write_time(host, std::filesystem::last_write_time(host) + std::chrono::seconds(60));
+    pipeline().handleFileChange({static_cast<std::uint32_t>(platform::FileChangeEvent::attributes), touched, {}});
+    pipeline().feedOnePass();
+    std::u16string next;
+    ASSERT_TRUE(pipeline().queue().takeNext(next));
+    EXPECT_EQ(next, touched);
 }
 
 TEST_F(QueueFeederTest, TheSelectedFileGoesFirst)
