@@ -9,7 +9,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sched.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,27 +208,49 @@ std::unique_ptr<Process> spawn(std::vector<std::string> arguments, bool searchPa
     return std::make_unique<HostProcess>(pid, false);
 }
 
-// Between fork and exec only async-signal-safe calls: the child leads a group of its own, is
-// killed when the thread that started it ends (the whole program, for the worker), and starts
-// with no blocked signals and default dispositions. Why exec failed reaches the parent through
-// a pipe that closes on a successful exec.
-[[noreturn]] void execSupervised(const char* program, char* const* argv, pid_t parent, int reportFd)
+// What the child of a supervised start needs; prepared before it starts, since it shares this
+// program's memory until it runs the converter.
+struct SupervisedStart {
+    const char* program;
+    char* const* argv;
+    pid_t parent;
+    int reportFd;
+};
+
+// The kernel's own record of a signal disposition (rt_sigaction), for SIG_DFL.
+struct KernelSignalAction {
+    void (*handler)(int) = SIG_DFL;
+    unsigned long flags = 0;
+    void (*restorer)() = nullptr;
+    unsigned long mask = 0;
+};
+
+// The child, on a stack of its own in this program's memory while this thread waits (as the C
+// library starts programs): system calls only, never a library function that could touch this
+// program's state, so the sanitizers' instrumentation is left out too. It leads a group of its
+// own, is killed when the thread that started it ends (the whole program, for the worker), and
+// starts with default dispositions and no blocked signals. Why exec failed reaches the parent
+// through a pipe that closes on a successful exec.
+__attribute__((no_sanitize("address", "thread", "undefined"))) int execSupervised(void* argument)
 {
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) {
-        ::_exit(127);  // the starter ended before the death signal was armed
+    const auto* start = static_cast<const SupervisedStart*>(argument);
+    ::syscall(SYS_setpgid, 0, 0);
+    ::syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+    if (::syscall(SYS_getppid) != start->parent) {
+        ::syscall(SYS_exit, 127);  // the starter ended before the death signal was armed
     }
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Every signal is blocked until now: none runs a handler of this program's in the child.
+    const KernelSignalAction defaultAction;
     for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
-        ::signal(signal, SIG_DFL);
+        ::syscall(SYS_rt_sigaction, signal, &defaultAction, nullptr, sizeof defaultAction.mask);
     }
-    ::execve(program, argv, environ);
-    const int error = errno;
-    [[maybe_unused]] const ssize_t written = ::write(reportFd, &error, sizeof error);
-    ::_exit(127);
+    const unsigned long none = 0;
+    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
+    ::syscall(SYS_execve, start->program, start->argv, environ);
+    const int code = errno;
+    ::syscall(SYS_write, start->reportFd, &code, sizeof code);
+    ::syscall(SYS_exit, 127);
+    return 127;
 }
 
 // Starts a converter under supervision (see execSupervised); a refusal is one warning line.
@@ -241,25 +265,31 @@ std::unique_ptr<Process> spawnSupervised(std::vector<std::string> arguments)
         writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(errno));
         return nullptr;
     }
-    const pid_t parent = ::getpid();
+    const SupervisedStart start{arguments.front().c_str(), argumentVector.data(), ::getpid(), report[1]};
+    constexpr std::size_t kChildStackBytes = 64 * 1024;
+    std::vector<std::byte> stack(kChildStackBytes);
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
     pid_t pid = 0;
+    int startError = 0;
     {
-        // Holding the lock across fork keeps a group from being started while Lumera ends.
+        // Holding the lock across the start keeps a group from being started while Lumera ends.
         const std::scoped_lock lock(posix::groupsLock());
-        pid = ::fork();
-        if (pid == 0) {
-            execSupervised(arguments.front().c_str(), argumentVector.data(), parent, report[1]);
-        }
+        ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+        pid = ::clone(execSupervised, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD,
+                      const_cast<SupervisedStart*>(&start));
+        startError = errno;
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         if (pid > 0) {
-            ::setpgid(pid, pid);  // as the child does: whichever runs first
+            ::setpgid(pid, pid);  // done by the child already; harmless
             posix::groups().insert(pid);
         }
     }
-    const int forkError = errno;
     ::close(report[1]);
     if (pid < 0) {
         ::close(report[0]);
-        writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(forkError));
+        writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(startError));
         return nullptr;
     }
     int execError = 0;
