@@ -42,7 +42,9 @@ int openDocument(const char* path, ByteStream* input, Document& document)
     const ReaderHooks* hooks = findReaderHooks(document.kind);
     if (!hooks || startReader(*hooks, document) < 0) {
         closeDocument(document);
-        std::fprintf(stderr, "%s : cannot initialize plugin\n", path);
+        // A reader that recognised its document has said why it gives no text.
+        if (!document.noFallBack)
+            std::fprintf(stderr, "%s : cannot initialize plugin\n", path);
         return kNoReader;
     }
     return 0;

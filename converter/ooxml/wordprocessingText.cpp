@@ -1,0 +1,182 @@
+#include "wordprocessingText.h"
+
+#include <vector>
+
+namespace flatdoc::ooxml {
+
+namespace {
+
+// Fields nest; deeper than this their codes and results are no longer told apart.
+constexpr std::size_t kFieldDepthLimit = 64;
+
+// Where text goes: the part's own lines, or a text box's; each has its own tables.
+struct Story {
+    zip::LineQueue* lines;
+    int tableDepth = 0;
+    std::vector<int> cellsInRow;  // per open table: cells begun in the current row
+    bool paragraphInCell = false; // a cell's paragraph has ended: the next one is spaced off
+};
+
+class WordprocessingHandler : public zip::XmlHandler {
+public:
+    WordprocessingHandler(zip::LineQueue& lines, zip::LineQueue& textBoxes)
+        : textBoxes_(textBoxes)
+    {
+        stories_.push_back(Story{&lines});
+    }
+
+    void startElement(std::string_view name, const zip::XmlAttributes& attributes) override
+    {
+        if (skipping_ > 0) {
+            ++skipping_;
+            return;
+        }
+        Story& story = stories_.back();
+        if (name == "t") {
+            inText_ = true;
+        } else if (name == "r") {
+            ++runDepth_;
+        } else if (name == "p") {
+            if (story.tableDepth == 0)
+                story.lines->endLineIfAny();
+        } else if (name == "tab" && runDepth_ > 0) {
+            write("\t");
+        } else if ((name == "br" || name == "cr") && runDepth_ > 0) {
+            if (story.tableDepth > 0)
+                write(" ");
+            else
+                story.lines->endLine();
+        } else if (name == "noBreakHyphen" && runDepth_ > 0) {
+            write("-");
+        } else if (name == "fldChar") {
+            fieldChar(attributes.get("fldCharType"));
+        } else if (name == "tbl") {
+            if (story.tableDepth == 0)
+                story.lines->endLineIfAny();
+            ++story.tableDepth;
+            story.cellsInRow.push_back(0);
+        } else if (name == "tr" && story.tableDepth > 0) {
+            story.cellsInRow.back() = 0;
+        } else if (name == "tc" && story.tableDepth > 0) {
+            if (story.cellsInRow.back()++ > 0)
+                story.lines->append("\t");
+            story.paragraphInCell = false;
+        } else if (name == "txbxContent") {
+            stories_.push_back(Story{&textBoxes_});
+            ++runDepthSaved_;
+            savedRunDepth_.push_back(runDepth_);
+            runDepth_ = 0;
+        } else if (name == "Fallback" || name == "instrText" || name == "delText" ||
+                   name == "moveFrom" || isSeparatorNote(name, attributes)) {
+            // Another form of content given already, a field's code, deleted or moved-away
+            // text, a note's separator line.
+            skipping_ = 1;
+        }
+    }
+
+    void endElement(std::string_view name) override
+    {
+        if (skipping_ > 0) {
+            --skipping_;
+            return;
+        }
+        Story& story = stories_.back();
+        if (name == "t") {
+            inText_ = false;
+        } else if (name == "r") {
+            --runDepth_;
+        } else if (name == "p") {
+            if (story.tableDepth > 0)
+                story.paragraphInCell = true;
+            else
+                story.lines->endLine();
+        } else if (name == "tr" && story.tableDepth > 0) {
+            if (story.tableDepth == 1)
+                story.lines->endLine();
+            else
+                story.lines->append(" ");
+        } else if (name == "tbl" && story.tableDepth > 0) {
+            --story.tableDepth;
+            story.cellsInRow.pop_back();
+            story.paragraphInCell = false;
+        } else if (name == "txbxContent" && stories_.size() > 1) {
+            stories_.back().lines->endLineIfAny();
+            stories_.pop_back();
+            runDepth_ = savedRunDepth_.back();
+            savedRunDepth_.pop_back();
+        }
+    }
+
+    void text(std::string_view characters) override
+    {
+        if (inText_ && skipping_ == 0 && !inFieldCode())
+            write(characters);
+    }
+
+private:
+    static bool isSeparatorNote(std::string_view name, const zip::XmlAttributes& attributes)
+    {
+        if (name != "footnote" && name != "endnote")
+            return false;
+        std::string_view type = attributes.get("type");
+        return type == "separator" || type == "continuationSeparator" ||
+               type == "continuationNotice";
+    }
+
+    void write(std::string_view characters)
+    {
+        Story& story = stories_.back();
+        if (story.paragraphInCell && story.lines->lineHasText() &&
+            !story.lines->lineEndsWith('\t'))
+            story.lines->append(" ");
+        story.paragraphInCell = false;
+        story.lines->append(characters);
+    }
+
+    // begin opens a field's code, separate turns it to the result, end closes the field.
+    void fieldChar(std::string_view type)
+    {
+        if (type == "begin") {
+            if (fields_.size() < kFieldDepthLimit)
+                fields_.push_back(true);
+            else
+                ++fieldsPastLimit_;
+        } else if (type == "separate") {
+            if (fieldsPastLimit_ == 0 && !fields_.empty())
+                fields_.back() = false;
+        } else if (type == "end") {
+            if (fieldsPastLimit_ > 0)
+                --fieldsPastLimit_;
+            else if (!fields_.empty())
+                fields_.pop_back();
+        }
+    }
+
+    bool inFieldCode() const
+    {
+        for (bool code : fields_)
+            if (code)
+                return true;
+        return false;
+    }
+
+    zip::LineQueue& textBoxes_;
+    std::vector<Story> stories_;
+    std::vector<bool> fields_;  // per open field: true while in its code
+    std::size_t fieldsPastLimit_ = 0;
+    std::vector<int> savedRunDepth_;
+    int runDepthSaved_ = 0;
+    int runDepth_ = 0;
+    int skipping_ = 0;
+    bool inText_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<zip::XmlHandler> makeWordprocessingHandler(zip::LineQueue& lines,
+                                                           zip::LineQueue& textBoxes)
+{
+    return std::make_unique<WordprocessingHandler>(lines, textBoxes);
+}
+
+}  // namespace flatdoc::ooxml

@@ -1,0 +1,16 @@
+#pragma once
+// The text of a Word document's parts: body, notes, comments, headers and footers, text boxes.
+
+#include <memory>
+
+#include "../zip/lineQueue.h"
+#include "../zip/xmlPartParser.h"
+
+namespace flatdoc::ooxml {
+
+// Writes the paragraphs of one part as lines into `lines`; the text boxes it meets go, as lines
+// of their own, into `textBoxes`, which the reader writes after everything else.
+std::unique_ptr<zip::XmlHandler> makeWordprocessingHandler(zip::LineQueue& lines,
+                                                           zip::LineQueue& textBoxes);
+
+}  // namespace flatdoc::ooxml
