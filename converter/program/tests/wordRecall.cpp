@@ -41,8 +41,7 @@ std::unordered_map<std::string, std::size_t> countWords(std::string_view text, s
             endWord();
         char bytes[4];
         std::int32_t size = 0;
-        UBool error = false;
-        U8_APPEND(bytes, size, 4, u_tolower(character), error);
+        U8_APPEND_UNSAFE(bytes, size, u_tolower(character));
         word.append(bytes, static_cast<std::size_t>(size));
         if (standsAlone(character))
             endWord();
