@@ -36,6 +36,7 @@ std::uint32_t le32(const unsigned char* bytes)
 struct PackageMarks {
     bool contentTypes = false;
     std::int64_t mimeTypeHeader = -1;  // offset of the mimetype part's local header
+    std::uint32_t mimeTypeStoredSize = 0;  // as the directory says: a local header may say 0
 };
 
 // The names of the directory at the archive's end; false when there is no directory.
@@ -68,8 +69,10 @@ bool scanDirectory(ByteStream& input, PackageMarks& marks)
                 std::string_view found(name, nameLength);
                 if (found == kContentTypes)
                     marks.contentTypes = true;
-                else if (found == kMimeTypePart && marks.mimeTypeHeader < 0)
+                else if (found == kMimeTypePart && marks.mimeTypeHeader < 0) {
                     marks.mimeTypeHeader = le32(header + 42);
+                    marks.mimeTypeStoredSize = le32(header + 20);
+                }
             }
             offset += 46 + nameLength + le16(header + 30) + le16(header + 32);
         }
@@ -94,8 +97,10 @@ void scanLocalHeaders(ByteStream& input, PackageMarks& marks)
             std::string_view found(name, nameLength);
             if (found == kContentTypes)
                 marks.contentTypes = true;
-            else if (found == kMimeTypePart && marks.mimeTypeHeader < 0)
+            else if (found == kMimeTypePart && marks.mimeTypeHeader < 0) {
                 marks.mimeTypeHeader = offset;
+                marks.mimeTypeStoredSize = le32(header + 18);
+            }
         }
         if ((le16(header + 6) & 0x0008) && le32(header + 18) == 0)
             return;  // the size follows the data: the walk cannot go on without inflating
@@ -103,7 +108,7 @@ void scanLocalHeaders(ByteStream& input, PackageMarks& marks)
     }
 }
 
-DocumentKind kindOfMimeType(ByteStream& input, std::int64_t headerOffset)
+DocumentKind kindOfMimeType(ByteStream& input, std::int64_t headerOffset, std::uint32_t storedSize)
 {
     unsigned char header[30];
     if (input.readAt(headerOffset, header, sizeof header) != sizeof header ||
@@ -113,12 +118,12 @@ DocumentKind kindOfMimeType(ByteStream& input, std::int64_t headerOffset)
     char type[64] = {};
     std::size_t length = 0;
     if (le16(header + 8) == 0) {
-        length = input.readAt(data, type, std::min<std::size_t>(le32(header + 18), sizeof type - 1));
+        length = input.readAt(data, type, std::min<std::size_t>(storedSize, sizeof type - 1));
     } else if (le16(header + 8) == 8) {
         // Stored is the rule, but some writers deflate it: its first bytes are enough.
         unsigned char packed[256];
         std::size_t packedLength =
-            input.readAt(data, packed, std::min<std::size_t>(le32(header + 18), sizeof packed));
+            input.readAt(data, packed, std::min<std::size_t>(storedSize, sizeof packed));
         z_stream stream{};
         if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
             return DocumentKind::unrecognised;
@@ -161,7 +166,7 @@ DocumentKind detectPackageKind(std::span<const unsigned char> firstBytes, ByteSt
     if (marks.contentTypes)
         return DocumentKind::officeOpenXml;
     if (marks.mimeTypeHeader >= 0)
-        return kindOfMimeType(input, marks.mimeTypeHeader);
+        return kindOfMimeType(input, marks.mimeTypeHeader, marks.mimeTypeStoredSize);
     return DocumentKind::unrecognised;
 }
 

@@ -27,7 +27,7 @@ using zip::PlannedPart;
 enum class Family { word, spreadsheet, presentation };
 
 // What a part holds.
-enum Role : int { kText, kNotesPage, kSheet };
+enum Role : int { kText, kNotesPage, kSheet, kElementText };
 
 constexpr std::size_t kLineCapacity = kLineBufferSize;
 // The small parts read whole before the text: relationships, workbook, styles.
@@ -84,6 +84,8 @@ protected:
         case Family::spreadsheet:
             return ooxml::makeSheetHandler(lines, strings, formats, epoch1904);
         case Family::presentation:
+            if (part.role == kElementText)
+                return ooxml::makeElementTextHandler(lines);
             return ooxml::makeDrawingTextHandler(lines, part.role == kNotesPage);
         }
         return nullptr;
@@ -188,15 +190,18 @@ void planPresentation(OfficeOpenXmlState& reader, const std::string& mainPart, c
             planned.size() > kSlideLimit)
             continue;
         reader.plan.push_back(PlannedPart{slide->target, kText});
-        // Its diagrams' text, then its notes.
+        // Its diagrams' and charts' text, then its notes, then its comments.
         auto slideLinks = ooxml::readRelationships(archive, slide->target, path);
-        for (const ooxml::Relationship& link : slideLinks)
-            if (link.type == "diagramData" && !link.target.empty() &&
-                planned.insert(link.target).second)
-                reader.plan.push_back(PlannedPart{link.target, kText});
-        if (const ooxml::Relationship* notes = ooxml::findByType(slideLinks, "notesSlide"))
-            if (planned.insert(notes->target).second)
-                reader.plan.push_back(PlannedPart{notes->target, kNotesPage});
+        auto planLinks = [&](std::string_view type, int role) {
+            for (const ooxml::Relationship& link : slideLinks)
+                if (link.type == type && !link.target.empty() &&
+                    planned.insert(link.target).second)
+                    reader.plan.push_back(PlannedPart{link.target, role});
+        };
+        planLinks("diagramData", kText);
+        planLinks("chart", kElementText);
+        planLinks("notesSlide", kNotesPage);
+        planLinks("comments", kElementText);
     }
 }
 

@@ -69,6 +69,36 @@ private:
     bool inText_ = false;
 };
 
+class ElementTextHandler : public zip::XmlHandler {
+public:
+    explicit ElementTextHandler(zip::LineQueue& lines) : lines_(lines) {}
+    void startElement(std::string_view name, const zip::XmlAttributes&) override
+    {
+        if (name == "t" || name == "v" || name == "text")
+            collecting_ = true;
+        else if (name == "p")
+            lines_.endLineIfAny();
+    }
+    void endElement(std::string_view name) override
+    {
+        if (name == "t") {
+            collecting_ = false;
+        } else if (name == "v" || name == "text" || name == "p") {
+            collecting_ = false;
+            lines_.endLineIfAny();
+        }
+    }
+    void text(std::string_view characters) override
+    {
+        if (collecting_)
+            lines_.append(characters);
+    }
+
+private:
+    zip::LineQueue& lines_;
+    bool collecting_ = false;
+};
+
 class SlideListHandler : public zip::XmlHandler {
 public:
     explicit SlideListHandler(std::vector<std::string>& slideIds) : slideIds_(slideIds) {}
@@ -96,6 +126,11 @@ private:
 std::unique_ptr<zip::XmlHandler> makeDrawingTextHandler(zip::LineQueue& lines, bool notesPage)
 {
     return std::make_unique<DrawingTextHandler>(lines, notesPage);
+}
+
+std::unique_ptr<zip::XmlHandler> makeElementTextHandler(zip::LineQueue& lines)
+{
+    return std::make_unique<ElementTextHandler>(lines);
 }
 
 std::unique_ptr<zip::XmlHandler> makeSlideListHandler(std::vector<std::string>& slideIds)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace flatdoc::ooxml {
 
@@ -228,8 +229,12 @@ std::string numberText(std::string_view value)
     double number = std::strtod(terminated.c_str(), &end);
     if (end == terminated.c_str() || *end != 0 || !std::isfinite(number))
         return terminated;
-    char text[40];
+    char text[48];
     std::snprintf(text, sizeof text, "%.15g", number);
+    // A whole number stays in digits, as a sheet shows it, not in exponent form.
+    double rounded = std::strtod(text, nullptr);
+    if (std::strchr(text, 'e') && rounded == std::floor(rounded) && std::fabs(rounded) < 1e20)
+        std::snprintf(text, sizeof text, "%.0f", rounded);
     return text;
 }
 
