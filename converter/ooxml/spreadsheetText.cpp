@@ -230,11 +230,11 @@ std::string numberText(std::string_view value)
     if (end == terminated.c_str() || *end != 0 || !std::isfinite(number))
         return terminated;
     char text[48];
-    std::snprintf(text, sizeof text, "%.15g", number);
-    // A whole number stays in digits, as a sheet shows it, not in exponent form.
-    double rounded = std::strtod(text, nullptr);
-    if (std::strchr(text, 'e') && rounded == std::floor(rounded) && std::fabs(rounded) < 1e20)
-        std::snprintf(text, sizeof text, "%.0f", rounded);
+    // A whole number that a double holds exactly stays in digits, as a sheet shows it.
+    if (number == std::floor(number) && std::fabs(number) < 9007199254740992.0)
+        std::snprintf(text, sizeof text, "%.0f", number);
+    else
+        std::snprintf(text, sizeof text, "%.15g", number);
     return text;
 }
 
