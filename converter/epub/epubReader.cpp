@@ -157,6 +157,8 @@ int startEpubReader(Document& document)
         return kNoReader;
     package.properties.addTo(document);
     reader->spine = package.spineParts();
+    // A package read finds all the text there is: its packed bytes are never worth a copy.
+    document.noFallBack = true;
     document.readerState = std::move(reader);
     return 0;
 }

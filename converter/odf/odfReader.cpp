@@ -96,6 +96,8 @@ int startOpenDocumentReader(Document& document)
         zip::parsePart(*reader->archive, kMetaPart, *meta, document.path);
     }
     reader->plan.push_back(zip::PlannedPart{std::string(kContentPart)});
+    // A package read finds all the text there is: its packed bytes are never worth a copy.
+    document.noFallBack = true;
     document.readerState = std::move(reader);
     return 0;
 }

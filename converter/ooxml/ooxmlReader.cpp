@@ -260,6 +260,8 @@ int startOfficeOpenXmlReader(Document& document)
         break;
     }
     readProperties(document, *reader->archive, packageLinks);
+    // A package read finds all the text there is: its packed bytes are never worth a copy.
+    document.noFallBack = true;
     document.readerState = std::move(reader);
     return 0;
 }
