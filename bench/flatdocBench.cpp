@@ -6,7 +6,8 @@
 //   flatdoc-bench [--sizes MB,MB...] [--runs N] [--formats NAME,...] [--flatdoc PATH]
 //                 [--folder DIR] [--cache DIR]
 //
-// Formats: printable, html, rtf, word, powerpoint, suite (the LibreOffice files alone).
+// Formats: printable, html, rtf, word, powerpoint, docx, pptx, xlsx, odt, suite (the LibreOffice
+// files alone). The package formats are meant at 25 MB: --formats docx,pptx,xlsx,odt --sizes 25.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -163,6 +164,18 @@ int main(int argc, char** argv)
         {"rtf", "rtf", bench::makeLargeRtf, {{"unrtf", "--text", "{}"}}},
         {"word", "doc", bench::makeLargeWord, {{"catdoc", "{}"}, {"antiword", "{}"}}},
         {"powerpoint", "ppt", bench::makeLargePowerPoint, {{"catppt", "{}"}}},
+        // unzip -p of the XML parts is the floor: inflating them, without parsing.
+        {"docx", "docx", bench::makeLargeDocx,
+         {{"unzip", "-p", "{}", "word/*.xml"}, {"docx2txt", "{}", "-"}, {"pandoc", "-t", "plain", "{}"},
+          {"soffice", "--headless", "--cat", "{}"}}},
+        {"pptx", "pptx", bench::makeLargePptx,
+         {{"unzip", "-p", "{}", "ppt/slides/*.xml", "ppt/notesSlides/*.xml"},
+          {"soffice", "--headless", "--cat", "{}"}}},
+        {"xlsx", "xlsx", bench::makeLargeXlsx,
+         {{"unzip", "-p", "{}", "xl/*.xml", "xl/worksheets/*.xml"}, {"xlsx2csv", "-a", "{}"},
+          {"soffice", "--headless", "--cat", "{}"}}},
+        {"odt", "odt", bench::makeLargeOdt,
+         {{"unzip", "-p", "{}", "content.xml"}, {"odt2txt", "{}"}, {"pandoc", "-t", "plain", "{}"}}},
     };
 
     // The inputs are written by a child process, so that this process stays small: a child
