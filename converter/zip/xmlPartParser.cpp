@@ -4,17 +4,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace flatdoc::zip {
 
 namespace {
 
-constexpr char kNamespaceSeparator = '\x01';
+// Names are taken as written, "w:p", and the prefix dropped: resolving namespaces would cost a
+// third of the parse, and the readers tell elements apart by their local names alone.
+constexpr char kPrefixSeparator = ':';
 
 std::string_view localNameOf(const char* name)
 {
-    const char* separator = std::strrchr(name, kNamespaceSeparator);
-    return separator ? std::string_view(separator + 1) : std::string_view(name);
+    std::string_view whole(name);
+    std::size_t separator = whole.rfind(kPrefixSeparator);
+    return separator == std::string_view::npos ? whole : whole.substr(separator + 1);
 }
 
 XmlPartParser& parserOf(void* userData)
@@ -64,7 +68,7 @@ struct XmlPartParser::Expat {
 std::string_view XmlAttributes::get(std::string_view localName) const
 {
     for (const char** pair = pairs_; pair && *pair; pair += 2)
-        if (!std::strchr(pair[0], kNamespaceSeparator) && localName == pair[0])
+        if (!std::strchr(pair[0], kPrefixSeparator) && localName == pair[0])
             return pair[1];
     return getNamespaced(localName);
 }
@@ -72,7 +76,7 @@ std::string_view XmlAttributes::get(std::string_view localName) const
 std::string_view XmlAttributes::getNamespaced(std::string_view localName) const
 {
     for (const char** pair = pairs_; pair && *pair; pair += 2)
-        if (std::strchr(pair[0], kNamespaceSeparator) && localNameOf(pair[0]) == localName)
+        if (std::strchr(pair[0], kPrefixSeparator) && localNameOf(pair[0]) == localName)
             return pair[1];
     return {};
 }
@@ -80,7 +84,7 @@ std::string_view XmlAttributes::getNamespaced(std::string_view localName) const
 XmlPartParser::XmlPartParser(XmlHandler& handler, const char* path, std::string_view partName)
     : expat_(std::make_unique<Expat>()), handler_(handler), path_(path), partName_(partName)
 {
-    XML_Parser parser = XML_ParserCreateNS("UTF-8", kNamespaceSeparator);
+    XML_Parser parser = XML_ParserCreate("UTF-8");
     if (!parser)
         throw std::bad_alloc();
     expat_->parser = parser;
@@ -109,14 +113,7 @@ bool XmlPartParser::feed(const char* bytes, std::size_t count, bool last)
         return false;
     if (XML_Parse(expat_->parser, bytes, static_cast<int>(count), last ? XML_TRUE : XML_FALSE) ==
         XML_STATUS_ERROR) {
-        ended_ = true;
-        if (!stopped_) {
-            XML_Error error = XML_GetErrorCode(expat_->parser);
-            std::fprintf(stderr, "%s : %s is not well-formed XML at line %lu: %s\n",
-                         path_ ? path_ : "", partName_.c_str(),
-                         static_cast<unsigned long>(XML_GetCurrentLineNumber(expat_->parser)),
-                         XML_ErrorString(error));
-        }
+        reportError();
         return false;
     }
     if (last)
@@ -126,9 +123,33 @@ bool XmlPartParser::feed(const char* bytes, std::size_t count, bool last)
 
 bool XmlPartParser::step(PartReader& part)
 {
-    char chunk[kXmlChunkSize];
-    std::size_t got = part.read(chunk, sizeof chunk);
-    return feed(chunk, got, got == 0);
+    if (ended_)
+        return false;
+    // Inflated straight into the parser's own buffer.
+    void* buffer = XML_GetBuffer(expat_->parser, static_cast<int>(kXmlChunkSize));
+    if (!buffer)
+        throw std::bad_alloc();
+    std::size_t got = part.read(buffer, kXmlChunkSize);
+    bool last = got == 0;
+    if (XML_ParseBuffer(expat_->parser, static_cast<int>(got), last ? XML_TRUE : XML_FALSE) ==
+        XML_STATUS_ERROR) {
+        reportError();
+        return false;
+    }
+    if (last)
+        ended_ = true;
+    return !ended_;
+}
+
+void XmlPartParser::reportError()
+{
+    ended_ = true;
+    if (stopped_)
+        return;
+    std::fprintf(stderr, "%s : %s is not well-formed XML at line %lu: %s\n", path_ ? path_ : "",
+                 partName_.c_str(),
+                 static_cast<unsigned long>(XML_GetCurrentLineNumber(expat_->parser)),
+                 XML_ErrorString(XML_GetErrorCode(expat_->parser)));
 }
 
 void XmlPartParser::parseAll(PartReader& part)

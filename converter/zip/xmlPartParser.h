@@ -1,8 +1,8 @@
 #pragma once
 // A part's XML parsed as a stream, a chunk at a time, into a handler's calls.
 //
-// Names reach the handler without their namespace (a "w:p" and a strict document's "w:p" are
-// both "p"). A part that declares an entity, nests too deep or is not well formed ends there,
+// Names reach the handler without their prefix (a "w:p" and a strict document's "w:p" are both
+// "p"; so is a "p" of another namespace, which the readers do not meet where they look). A part that declares an entity, nests too deep or is not well formed ends there,
 // with one diagnostic: what it gave before stays. External entities and DTDs are never loaded.
 
 #include <cstddef>
@@ -20,10 +20,10 @@ inline constexpr std::size_t kXmlChunkSize = 65536;
 class XmlAttributes {
 public:
     explicit XmlAttributes(const char** pairs) : pairs_(pairs) {}
-    // The attribute whose local name is `localName`: one without a namespace first, else one
-    // with any. Empty when there is none.
+    // The attribute whose local name is `localName`: one without a prefix first, else one with
+    // any. Empty when there is none.
     std::string_view get(std::string_view localName) const;
-    // Only an attribute in a namespace (r:id rather than id).
+    // Only an attribute with a prefix (r:id rather than id).
     std::string_view getNamespaced(std::string_view localName) const;
 
 private:
@@ -61,6 +61,8 @@ public:
     int depth = 0;
 
 private:
+    void reportError();
+
     struct Expat;
     std::unique_ptr<Expat> expat_;
     XmlHandler& handler_;
