@@ -168,9 +168,17 @@ std::string makeLargeXlsx(std::size_t bytes)
     }
     sheet += "</sheetData></worksheet>";
     flatdoc::testing::ZipWriter zip;
-    zip.add("[Content_Types].xml",
-            contentTypes("xl/workbook.xml", "application/vnd.openxmlformats-officedocument."
-                                            "spreadsheetml.sheet.main+xml"))
+    // Other readers find the parts by their content types.
+    std::string types = contentTypes("xl/workbook.xml", "application/vnd.openxmlformats-"
+                                                        "officedocument.spreadsheetml.sheet.main+xml");
+    types.insert(types.size() - 8,
+                 "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+                 "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/><Override "
+                 "PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd."
+                 "openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/><Override "
+                 "PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-"
+                 "officedocument.spreadsheetml.styles+xml\"/>");
+    zip.add("[Content_Types].xml", types)
         .add("_rels/.rels", relationships({{"officeDocument", "xl/workbook.xml"}}))
         .add("xl/workbook.xml", "<?xml version=\"1.0\"?><workbook" + ns +
                                     "><sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>"

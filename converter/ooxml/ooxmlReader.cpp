@@ -73,6 +73,7 @@ public:
 
     ooxml::SharedStrings strings;
     ooxml::CellFormats formats;
+    ooxml::WordNumbering numbering;
     bool epoch1904 = false;
 
 protected:
@@ -80,7 +81,7 @@ protected:
     {
         switch (family_) {
         case Family::word:
-            return ooxml::makeWordprocessingHandler(lines, textBoxes_);
+            return ooxml::makeWordprocessingHandler(lines, textBoxes_, numbering);
         case Family::spreadsheet:
             return ooxml::makeSheetHandler(lines, strings, formats, epoch1904);
         case Family::presentation:
@@ -146,6 +147,8 @@ void planWord(OfficeOpenXmlState& reader, const std::string& mainPart, const cha
 {
     reader.plan.push_back(PlannedPart{mainPart, kText});
     auto links = ooxml::readRelationships(*reader.archive, mainPart, path);
+    if (const ooxml::Relationship* numbering = ooxml::findByType(links, "numbering"))
+        zip::parsePart(*reader.archive, numbering->target, reader.numbering, path);
     // Notes, comments, then headers and footers; each part once, however often it is linked.
     std::set<std::string> planned{mainPart};
     for (std::string_view type : {"footnotes", "endnotes", "comments", "header", "footer"})

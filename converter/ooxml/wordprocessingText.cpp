@@ -19,8 +19,9 @@ struct Story {
 
 class WordprocessingHandler : public zip::XmlHandler {
 public:
-    WordprocessingHandler(zip::LineQueue& lines, zip::LineQueue& textBoxes)
-        : textBoxes_(textBoxes)
+    WordprocessingHandler(zip::LineQueue& lines, zip::LineQueue& textBoxes,
+                          WordNumbering& numbering)
+        : textBoxes_(textBoxes), numbering_(numbering)
     {
         stories_.push_back(Story{&lines});
     }
@@ -39,6 +40,13 @@ public:
         } else if (name == "p") {
             if (story.tableDepth == 0)
                 story.lines->endLineIfAny();
+            listId_.clear();
+            listLevel_ = 0;
+        } else if (name == "numId") {
+            listId_ = attributes.get("val");
+        } else if (name == "ilvl") {
+            std::string_view level = attributes.get("val");
+            listLevel_ = level.size() == 1 && level[0] >= '0' && level[0] <= '8' ? level[0] - '0' : 0;
         } else if (name == "tab" && runDepth_ > 0) {
             write("\t");
         } else if ((name == "br" || name == "cr") && runDepth_ > 0) {
@@ -63,13 +71,13 @@ public:
             story.paragraphInCell = false;
         } else if (name == "txbxContent") {
             stories_.push_back(Story{&textBoxes_});
-            ++runDepthSaved_;
             savedRunDepth_.push_back(runDepth_);
             runDepth_ = 0;
         } else if (name == "Fallback" || name == "instrText" || name == "delText" ||
-                   name == "moveFrom" || isSeparatorNote(name, attributes)) {
+                   name == "moveFrom" || name == "pPrChange" ||
+                   isSeparatorNote(name, attributes)) {
             // Another form of content given already, a field's code, deleted or moved-away
-            // text, a note's separator line.
+            // text, the properties before a tracked change, a note's separator line.
             skipping_ = 1;
         }
     }
@@ -83,9 +91,14 @@ public:
         Story& story = stories_.back();
         if (name == "t") {
             inText_ = false;
+        } else if (name == "pPr") {
+            // The paragraph's label, counted whether or not the paragraph holds text.
+            if (!listId_.empty() && listId_ != "0")
+                label_ = numbering_.nextLabel(listId_, listLevel_);
         } else if (name == "r") {
             --runDepth_;
         } else if (name == "p") {
+            label_.clear();
             if (story.tableDepth > 0)
                 story.paragraphInCell = true;
             else
@@ -130,6 +143,11 @@ private:
             !story.lines->lineEndsWith('\t'))
             story.lines->append(" ");
         story.paragraphInCell = false;
+        if (!label_.empty()) {
+            story.lines->append(label_);
+            story.lines->append(" ");
+            label_.clear();
+        }
         story.lines->append(characters);
     }
 
@@ -161,11 +179,14 @@ private:
     }
 
     zip::LineQueue& textBoxes_;
+    WordNumbering& numbering_;
+    std::string listId_;
+    std::string label_;  // written before the paragraph's first text
+    int listLevel_ = 0;
     std::vector<Story> stories_;
     std::vector<bool> fields_;  // per open field: true while in its code
     std::size_t fieldsPastLimit_ = 0;
     std::vector<int> savedRunDepth_;
-    int runDepthSaved_ = 0;
     int runDepth_ = 0;
     int skipping_ = 0;
     bool inText_ = false;
@@ -174,9 +195,10 @@ private:
 }  // namespace
 
 std::unique_ptr<zip::XmlHandler> makeWordprocessingHandler(zip::LineQueue& lines,
-                                                           zip::LineQueue& textBoxes)
+                                                           zip::LineQueue& textBoxes,
+                                                           WordNumbering& numbering)
 {
-    return std::make_unique<WordprocessingHandler>(lines, textBoxes);
+    return std::make_unique<WordprocessingHandler>(lines, textBoxes, numbering);
 }
 
 }  // namespace flatdoc::ooxml

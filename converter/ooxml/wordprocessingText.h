@@ -5,12 +5,15 @@
 
 #include "../zip/lineQueue.h"
 #include "../zip/xmlPartParser.h"
+#include "wordNumbering.h"
 
 namespace flatdoc::ooxml {
 
 // Writes the paragraphs of one part as lines into `lines`; the text boxes it meets go, as lines
-// of their own, into `textBoxes`, which the reader writes after everything else.
+// of their own, into `textBoxes`, which the reader writes after everything else. A numbered
+// paragraph begins with its label from `numbering`.
 std::unique_ptr<zip::XmlHandler> makeWordprocessingHandler(zip::LineQueue& lines,
-                                                           zip::LineQueue& textBoxes);
+                                                           zip::LineQueue& textBoxes,
+                                                           WordNumbering& numbering);
 
 }  // namespace flatdoc::ooxml

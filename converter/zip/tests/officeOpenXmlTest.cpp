@@ -8,6 +8,13 @@ namespace {
 
 using namespace flatdoc::testing;
 
+std::string numbered(const std::string& list, int level, const std::string& text)
+{
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(level) +
+           "\"/><w:numId w:val=\"" + list + "\"/></w:numPr></w:pPr><w:r><w:t>" + text +
+           "</w:t></w:r></w:p>";
+}
+
 struct WordCase {
     const char* name;
     std::string body;
@@ -54,6 +61,15 @@ const WordCase kWordCases[] = {
       {"header", wordParagraph("head")},
       {"footer", wordParagraph("foot")}},
      "body goes on\nnote\nend\nremark\nhead\nfoot\nbox\n"},
+    {"listLabelsCounted",
+     numbered("5", 0, "a") + numbered("5", 1, "b") + numbered("5", 1, "c") +
+         numbered("5", 0, "d") + numbered("9", 0, "undefined list"),
+     {{"numbering",
+       "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"3\"/>"
+       "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl><w:lvl w:ilvl=\"1\">"
+       "<w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%1.%2)\"/></w:lvl></w:abstractNum>"
+       "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"0\"/></w:num>"}},
+     "3. a\n3.a) b\n3.b) c\n4. d\nundefined list\n"},
 };
 
 class WordPackage : public ::testing::TestWithParam<WordCase> {};
