@@ -168,12 +168,11 @@ int main(int argc, char** argv)
         {"docx", "docx", bench::makeLargeDocx,
          {{"unzip", "-p", "{}", "word/*.xml"}, {"docx2txt", "{}", "-"}, {"pandoc", "-t", "plain", "{}"},
           {"soffice", "--headless", "--cat", "{}"}}},
+        // LibreOffice's --cat gives no text of a presentation or workbook.
         {"pptx", "pptx", bench::makeLargePptx,
-         {{"unzip", "-p", "{}", "ppt/slides/*.xml", "ppt/notesSlides/*.xml"},
-          {"soffice", "--headless", "--cat", "{}"}}},
+         {{"unzip", "-p", "{}", "ppt/slides/*.xml", "ppt/notesSlides/*.xml"}}},
         {"xlsx", "xlsx", bench::makeLargeXlsx,
-         {{"unzip", "-p", "{}", "xl/*.xml", "xl/worksheets/*.xml"}, {"xlsx2csv", "-a", "{}"},
-          {"soffice", "--headless", "--cat", "{}"}}},
+         {{"unzip", "-p", "{}", "xl/*.xml", "xl/worksheets/*.xml"}, {"xlsx2csv", "-a", "{}"}}},
         {"odt", "odt", bench::makeLargeOdt,
          {{"unzip", "-p", "{}", "content.xml"}, {"odt2txt", "{}"}, {"pandoc", "-t", "plain", "{}"}}},
     };

@@ -36,7 +36,7 @@ public:
 protected:
     std::unique_ptr<zip::XmlHandler> handlerFor(const zip::PlannedPart&) override
     {
-        return odf::makeOpenDocumentHandler(lines, notes_, document_);
+        return odf::makeOpenDocumentHandler(lines, notes_, document_, listStyles);
     }
     std::unique_ptr<zip::PartReader> openPlannedPart(const zip::PlannedPart& part) override
     {
@@ -45,6 +45,9 @@ protected:
         return PartSequence::openPlannedPart(part);
     }
     void afterLastPart() override { lines.takeLinesOf(notes_); }
+
+public:
+    odf::ListStyles listStyles;
 
 private:
     Document& document_;
@@ -92,6 +95,7 @@ int startOpenDocumentReader(Document& document)
             document.noFallBack = true;
             return kNoReader;
         }
+        zip::parsePart(*reader->archive, "styles.xml", reader->listStyles, document.path);
         auto meta = odf::makeMetaHandler(document);
         zip::parsePart(*reader->archive, kMetaPart, *meta, document.path);
     }

@@ -35,6 +35,37 @@ long repeatCount(std::string_view text, long limit)
     return std::clamp(value, 1L, limit);
 }
 
+int toInteger(std::string_view text, int fallback)
+{
+    int value = fallback;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::string formatNumber(int value, std::string_view format)
+{
+    if (value < 1)
+        value = 1;
+    if (format == "a" || format == "A") {
+        char letter = static_cast<char>(format[0] + (value - 1) % 26);
+        return std::string(static_cast<std::size_t>((value - 1) / 26 % 8 + 1), letter);
+    }
+    if (format == "i" || format == "I") {
+        static constexpr std::pair<int, const char*> kDigits[] = {
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+            {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
+        std::string text;
+        for (const auto& [amount, digits] : kDigits)
+            for (; value >= amount && text.size() < 32; value -= amount)
+                text += digits;
+        if (format == "I")
+            for (char& letter : text)
+                letter = static_cast<char>(letter - 'a' + 'A');
+        return text;
+    }
+    return std::to_string(value);
+}
+
 class MetaHandler : public zip::XmlHandler {
 public:
     explicit MetaHandler(Document& document) : document_(document), collector_(kMetaProperties) {}
@@ -53,13 +84,16 @@ private:
 
 class OpenDocumentHandler : public zip::XmlHandler {
 public:
-    OpenDocumentHandler(zip::LineQueue& lines, zip::LineQueue& notes, Document& document)
-        : body_(lines), notes_(notes), document_(document)
+    OpenDocumentHandler(zip::LineQueue& lines, zip::LineQueue& notes, Document& document,
+                        ListStyles& listStyles)
+        : body_(lines), notes_(notes), document_(document), listStyles_(listStyles)
     {
     }
 
     void startElement(std::string_view name, const zip::XmlAttributes& attributes) override
     {
+        if (!inBody_ && !meta_)
+            listStyles_.startElement(name, attributes);
         if (meta_) {
             ++metaDepth_;
             meta_->startElement(name, attributes);
@@ -92,6 +126,15 @@ public:
                 write(" ");
             else
                 out().endLine();
+        } else if (name == "list") {
+            std::string style(attributes.get("style-name"));
+            if (style.empty() && !lists_.empty())
+                style = lists_.back().style;
+            lists_.push_back(OpenList{style});
+        } else if (name == "list-item" && !lists_.empty()) {
+            label_ = nextLabel();
+        } else if (name == "list-header") {
+            label_.clear();
         } else if (name == "table-row") {
             startRow(attributes);
         } else if (name == "table-cell" || name == "covered-table-cell") {
@@ -112,6 +155,8 @@ public:
 
     void endElement(std::string_view name) override
     {
+        if (!inBody_ && !meta_)
+            listStyles_.endElement(name);
         if (meta_) {
             if (metaDepth_-- > 0) {
                 meta_->endElement(name);
@@ -138,6 +183,8 @@ public:
             endCell();
         } else if (name == "table-row") {
             endRow();
+        } else if (name == "list" && !lists_.empty()) {
+            lists_.pop_back();
         } else if (name == "note-body" || name == "annotation" || name == "notes") {
             if (name == "annotation" && annotationDepth_ > 0)
                 --annotationDepth_;
@@ -164,8 +211,32 @@ private:
     zip::LineQueue& out() { return stories_.empty() ? body_ : *stories_.back(); }
     bool inCell() const { return cellDepth_ > 0 && stories_.empty(); }
 
+    // Counts the item of the innermost list and gives its label.
+    std::string nextLabel()
+    {
+        int depth = static_cast<int>(lists_.size());
+        if (depth > ListStyles::kLevels)
+            return {};
+        const ListStyles::Level* level = listStyles_.find(lists_.back().style, depth);
+        int& counter = lists_.back().counter;
+        counter = counter == 0 && level ? level->start : counter + 1;
+        if (!level)
+            return {};
+        if (level->bulleted)
+            return "•";
+        if (!level->numbered)
+            return {};
+        return level->prefix + formatNumber(counter, level->format) + level->suffix;
+    }
+
     void write(std::string_view characters)
     {
+        if (!label_.empty()) {
+            std::string label = std::move(label_);
+            label_.clear();
+            write(label);
+            write(" ");
+        }
         zip::LineQueue& target = out();
         if (inCell()) {
             if (paragraphInCell_ && cell_.size() > 0)
@@ -250,6 +321,13 @@ private:
     zip::LineQueue& notes_;
     zip::LineQueue pageNotes_{kLineBufferSize};
     Document& document_;
+    ListStyles& listStyles_;
+    struct OpenList {
+        std::string style;
+        int counter = 0;  // each list counts its own items
+    };
+    std::vector<OpenList> lists_;
+    std::string label_;  // written before the list item's first text
     std::unique_ptr<MetaHandler> meta_;
     std::vector<zip::LineQueue*> stories_;
     std::string rowText_;
@@ -274,9 +352,51 @@ private:
 
 std::unique_ptr<zip::XmlHandler> makeOpenDocumentHandler(zip::LineQueue& lines,
                                                          zip::LineQueue& notes,
-                                                         Document& document)
+                                                         Document& document,
+                                                         ListStyles& listStyles)
 {
-    return std::make_unique<OpenDocumentHandler>(lines, notes, document);
+    return std::make_unique<OpenDocumentHandler>(lines, notes, document, listStyles);
+}
+
+const ListStyles::Level* ListStyles::find(std::string_view name, int level) const
+{
+    auto found = styles_.find(name);
+    if (found == styles_.end() || level < 1 || level > kLevels)
+        return nullptr;
+    return &found->second[static_cast<std::size_t>(level - 1)];
+}
+
+void ListStyles::startElement(std::string_view name, const zip::XmlAttributes& attributes)
+{
+    // More list styles than any document has: a part that defines more is cut here.
+    constexpr std::size_t kStyleLimit = 10000;
+    if (name == "list-style") {
+        current_ = attributes.get("name");
+        if (styles_.size() < kStyleLimit)
+            styles_[current_];
+        return;
+    }
+    bool numbered = name == "list-level-style-number";
+    bool bulleted = name == "list-level-style-bullet";
+    if ((!numbered && !bulleted) || current_.empty())
+        return;
+    auto style = styles_.find(current_);
+    int level = toInteger(attributes.get("level"), 0);
+    if (style == styles_.end() || level < 1 || level > kLevels)
+        return;
+    Level& entry = style->second[static_cast<std::size_t>(level - 1)];
+    entry.numbered = numbered && !attributes.get("num-format").empty();
+    entry.bulleted = bulleted;
+    entry.format = attributes.get("num-format");
+    entry.prefix = attributes.get("num-prefix");
+    entry.suffix = attributes.get("num-suffix");
+    entry.start = toInteger(attributes.get("start-value"), 1);
+}
+
+void ListStyles::endElement(std::string_view name)
+{
+    if (name == "list-style")
+        current_.clear();
 }
 
 std::unique_ptr<zip::XmlHandler> makeMetaHandler(Document& document)

@@ -107,6 +107,25 @@ TEST(OpenDocument, PasswordProtectedGivesOneLineAndAnEmptyOutput)
     EXPECT_EQ(converted.errors, "secret.odt : encrypted; no text\n");
 }
 
+TEST(OpenDocument, ListItemsBeginWithTheirLabels)
+{
+    std::string styles =
+        "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" "
+        "style:num-format=\"1\" style:num-suffix=\".\" text:start-value=\"2\"/>"
+        "<text:list-level-style-number text:level=\"2\" style:num-format=\"a\" "
+        "style:num-prefix=\"(\" style:num-suffix=\")\"/></text:list-style><text:list-style "
+        "style:name=\"B\"><text:list-level-style-bullet text:level=\"1\"/></text:list-style>";
+    std::string body =
+        "<office:text><text:list text:style-name=\"L1\"><text:list-item><text:p>one</text:p>"
+        "<text:list><text:list-item><text:p>inner</text:p></text:list-item><text:list-item>"
+        "<text:p>inner two</text:p></text:list-item></text:list></text:list-item><text:list-header>"
+        "<text:p>header</text:p></text:list-header><text:list-item><text:p>two</text:p>"
+        "</text:list-item></text:list><text:list text:style-name=\"B\"><text:list-item><text:p>"
+        "dot</text:p></text:list-item></text:list></office:text>";
+    EXPECT_EQ(convertPackage("a.odt", openDocumentPackage(kText, body, "", "", styles)).text,
+              "2. one\n(a) inner\n(b) inner two\nheader\n3. two\n• dot\n");
+}
+
 TEST(OpenDocument, MetaPartGivesProperties)
 {
     std::string package = openDocumentPackage(

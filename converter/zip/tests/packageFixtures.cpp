@@ -172,7 +172,8 @@ std::string presentationPackage(const std::vector<std::pair<std::string, std::st
 }
 
 std::string openDocumentPackage(const std::string& mimeType, const std::string& body,
-                                const std::string& meta, const std::string& manifestExtra)
+                                const std::string& meta, const std::string& manifestExtra,
+                                const std::string& automaticStyles)
 {
     const std::string ns =
         " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
@@ -181,11 +182,13 @@ std::string openDocumentPackage(const std::string& mimeType, const std::string& 
         " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
         " xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\""
         " xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
-        " xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\"";
+        " xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\""
+        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\"";
     ZipWriter zip;
     zip.add("mimetype", mimeType, true)
         .add("content.xml", "<?xml version=\"1.0\"?><office:document-content" + ns +
-                                "><office:body>" + body + "</office:body></office:document-content>")
+                                "><office:automatic-styles>" + automaticStyles +
+                                "</office:automatic-styles><office:body>" + body + "</office:body></office:document-content>")
         .add("META-INF/manifest.xml",
              "<?xml version=\"1.0\"?><manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:"
              "opendocument:xmlns:manifest:1.0\"><manifest:file-entry manifest:full-path="

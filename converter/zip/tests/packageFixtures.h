@@ -37,8 +37,10 @@ std::string workbookPackage(const std::vector<std::string>& sheets,
 std::string presentationPackage(const std::vector<std::pair<std::string, std::string>>& slides);
 // An OpenDocument package of `mimeType` whose office:body holds `body`; `manifestExtra` goes
 // inside the manifest's content.xml entry.
+// `automaticStyles` goes into the content's office:automatic-styles.
 std::string openDocumentPackage(const std::string& mimeType, const std::string& body,
-                                const std::string& meta = "", const std::string& manifestExtra = "");
+                                const std::string& meta = "", const std::string& manifestExtra = "",
+                                const std::string& automaticStyles = "");
 // An EPUB whose spine lists `chapters` (name, XHTML) in order.
 std::string epubPackage(const std::vector<std::pair<std::string, std::string>>& chapters);
 
