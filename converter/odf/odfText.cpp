@@ -16,6 +16,8 @@ namespace {
 constexpr long kRowRepeatLimit = 1000;
 constexpr long kCellRepeatLimit = 1024;
 constexpr long kSpaceRepeatLimit = 1024;
+// What the repeats of a document may add in all: past it, a repeated row is written once.
+constexpr std::size_t kRepeatedBytesLimit = 16u << 20;
 
 constexpr zip::PropertyElement kMetaProperties[] = {
     {"title", "title"},
@@ -268,6 +270,11 @@ private:
             return;
         body_.endLineIfAny();
         for (long count = 0; count < rowRepeat_; ++count) {
+            if (count > 0) {
+                if (repeatedBytes_ + rowText_.size() + 1 > kRepeatedBytesLimit)
+                    break;
+                repeatedBytes_ += rowText_.size() + 1;
+            }
             body_.append(rowText_);
             body_.endLine();
         }
@@ -333,6 +340,7 @@ private:
     std::string rowText_;
     std::string cell_;
     long rowRepeat_ = 1;
+    std::size_t repeatedBytes_ = 0;
     long cellRepeat_ = 1;
     long pendingCells_ = 0;
     long cellsWritten_ = 0;

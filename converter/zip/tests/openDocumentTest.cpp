@@ -107,6 +107,21 @@ TEST(OpenDocument, PasswordProtectedGivesOneLineAndAnEmptyOutput)
     EXPECT_EQ(converted.errors, "secret.odt : encrypted; no text\n");
 }
 
+TEST(OpenDocument, RepeatedRowsAddABoundedAmountInAll)
+{
+    std::string cell = "<table:table-cell><text:p>" + std::string(5000, 'x') +
+                       "</text:p></table:table-cell>";
+    std::string rows;
+    for (int index = 0; index < 20; ++index)
+        rows += "<table:table-row table:number-rows-repeated=\"1048576\">" + cell +
+                "</table:table-row>";
+    std::string package = openDocumentPackage(
+        kSheet, "<office:spreadsheet><table:table>" + rows + "</table:table></office:spreadsheet>");
+    std::string text = convertPackage("a.ods", package).text;
+    EXPECT_GE(text.size(), 20u * 5000);
+    EXPECT_LE(text.size(), (16u << 20) + 20u * 5001);
+}
+
 TEST(OpenDocument, ListItemsBeginWithTheirLabels)
 {
     std::string styles =
