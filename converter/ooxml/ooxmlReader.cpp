@@ -30,7 +30,7 @@ enum class Family { word, spreadsheet, presentation };
 enum Role : int { kText, kNotesPage, kSheet, kElementText };
 
 constexpr std::size_t kLineCapacity = kLineBufferSize;
-// The small parts read whole before the text: relationships, workbook, styles.
+// More slides than any presentation has: a list that repeats or runs on is cut here.
 constexpr std::size_t kSlideLimit = 100000;
 
 constexpr zip::PropertyElement kCoreProperties[] = {

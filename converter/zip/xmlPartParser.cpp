@@ -107,20 +107,6 @@ void XmlPartParser::stop(const char* reason)
     XML_StopParser(expat_->parser, XML_FALSE);
 }
 
-bool XmlPartParser::feed(const char* bytes, std::size_t count, bool last)
-{
-    if (ended_)
-        return false;
-    if (XML_Parse(expat_->parser, bytes, static_cast<int>(count), last ? XML_TRUE : XML_FALSE) ==
-        XML_STATUS_ERROR) {
-        reportError();
-        return false;
-    }
-    if (last)
-        ended_ = true;
-    return !ended_;
-}
-
 bool XmlPartParser::step(PartReader& part)
 {
     if (ended_)

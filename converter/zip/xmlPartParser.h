@@ -50,8 +50,6 @@ public:
 
     // Parses the next chunk of `part`; false once the part has ended (or stopped).
     bool step(PartReader& part);
-    // Parses `bytes`; `last` when no more follow. False once the part has ended.
-    bool feed(const char* bytes, std::size_t count, bool last);
     // The whole part, chunk by chunk.
     void parseAll(PartReader& part);
 
