@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "spreadsheetText.h"
+
 namespace flatdoc::ooxml {
 
 namespace {
@@ -74,29 +76,44 @@ public:
     explicit ElementTextHandler(zip::LineQueue& lines) : lines_(lines) {}
     void startElement(std::string_view name, const zip::XmlAttributes&) override
     {
-        if (name == "t" || name == "v" || name == "text")
+        if (name == "t" || name == "text") {
             collecting_ = true;
-        else if (name == "p")
+        } else if (name == "v") {
+            inValue_ = true;
+            value_.clear();
+        } else if (name == "p") {
             lines_.endLineIfAny();
+        }
     }
     void endElement(std::string_view name) override
     {
         if (name == "t") {
             collecting_ = false;
-        } else if (name == "v" || name == "text" || name == "p") {
+        } else if (name == "v" && inValue_) {
+            // A cached value: a number as a sheet shows it.
+            inValue_ = false;
+            lines_.endLineIfAny();
+            lines_.append(numberText(value_));
+            lines_.endLineIfAny();
+        } else if (name == "text" || name == "p") {
             collecting_ = false;
             lines_.endLineIfAny();
         }
     }
     void text(std::string_view characters) override
     {
-        if (collecting_)
+        if (inValue_ && value_.size() < kValueLimit)
+            value_.append(characters);
+        else if (collecting_)
             lines_.append(characters);
     }
 
 private:
+    static constexpr std::size_t kValueLimit = 1 << 16;
     zip::LineQueue& lines_;
+    std::string value_;
     bool collecting_ = false;
+    bool inValue_ = false;
 };
 
 class SlideListHandler : public zip::XmlHandler {
