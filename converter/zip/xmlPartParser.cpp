@@ -65,19 +65,49 @@ struct XmlPartParser::Expat {
     }
 };
 
+namespace {
+
+// Compares an attribute's name with a local name in one pass: true when the part after its last
+// prefix equals `localName`; `prefixed` tells whether it had a prefix.
+bool localNameIs(const char* name, std::string_view localName, bool& prefixed)
+{
+    const char* local = name;
+    const char* end = name;
+    for (; *end; ++end)
+        if (*end == kPrefixSeparator)
+            local = end + 1;
+    prefixed = local != name;
+    return static_cast<std::size_t>(end - local) == localName.size() &&
+           std::memcmp(local, localName.data(), localName.size()) == 0;
+}
+
+}  // namespace
+
 std::string_view XmlAttributes::get(std::string_view localName) const
 {
-    for (const char** pair = pairs_; pair && *pair; pair += 2)
-        if (!std::strchr(pair[0], kPrefixSeparator) && localName == pair[0])
+    std::string_view withPrefix;
+    bool found = false;
+    for (const char** pair = pairs_; pair && *pair; pair += 2) {
+        bool prefixed = false;
+        if (!localNameIs(pair[0], localName, prefixed))
+            continue;
+        if (!prefixed)
             return pair[1];
-    return getNamespaced(localName);
+        if (!found) {
+            withPrefix = pair[1];
+            found = true;
+        }
+    }
+    return withPrefix;
 }
 
 std::string_view XmlAttributes::getNamespaced(std::string_view localName) const
 {
-    for (const char** pair = pairs_; pair && *pair; pair += 2)
-        if (std::strchr(pair[0], kPrefixSeparator) && localNameOf(pair[0]) == localName)
+    for (const char** pair = pairs_; pair && *pair; pair += 2) {
+        bool prefixed = false;
+        if (localNameIs(pair[0], localName, prefixed) && prefixed)
             return pair[1];
+    }
     return {};
 }
 
