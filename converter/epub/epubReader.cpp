@@ -55,7 +55,7 @@ public:
         if (name == "item")
             items_.emplace_back(std::string(attributes.get("id")),
                                 zip::resolvePartName(packagePath_, attributes.get("href")));
-        else if (name == "itemref" && attributes.get("linear") != "no")
+        else if (name == "itemref")  // linear="no" ones too: they are the book's as well
             spine_.emplace_back(attributes.get("idref"));
     }
     void endElement(std::string_view name) override { properties.endElement(name); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "compoundFileBuilder.h"
+#include "officeDocumentBuilder.h"
 #include "packageFixtures.h"
 
 namespace {
@@ -145,6 +146,15 @@ TEST(EncryptedPackage, GivesOneLineAndAnEmptyOutput)
         EXPECT_EQ(converted.text, "");
         EXPECT_EQ(converted.errors, std::string(name) + " : encrypted; no text\n");
     }
+}
+
+TEST(EncryptedPackage, OlderBinaryDocumentUnderAPackageNameIsReadAsBefore)
+{
+    Bytes file = makeWordDocument(bytesOf("Older words\r"));
+    std::string bytes(file.begin(), file.end());
+    Converted converted = convertPackage("old.docx", bytes);
+    EXPECT_NE(converted.text.find("Older words"), std::string::npos) << converted.text;
+    EXPECT_EQ(converted.errors.find("encrypted"), std::string::npos);
 }
 
 }  // namespace
