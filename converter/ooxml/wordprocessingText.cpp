@@ -1,5 +1,6 @@
 #include "wordprocessingText.h"
 
+#include <string>
 #include <vector>
 
 namespace flatdoc::ooxml {
@@ -56,6 +57,16 @@ public:
                 story.lines->endLine();
         } else if (name == "noBreakHyphen" && runDepth_ > 0) {
             write("-");
+        } else if ((name == "footnoteReference" || name == "footnoteRef") && runDepth_ > 0) {
+            // A note's number, where it is referred to and at its start: footnotes 1, 2, ...,
+            // endnotes i, ii, ..., each counted in the order the part holds them.
+            if (attributes.get("customMarkFollows") != "1" &&
+                attributes.get("customMarkFollows") != "true")
+                write(std::to_string(++footnotes_));
+        } else if ((name == "endnoteReference" || name == "endnoteRef") && runDepth_ > 0) {
+            if (attributes.get("customMarkFollows") != "1" &&
+                attributes.get("customMarkFollows") != "true")
+                write(formatListNumber(++endnotes_, "lowerRoman"));
         } else if (name == "fldChar") {
             fieldChar(attributes.get("fldCharType"));
         } else if (name == "tbl") {
@@ -188,6 +199,8 @@ private:
     std::size_t fieldsPastLimit_ = 0;
     std::vector<int> savedRunDepth_;
     int runDepth_ = 0;
+    int footnotes_ = 0;
+    int endnotes_ = 0;
     int skipping_ = 0;
     bool inText_ = false;
 };

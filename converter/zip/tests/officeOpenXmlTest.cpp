@@ -61,6 +61,15 @@ const WordCase kWordCases[] = {
       {"header", wordParagraph("head")},
       {"footer", wordParagraph("foot")}},
      "body goes on\nnote\nend\nremark\nhead\nfoot\nbox\n"},
+    {"noteNumbersWhereReferredAndAtTheNote",
+     "<w:p><w:r><w:t>here</w:t></w:r><w:r><w:footnoteReference w:id=\"2\"/></w:r><w:r><w:t> and"
+     " there</w:t></w:r><w:r><w:endnoteReference w:id=\"1\"/></w:r><w:r><w:footnoteReference "
+     "w:customMarkFollows=\"1\" w:id=\"3\"/><w:t>*</w:t></w:r></w:p>",
+     {{"footnotes", "<w:footnote w:id=\"2\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t> first"
+                    "</w:t></w:r></w:p></w:footnote>"},
+      {"endnotes", "<w:endnote w:id=\"1\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t> last"
+                   "</w:t></w:r></w:p></w:endnote>"}},
+     "here1 and therei*\n1 first\ni last\n"},
     {"listLabelsCounted",
      numbered("5", 0, "a") + numbered("5", 1, "b") + numbered("5", 1, "c") +
          numbered("5", 0, "d") + numbered("9", 0, "undefined list"),
