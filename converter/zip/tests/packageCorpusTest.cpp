@@ -28,8 +28,8 @@ std::string readFile(const fs::path& path)
 // leave out by design (deleted text of tracked changes; numbers as a sheet formats them rather
 // than as stored), the figure is below the goal.
 const std::map<std::string, double> kFloors{
-    {".docx", 0.97}, {".xlsx", 0.90}, {".pptx", 0.95}, {".odt", 0.97},
-    {".ods", 0.95},  {".odp", 0.98},  {".epub", 0.98},
+    {".docx", 0.97}, {".xlsx", 0.94}, {".pptx", 0.96}, {".odt", 0.99},
+    {".ods", 0.95},  {".odp", 0.98},  {".epub", 0.99},
 };
 
 TEST(PackageCorpus, MeanWordRecallPerFormat)
