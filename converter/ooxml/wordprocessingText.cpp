@@ -12,6 +12,7 @@ constexpr std::size_t kFieldDepthLimit = 64;
 
 // Where text goes: the part's own lines, or a text box's; each has its own tables.
 struct Story {
+    explicit Story(zip::LineQueue* target) : lines(target) {}
     zip::LineQueue* lines;
     int tableDepth = 0;
     std::vector<int> cellsInRow;  // per open table: cells begun in the current row
@@ -24,7 +25,7 @@ public:
                           WordNumbering& numbering)
         : textBoxes_(textBoxes), numbering_(numbering)
     {
-        stories_.push_back(Story{&lines});
+        stories_.emplace_back(&lines);
     }
 
     void startElement(std::string_view name, const zip::XmlAttributes& attributes) override
@@ -81,7 +82,7 @@ public:
                 story.lines->append("\t");
             story.paragraphInCell = false;
         } else if (name == "txbxContent") {
-            stories_.push_back(Story{&textBoxes_});
+            stories_.emplace_back(&textBoxes_);
             savedRunDepth_.push_back(runDepth_);
             runDepth_ = 0;
         } else if (name == "Fallback" || name == "instrText" || name == "delText" ||
