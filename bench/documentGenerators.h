@@ -21,6 +21,13 @@ std::string makeLargePptx(std::size_t bytes);
 std::string makeLargeXlsx(std::size_t bytes);
 std::string makeLargeOdt(std::size_t bytes);
 
+// Hostile documents (generateHostile.cpp), measured only when named with --formats.
+std::string makeHtmlBlankRun(std::size_t bytes);
+std::string makeHtmlDigitRun(std::size_t bytes);
+std::string makeRtfFontsNumberedDownwards(std::size_t bytes);
+std::string makeRtfManyCodePages(std::size_t bytes);
+std::string makeWordRepeatedPieces(std::size_t bytes);
+
 // Appends one made-up lower-case word of 2 to 10 letters.
 inline void appendRandomWord(std::string& text, std::mt19937& random)
 {

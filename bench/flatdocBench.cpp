@@ -6,8 +6,12 @@
 //   flatdoc-bench [--sizes MB,MB...] [--runs N] [--formats NAME,...] [--flatdoc PATH]
 //                 [--folder DIR] [--cache DIR]
 //
-// Formats: printable, html, rtf, word, powerpoint, docx, pptx, xlsx, odt, corpus (the corpus's
-// largest packages), suite (the LibreOffice files alone). The package formats are meant at 25 MB: --formats docx,pptx,xlsx,odt --sizes 25.
+// Formats: printable, html, rtf, word, powerpoint, suite (the LibreOffice files alone); and,
+// only when named, the hostile ones: html-blanks, html-digits (a run of blanks after a line
+// break, a reference's digits), rtf-fonts (a font table numbered downwards), rtf-code-pages
+// (a code page of its own for each font), word-pieces (a piece table that repeats its text);
+// the packages, meant at 25 MB (--formats docx,pptx,xlsx,odt --sizes 25); corpus (the
+// corpus's largest package of each kind).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -39,6 +43,7 @@ struct Format {
     const char* extension;
     std::string (*generate)(std::size_t);
     std::vector<std::vector<std::string>> peers;  // commands; "{}" is the input, output on stdout
+    bool onlyWhenNamed = false;
 };
 
 struct Measurement {
@@ -164,17 +169,22 @@ int main(int argc, char** argv)
         {"rtf", "rtf", bench::makeLargeRtf, {{"unrtf", "--text", "{}"}}},
         {"word", "doc", bench::makeLargeWord, {{"catdoc", "{}"}, {"antiword", "{}"}}},
         {"powerpoint", "ppt", bench::makeLargePowerPoint, {{"catppt", "{}"}}},
+        {"html-blanks", "html", bench::makeHtmlBlankRun, {}, true},
+        {"html-digits", "html", bench::makeHtmlDigitRun, {}, true},
+        {"rtf-fonts", "rtf", bench::makeRtfFontsNumberedDownwards, {}, true},
+        {"rtf-code-pages", "rtf", bench::makeRtfManyCodePages, {}, true},
+        {"word-pieces", "doc", bench::makeWordRepeatedPieces, {}, true},
         // unzip -p of the XML parts is the floor: inflating them, without parsing.
         {"docx", "docx", bench::makeLargeDocx,
          {{"unzip", "-p", "{}", "word/*.xml"}, {"docx2txt", "{}", "-"}, {"pandoc", "-t", "plain", "{}"},
-          {"soffice", "--headless", "--cat", "{}"}}},
+          {"soffice", "--headless", "--cat", "{}"}}, true},
         // LibreOffice's --cat gives no text of a presentation or workbook.
         {"pptx", "pptx", bench::makeLargePptx,
-         {{"unzip", "-p", "{}", "ppt/slides/*.xml", "ppt/notesSlides/*.xml"}}},
+         {{"unzip", "-p", "{}", "ppt/slides/*.xml", "ppt/notesSlides/*.xml"}}, true},
         {"xlsx", "xlsx", bench::makeLargeXlsx,
-         {{"unzip", "-p", "{}", "xl/*.xml", "xl/worksheets/*.xml"}, {"xlsx2csv", "-a", "{}"}}},
+         {{"unzip", "-p", "{}", "xl/*.xml", "xl/worksheets/*.xml"}, {"xlsx2csv", "-a", "{}"}}, true},
         {"odt", "odt", bench::makeLargeOdt,
-         {{"unzip", "-p", "{}", "content.xml"}, {"odt2txt", "{}"}, {"pandoc", "-t", "plain", "{}"}}},
+         {{"unzip", "-p", "{}", "content.xml"}, {"odt2txt", "{}"}, {"pandoc", "-t", "plain", "{}"}}, true},
     };
 
     // The inputs are written by a child process, so that this process stays small: a child
@@ -187,7 +197,8 @@ int main(int argc, char** argv)
     };
     std::vector<Input> inputs;
     for (const Format& format : formats) {
-        if (!onlyFormats.empty() && onlyFormats.find("," + std::string(format.name) + ",") == std::string::npos)
+        bool named = onlyFormats.find("," + std::string(format.name) + ",") != std::string::npos;
+        if ((!onlyFormats.empty() || format.onlyWhenNamed) && !named)
             continue;
         for (std::size_t index = 0; index < sizes.size(); ++index)
             inputs.push_back({&format, sizes[index], (folder / (std::string(format.name) + "-" +
