@@ -36,7 +36,7 @@ public:
 protected:
     std::unique_ptr<zip::XmlHandler> handlerFor(const zip::PlannedPart&) override
     {
-        return odf::makeOpenDocumentHandler(lines, notes_, document_, listStyles);
+        return odf::makeOpenDocumentHandler(lines, notes_, document_, listStyles, budget_);
     }
     std::unique_ptr<zip::PartReader> openPlannedPart(const zip::PlannedPart& part) override
     {
@@ -52,6 +52,7 @@ public:
 private:
     Document& document_;
     zip::LineQueue notes_{kLineBufferSize};
+    zip::ExpansionBudget budget_{document_.size};
 };
 
 // The manifest says which parts are encrypted.

@@ -16,8 +16,6 @@ namespace {
 constexpr long kRowRepeatLimit = 1000;
 constexpr long kCellRepeatLimit = 1024;
 constexpr long kSpaceRepeatLimit = 1024;
-// What the repeats of a document may add in all: past it, a repeated row is written once.
-constexpr std::size_t kRepeatedBytesLimit = 16u << 20;
 
 constexpr zip::PropertyElement kMetaProperties[] = {
     {"title", "title"},
@@ -87,8 +85,9 @@ private:
 class OpenDocumentHandler : public zip::XmlHandler {
 public:
     OpenDocumentHandler(zip::LineQueue& lines, zip::LineQueue& notes, Document& document,
-                        ListStyles& listStyles)
-        : body_(lines), notes_(notes), document_(document), listStyles_(listStyles)
+                        ListStyles& listStyles, zip::ExpansionBudget& budget)
+        : body_(lines), notes_(notes), document_(document), listStyles_(listStyles),
+          budget_(budget)
     {
     }
 
@@ -119,8 +118,8 @@ public:
                 out().endLineIfAny();
             ++paragraphDepth_;
         } else if (name == "s") {
-            long count = repeatCount(attributes.get("c"), kSpaceRepeatLimit);
-            write(std::string(static_cast<std::size_t>(count), ' '));
+            auto count = static_cast<std::size_t>(repeatCount(attributes.get("c"), kSpaceRepeatLimit));
+            write(std::string(1 + budget_.takeUpTo(count - 1), ' '));
         } else if (name == "tab") {
             write("\t");
         } else if (name == "line-break") {
@@ -236,8 +235,10 @@ private:
         if (!label_.empty()) {
             std::string label = std::move(label_);
             label_.clear();
-            write(label);
-            write(" ");
+            if (budget_.take(label.size() + 1)) {
+                write(label);
+                write(" ");
+            }
         }
         zip::LineQueue& target = out();
         if (inCell()) {
@@ -270,11 +271,8 @@ private:
             return;
         body_.endLineIfAny();
         for (long count = 0; count < rowRepeat_; ++count) {
-            if (count > 0) {
-                if (repeatedBytes_ + rowText_.size() + 1 > kRepeatedBytesLimit)
-                    break;
-                repeatedBytes_ += rowText_.size() + 1;
-            }
+            if (count > 0 && !budget_.take(rowText_.size() + 1))
+                break;
             body_.append(rowText_);
             body_.endLine();
         }
@@ -314,9 +312,14 @@ private:
             return;
         }
         for (long count = 0; count < cellRepeat_; ++count) {
-            long tabs = cellsWritten_ > 0 ? pendingCells_ + 1 : pendingCells_;
+            if (count > 0 && !budget_.take(cell_.size() + 1))
+                break;
+            // One tab before each cell after the first; those of the empty cells between are
+            // drawn from the budget.
+            auto tabs = static_cast<std::size_t>(std::min(pendingCells_, kCellRepeatLimit));
+            tabs = budget_.takeUpTo(tabs) + (cellsWritten_ > 0 ? 1 : 0);
             if (rowText_.size() < kLineBufferSize * 4)
-                rowText_.append(static_cast<std::size_t>(std::min(tabs, kCellRepeatLimit)), '\t');
+                rowText_.append(tabs, '\t');
             if (rowText_.size() < kLineBufferSize * 4)
                 rowText_.append(cell_);
             pendingCells_ = 0;
@@ -329,6 +332,7 @@ private:
     zip::LineQueue pageNotes_{kLineBufferSize};
     Document& document_;
     ListStyles& listStyles_;
+    zip::ExpansionBudget& budget_;
     struct OpenList {
         std::string style;
         int counter = 0;  // each list counts its own items
@@ -340,7 +344,6 @@ private:
     std::string rowText_;
     std::string cell_;
     long rowRepeat_ = 1;
-    std::size_t repeatedBytes_ = 0;
     long cellRepeat_ = 1;
     long pendingCells_ = 0;
     long cellsWritten_ = 0;
@@ -361,9 +364,10 @@ private:
 std::unique_ptr<zip::XmlHandler> makeOpenDocumentHandler(zip::LineQueue& lines,
                                                          zip::LineQueue& notes,
                                                          Document& document,
-                                                         ListStyles& listStyles)
+                                                         ListStyles& listStyles,
+                                                         zip::ExpansionBudget& budget)
 {
-    return std::make_unique<OpenDocumentHandler>(lines, notes, document, listStyles);
+    return std::make_unique<OpenDocumentHandler>(lines, notes, document, listStyles, budget);
 }
 
 const ListStyles::Level* ListStyles::find(std::string_view name, int level) const

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../document/Document.h"
+#include "../zip/expansionBudget.h"
 #include "../zip/lineQueue.h"
 #include "../zip/xmlPartParser.h"
 
@@ -43,11 +44,12 @@ private:
 // writes after the body. A flat document's properties (its office:meta) are added to
 // `document` as they are met.
 // List items begin with their labels, from `listStyles` and the part's own styles, which it
-// adds there.
+// adds there. Repeats, counted spaces and labels draw on `budget`.
 std::unique_ptr<zip::XmlHandler> makeOpenDocumentHandler(zip::LineQueue& lines,
                                                          zip::LineQueue& notes,
                                                          Document& document,
-                                                         ListStyles& listStyles);
+                                                         ListStyles& listStyles,
+                                                         zip::ExpansionBudget& budget);
 
 // The properties of a meta part, added to `document` at its end.
 std::unique_ptr<zip::XmlHandler> makeMetaHandler(Document& document);

@@ -66,11 +66,13 @@ private:
 
 class OfficeOpenXmlState : public zip::PartSequence {
 public:
-    OfficeOpenXmlState(const char* path, Family family)
-        : PartSequence(path, kLineCapacity), family_(family), textBoxes_(kLineCapacity)
+    OfficeOpenXmlState(const char* path, Family family, std::int64_t inputSize)
+        : PartSequence(path, kLineCapacity), budget(inputSize), family_(family),
+          textBoxes_(kLineCapacity)
     {
     }
 
+    zip::ExpansionBudget budget;
     ooxml::SharedStrings strings;
     ooxml::CellFormats formats;
     ooxml::WordNumbering numbering;
@@ -81,9 +83,9 @@ protected:
     {
         switch (family_) {
         case Family::word:
-            return ooxml::makeWordprocessingHandler(lines, textBoxes_, numbering);
+            return ooxml::makeWordprocessingHandler(lines, textBoxes_, numbering, budget);
         case Family::spreadsheet:
-            return ooxml::makeSheetHandler(lines, strings, formats, epoch1904);
+            return ooxml::makeSheetHandler(lines, strings, formats, epoch1904, budget);
         case Family::presentation:
             if (part.role == kElementText)
                 return ooxml::makeElementTextHandler(lines);
@@ -249,7 +251,7 @@ int startOfficeOpenXmlReader(Document& document)
     zip::parsePart(*archive, "[Content_Types].xml", contentTypes, document.path);
     Family family = familyOf(contentTypes.contentType, main->target);
 
-    auto reader = std::make_unique<OfficeOpenXmlState>(document.path, family);
+    auto reader = std::make_unique<OfficeOpenXmlState>(document.path, family, document.size);
     reader->archive = std::move(archive);
     switch (family) {
     case Family::word:

@@ -96,8 +96,9 @@ private:
 class SheetHandler : public zip::XmlHandler {
 public:
     SheetHandler(zip::LineQueue& lines, const SharedStrings& strings, const CellFormats& formats,
-                 bool epoch1904)
-        : lines_(lines), strings_(strings), formats_(formats), epoch1904_(epoch1904)
+                 bool epoch1904, zip::ExpansionBudget& budget)
+        : lines_(lines), strings_(strings), formats_(formats), epoch1904_(epoch1904),
+          budget_(budget)
     {
     }
 
@@ -160,8 +161,11 @@ private:
         // A tab before each cell after the first, and one for each empty cell between; cells
         // given out of order are written where they come.
         long tabs = rowHasText_ ? std::max(1L, column_ - lastWritten_) : column_;
-        for (long count = 0; count < tabs && count < 16384; ++count)
-            lines_.append("\t");
+        // One tab after a written cell; those of the empty cells draw on the budget.
+        std::size_t free = rowHasText_ ? 1 : 0;
+        std::size_t wanted = static_cast<std::size_t>(std::clamp(tabs, 0L, 16384L)) - free;
+        std::size_t count = free + budget_.takeUpTo(wanted);
+        lines_.append(std::string(count, '\t'));
         lines_.append(shown);
         rowHasText_ = true;
         lastWritten_ = column_;
@@ -194,6 +198,7 @@ private:
     const SharedStrings& strings_;
     const CellFormats& formats_;
     bool epoch1904_;
+    zip::ExpansionBudget& budget_;
     std::string type_;
     std::string value_;
     std::size_t style_ = 0;
@@ -250,9 +255,10 @@ std::unique_ptr<zip::XmlHandler> makeSharedStringsHandler(SharedStrings& strings
 
 std::unique_ptr<zip::XmlHandler> makeSheetHandler(zip::LineQueue& lines,
                                                   const SharedStrings& strings,
-                                                  const CellFormats& formats, bool epoch1904)
+                                                  const CellFormats& formats, bool epoch1904,
+                                                  zip::ExpansionBudget& budget)
 {
-    return std::make_unique<SheetHandler>(lines, strings, formats, epoch1904);
+    return std::make_unique<SheetHandler>(lines, strings, formats, epoch1904, budget);
 }
 
 }  // namespace flatdoc::ooxml

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../zip/expansionBudget.h"
 #include "../zip/lineQueue.h"
 #include "../zip/xmlPartParser.h"
 #include "cellFormats.h"
@@ -38,10 +39,11 @@ struct WorkbookFacts {
 std::unique_ptr<zip::XmlHandler> makeWorkbookHandler(WorkbookFacts& facts);
 // Reads the shared-string part into `strings` (phonetic guides left out).
 std::unique_ptr<zip::XmlHandler> makeSharedStringsHandler(SharedStrings& strings);
-// Writes a sheet's rows as lines.
+// Writes a sheet's rows as lines; the tabs of empty cells between draw on `budget`.
 std::unique_ptr<zip::XmlHandler> makeSheetHandler(zip::LineQueue& lines,
                                                   const SharedStrings& strings,
-                                                  const CellFormats& formats, bool epoch1904);
+                                                  const CellFormats& formats, bool epoch1904,
+                                                  zip::ExpansionBudget& budget);
 
 // A cell's number as written in the sheet, or in 15 digits when it holds more (what a sheet
 // shows of a double).

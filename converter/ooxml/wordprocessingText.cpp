@@ -22,8 +22,8 @@ struct Story {
 class WordprocessingHandler : public zip::XmlHandler {
 public:
     WordprocessingHandler(zip::LineQueue& lines, zip::LineQueue& textBoxes,
-                          WordNumbering& numbering)
-        : textBoxes_(textBoxes), numbering_(numbering)
+                          WordNumbering& numbering, zip::ExpansionBudget& budget)
+        : textBoxes_(textBoxes), numbering_(numbering), budget_(budget)
     {
         stories_.emplace_back(&lines);
     }
@@ -156,8 +156,10 @@ private:
             story.lines->append(" ");
         story.paragraphInCell = false;
         if (!label_.empty()) {
-            story.lines->append(label_);
-            story.lines->append(" ");
+            if (budget_.take(label_.size() + 1)) {
+                story.lines->append(label_);
+                story.lines->append(" ");
+            }
             label_.clear();
         }
         story.lines->append(characters);
@@ -192,6 +194,7 @@ private:
 
     zip::LineQueue& textBoxes_;
     WordNumbering& numbering_;
+    zip::ExpansionBudget& budget_;
     std::string listId_;
     std::string label_;  // written before the paragraph's first text
     int listLevel_ = 0;
@@ -210,9 +213,10 @@ private:
 
 std::unique_ptr<zip::XmlHandler> makeWordprocessingHandler(zip::LineQueue& lines,
                                                            zip::LineQueue& textBoxes,
-                                                           WordNumbering& numbering)
+                                                           WordNumbering& numbering,
+                                                           zip::ExpansionBudget& budget)
 {
-    return std::make_unique<WordprocessingHandler>(lines, textBoxes, numbering);
+    return std::make_unique<WordprocessingHandler>(lines, textBoxes, numbering, budget);
 }
 
 }  // namespace flatdoc::ooxml

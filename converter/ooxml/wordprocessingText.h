@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "../zip/expansionBudget.h"
 #include "../zip/lineQueue.h"
 #include "../zip/xmlPartParser.h"
 #include "wordNumbering.h"
@@ -11,9 +12,10 @@ namespace flatdoc::ooxml {
 
 // Writes the paragraphs of one part as lines into `lines`; the text boxes it meets go, as lines
 // of their own, into `textBoxes`, which the reader writes after everything else. A numbered
-// paragraph begins with its label from `numbering`.
+// paragraph begins with its label from `numbering`, while `budget` holds it.
 std::unique_ptr<zip::XmlHandler> makeWordprocessingHandler(zip::LineQueue& lines,
                                                            zip::LineQueue& textBoxes,
-                                                           WordNumbering& numbering);
+                                                           WordNumbering& numbering,
+                                                           zip::ExpansionBudget& budget);
 
 }  // namespace flatdoc::ooxml

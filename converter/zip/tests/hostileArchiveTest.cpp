@@ -51,6 +51,29 @@ TEST(HostileArchive, EntityDeclarationsStopThePartAndAreNeverExpanded)
     }
 }
 
+TEST(HostileArchive, CountedRepeatsAddABoundedAmount)
+{
+    // Each of these elements asks for thousands of bytes that its few bytes do not hold: empty
+    // columns before a far cell, a run of counted spaces, a label of a numbered paragraph.
+    std::string farCells;
+    for (int row = 1; row <= 4000; ++row)
+        farCells += "<row r=\"" + std::to_string(row) + "\"><c r=\"XFD" + std::to_string(row) +
+                    "\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
+    std::string spaces = "<office:text><text:p>";
+    for (int index = 0; index < 40000; ++index)
+        spaces += "<text:s text:c=\"1024\"/>";
+    spaces += "</text:p></office:text>";
+    const std::pair<const char*, std::string> packages[] = {
+        {"far.xlsx", workbookPackage({farCells})},
+        {"spaces.odt", openDocumentPackage("application/vnd.oasis.opendocument.text", spaces)},
+    };
+    for (const auto& [name, package] : packages) {
+        Converted converted = convertPackage(name, package);
+        EXPECT_GT(converted.text.size(), 16000u) << name;
+        EXPECT_LE(converted.text.size(), 1024 * package.size() + 200000) << name;
+    }
+}
+
 TEST(HostileArchive, DeepNestingStopsThePart)
 {
     std::string deep;
