@@ -8,7 +8,7 @@
 
 #include "../document/utf8Text.h"
 #include "asciiCase.h"
-#include "htmlPageWindow.h"
+#include "../document/byteWindow.h"
 #include "htmlScanner.h"
 
 namespace flatdoc::html {

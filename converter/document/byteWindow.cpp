@@ -1,9 +1,9 @@
-#include "htmlPageWindow.h"
+#include "byteWindow.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace flatdoc::html {
+namespace flatdoc {
 
 InputBytes::InputBytes(ByteStream& input, std::int64_t offset)
     : input_(input), left_(std::max<std::int64_t>(input.size() - offset, 0))
@@ -21,20 +21,21 @@ std::size_t InputBytes::read(char* destination, std::size_t count)
     return got;
 }
 
-PageWindow::PageWindow(PageSource& source, std::size_t capacity)
+ByteWindow::ByteWindow(ByteSource& source, std::size_t capacity, Nul nul)
     : source_(source),
       buffer_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(capacity, 1))),
-      capacity_(std::max<std::size_t>(capacity, 1))
+      capacity_(std::max<std::size_t>(capacity, 1)),
+      endsAtNul_(nul == Nul::endsInput)
 {
 }
 
-void PageWindow::dropBefore(std::size_t offset)
+void ByteWindow::dropBefore(std::size_t offset)
 {
     std::memmove(buffer_.get(), buffer_.get() + offset, length_ - offset);
     length_ -= offset;
 }
 
-bool PageWindow::readUpTo(std::size_t offset)
+bool ByteWindow::readUpTo(std::size_t offset)
 {
     while (!ended_ && offset >= length_) {
         if (length_ == capacity_) {
@@ -46,7 +47,7 @@ bool PageWindow::readUpTo(std::size_t offset)
         }
         char* fresh = buffer_.get() + length_;
         std::size_t count = source_.read(fresh, capacity_ - length_);
-        if (const void* nul = std::memchr(fresh, '\0', count)) {
+        if (const void* nul = endsAtNul_ ? std::memchr(fresh, '\0', count) : nullptr) {
             count = static_cast<std::size_t>(static_cast<const char*>(nul) - fresh);
             ended_ = true;
         }
@@ -57,4 +58,4 @@ bool PageWindow::readUpTo(std::size_t offset)
     return offset < length_;
 }
 
-}  // namespace flatdoc::html
+}  // namespace flatdoc
