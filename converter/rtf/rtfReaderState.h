@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../document/Document.h"
+#include "../document/byteWindow.h"
 #include "../document/codePageDecoder.h"
 #include "utf16Codec.h"
 
@@ -57,7 +58,10 @@ struct RtfSavedGroup {
 };
 
 struct RtfReaderState : ReaderState {
-    unsigned char block[kRtfBlockSize] = {};
+    // The input as read so far, from its reading position when the first block was read.
+    std::unique_ptr<InputBytes> source;
+    std::unique_ptr<ByteWindow> window;
+    const unsigned char* block = nullptr;  // the window's bytes
     std::int32_t blockLength = 0;   // valid bytes in `block`; 0 once the input is exhausted
     std::int32_t position = 0;      // index in `block` of the next byte to examine
     bool inInfoGroup = false;       // set by \info, cleared by the next closing brace of the line loop

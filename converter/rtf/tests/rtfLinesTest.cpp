@@ -95,6 +95,24 @@ TEST(RtfBlocks, ItemsThatStraddleABlockBoundary)
     }
 }
 
+TEST(RtfBlocks, ParameterSignAtTheBlockEndLooksIntoTheNextBlock)
+{
+    const std::string header = "{\\rtf1\\ansi ";
+    for (std::size_t minusAt : {2046u, 2047u, 2048u}) {
+        std::string filler(minusAt - header.size() - 3, 'a');
+        RtfReading reading = readRtf(header + filler + "\\fi-360 b\\par c}");
+        EXPECT_EQ(reading.lines, (Lines{filler + "b ", "c"})) << minusAt;
+    }
+}
+
+// Binary data holds any byte, a NUL too: the document goes on after it.
+TEST(RtfBlocks, NulBytesOfBinaryDataDoNotEndTheDocument)
+{
+    RtfReading reading =
+        readRtf(std::string("{\\rtf1\\ansi a{\\pict\\bin3 \0\0\0}b\\par c}", 37));
+    EXPECT_EQ(reading.lines, (Lines{"ab ", "c"}));
+}
+
 TEST(RtfStart, RefusesAFileThatIsNotRtfAndLeavesNothingOpen)
 {
     TemporaryFile file("{\\rtx1 plain", ".rtf");
