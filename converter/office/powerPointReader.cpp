@@ -7,10 +7,12 @@
 #include <optional>
 
 #include "../document/coverageHint.h"
+#include "../document/encryptedInput.h"
 #include "../document/resultCodes.h"
 #include "../document/utf8Text.h"
 #include "cfbStream.h"
 #include "littleEndian.h"
+#include "powerPointContainers.h"
 #include "powerPointRecords.h"
 
 namespace flatdoc {
@@ -31,6 +33,7 @@ struct PowerPointReaderState : ReaderState {
     std::uint32_t recordRemaining = 0;
     bool decoding = false;              // text records are decoded and written as UTF-8
     char32_t pendingHighSurrogate = 0;  // a 16-bit character waiting for its low surrogate
+    ContainerPath containers;           // decoding characters: where the record lies
 };
 
 struct RecordHeader {
@@ -328,14 +331,62 @@ LineResult skipRecord(Document& document, PowerPointReaderState& state, std::uin
     return kEndOfData;
 }
 
+bool isTextRecord(std::uint16_t type)
+{
+    return type == kTextCharsAtom || type == kCString || type == kTextBytesAtom;
+}
+
+enum class RecordUse { asUsual, passOver, enter };
+
+// Decoding characters: follows the containers, and tells the text that no person reads on a
+// slide (see isReadText), which is passed over.
+RecordUse followContainers(Document& document, PowerPointReaderState& state,
+                           const RecordHeader& header)
+{
+    ContainerPath& containers = state.containers;
+    std::uint64_t bodyStart = state.consumed;
+    // A deck of this format, whose records were read: no text means an empty deck.
+    if (header.type == kDocumentContainer && containers.innermost() == 0 &&
+        header.versionAndInstance == kInstanceZeroContainer &&
+        bodyStart + header.length <= state.streamSize)
+        document.noFallBack = true;
+    if (header.type == kNotesAtom && containers.innermost() == kNotesContainer &&
+        header.length >= 4 && refillWindow(document, state, 4) == 0 &&
+        isMasterIdentifier(readUint32(std::span<const std::uint8_t>(windowCursor(state), 4), 0)))
+        containers.markInnermostAsMaster();  // the notes of a master: the notes master
+    if (isTextRecord(header.type)) {
+        std::size_t available = static_cast<std::size_t>(
+            std::min<std::int64_t>({bytesInWindow(state), header.length, 2}));
+        bool read = isReadText(containers, header.type, header.versionAndInstance >> 4,
+                               std::span<const std::uint8_t>(windowCursor(state), available),
+                               header.length);
+        return read ? RecordUse::asUsual : RecordUse::passOver;
+    }
+    if (!entersAsContainer(containers, header.type, header.versionAndInstance))
+        return RecordUse::asUsual;
+    containers.open(header.type, bodyStart + header.length);
+    return RecordUse::enter;
+}
+
 LineResult readRecord(Document& document, PowerPointReaderState& state, LineWriter& line)
 {
     if (int result = refillWindow(document, state, 2); result < 0)
         return result;
     RecordHeader header;
     if (state.parserState == ParserState::atRecordHeader) {
+        if (state.decoding)
+            state.containers.closeEndedBefore(state.consumed);
         if (int result = readRecordHeader(document, state, header); result < 0)
             return result;
+        if (state.decoding) {
+            RecordUse use = followContainers(document, state, header);
+            if (use == RecordUse::passOver)
+                return skipRecord(document, state, header.length);
+            if (use == RecordUse::enter) {
+                state.parserState = ParserState::atRecordHeader;
+                return std::nullopt;
+            }
+        }
     }
     if (state.parserState == ParserState::insideWideText || header.type == kTextCharsAtom ||
         header.type == kCString)
@@ -394,6 +445,15 @@ int startPowerPointReader(Document& document)
         releaseState(document);
         std::fputs(kCannotInitializeMessage, stderr);
         return kCompoundStreamUnavailable;
+    }
+    if (state.decoding) {
+        // An encrypted deck keeps its summary in a stream of its own; its records are
+        // unreadable without the password.
+        if (cfb::hasStreamEntry(document, state.compoundFile, kEncryptedSummaryName)) {
+            reportEncryptedInput(document.path);
+            document.noFallBack = true;
+            state.consumed = state.streamSize;
+        }
     }
     return 0;
 }

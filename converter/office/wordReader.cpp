@@ -161,8 +161,13 @@ int startWordReader(Document& document)
         std::fputs(kConverterOpenFailedMessage, stderr);
         return kConverterUnavailable;
     }
-    if (decodesCharacters(document))
-        prepareDecoding(document, *stateOf(document), type);
+    if (decodesCharacters(document)) {
+        // The text of a Word file, read to its end: when it holds none, the document is empty,
+        // and a copy of its bytes would show only the file's tables.
+        document.noFallBack = true;
+        if (!stateOf(document)->encrypted)
+            prepareDecoding(document, *stateOf(document), type);
+    }
     return 0;
 }
 

@@ -53,6 +53,8 @@ struct WordReaderState : ReaderState {
     // Built when the decoder is single-byte: 8-bit pieces then go a table lookup per byte.
     std::array<WordNarrowEntry, 256> narrowTable{};
     bool hasNarrowTable = false;
+    // Decoding characters: the document needs a password, and gives no line.
+    bool encrypted = false;
 };
 
 enum class WordFileType : int { notWord = 0, compoundFile = 1, plainWord = 2 };
