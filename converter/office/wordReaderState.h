@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -19,6 +21,9 @@ struct WordPiece {
     std::int64_t start = 0;   // stream offset
     std::int64_t length = 0;  // bytes
     bool wide = false;
+    // Text that stands for no bytes of the file (a note's number, the paragraph mark between two
+    // stories): ASCII, read in place of the stream's bytes.
+    std::string inserted;
 };
 
 // What a byte of 8-bit text gives when characters are decoded in a single-byte code page: its
@@ -79,6 +84,16 @@ WordTextMap mapWordStream(ByteStream& file, std::span<const std::uint8_t> header
 // through the piece table in the table stream that the File Information Block names; empty when
 // the file has none that can be used.
 std::vector<WordPiece> readWordPieceTable(ByteStream& file, const WordTextMap& wordStream);
+
+// Where the table stream that the File Information Block `fib` names lies, when it is found.
+std::optional<WordTextMap> mapWordTableStream(ByteStream& file, std::span<const std::uint8_t> fib);
+
+// Decoding characters (wordStories.cpp): the pieces in the order a person reads the document:
+// the main text, then footnotes, endnotes, comments, headers and footers, and text boxes, with a
+// blank line between two; field instructions left out, field results kept, and the marks of
+// notes numbered. The pieces as they are when the File Information Block does not fit them.
+std::vector<WordPiece> arrangeWordStories(ByteStream& file, const WordTextMap& wordStream,
+                                          std::vector<WordPiece> pieces);
 
 // The code page of the 8-bit text of a file without a usable piece table: that of the language
 // the File Information Block names, or Windows-1252.

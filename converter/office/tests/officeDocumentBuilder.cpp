@@ -69,8 +69,42 @@ Bytes makePlainWordFile(const Bytes& text)
     return file;
 }
 
+namespace {
+
+// A table of note references: their characters, one past the last, and a descriptor each.
+Bytes noteReferenceTable(const std::vector<std::uint32_t>& references)
+{
+    Bytes table(4 * (references.size() + 1) + 2 * references.size(), 0);
+    for (std::size_t index = 0; index < references.size(); ++index) {
+        putUint32(table, 4 * index, references[index]);
+        putUint16(table, 4 * (references.size() + 1) + 2 * index, 1);  // numbered by Word
+    }
+    if (!references.empty())
+        putUint32(table, 4 * references.size(), references.back() + 1);
+    return table;
+}
+
+Bytes buildWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool storedBackwards,
+                                  const Bytes* clx, const WordStories* stories);
+
+}  // namespace
+
 Bytes makeWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool storedBackwards,
                                  const Bytes* clx)
+{
+    return buildWordDocumentWithPieces(pieces, storedBackwards, clx, nullptr);
+}
+
+Bytes makeWordDocumentWithStories(const std::vector<WordPieceSpec>& pieces,
+                                  const WordStories& stories)
+{
+    return buildWordDocumentWithPieces(pieces, false, nullptr, &stories);
+}
+
+namespace {
+
+Bytes buildWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool storedBackwards,
+                                  const Bytes* clx, const WordStories* stories)
 {
     constexpr std::uint32_t kTextStart = 0x400;
     // The pieces' places in the stream, in the order they are stored.
@@ -111,6 +145,20 @@ Bytes makeWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool 
     Bytes tableStream(64, 0xEE);  // the piece table need not lie at the stream's start
     std::uint32_t clxOffset = static_cast<std::uint32_t>(tableStream.size());
     tableStream.insert(tableStream.end(), table.begin(), table.end());
+    if (stories) {
+        for (std::size_t index = 0; index < stories->lengths.size(); ++index)
+            putUint32(stream, 0x4C + 4 * index, stories->lengths[index]);
+        // The tables of footnote and endnote references: the 3rd and the 47th pair.
+        for (auto [pair, references] : {std::pair{0x9A + 8 * 2, &stories->footnoteReferences},
+                                        std::pair{0x9A + 8 * 46, &stories->endnoteReferences}}) {
+            if (references->empty())
+                continue;
+            Bytes referenceTable = noteReferenceTable(*references);
+            putUint32(stream, pair, static_cast<std::uint32_t>(tableStream.size()));
+            putUint32(stream, pair + 4, static_cast<std::uint32_t>(referenceTable.size()));
+            tableStream.insert(tableStream.end(), referenceTable.begin(), referenceTable.end());
+        }
+    }
     tableStream.resize(std::max<std::size_t>(tableStream.size(), 4096), 0);
     putUint32(stream, 0x1A2, clxOffset);
     putUint32(stream, 0x1A6, static_cast<std::uint32_t>(table.size()));
@@ -119,6 +167,8 @@ Bytes makeWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool 
         .addStream("1Table", tableStream)
         .build();
 }
+
+}  // namespace
 
 Bytes makeRecord(std::uint16_t versionAndInstance, std::uint16_t type, const Bytes& body)
 {

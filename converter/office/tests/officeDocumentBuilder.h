@@ -46,6 +46,17 @@ struct WordPieceSpec {
 Bytes makeWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces,
                                  bool storedBackwards = false, const Bytes* clx = nullptr);
 
+// The stories of a Word 97 document: the characters of each, in the order they follow one
+// another in the text (main text, footnotes, headers, macros, comments, endnotes, text boxes,
+// header text boxes), and the characters of the main text where the notes' references stand.
+struct WordStories {
+    std::vector<std::uint32_t> lengths;
+    std::vector<std::uint32_t> footnoteReferences;
+    std::vector<std::uint32_t> endnoteReferences;
+};
+Bytes makeWordDocumentWithStories(const std::vector<WordPieceSpec>& pieces,
+                                  const WordStories& stories);
+
 inline constexpr std::uint16_t kContainer = 0x000F;
 Bytes makeRecord(std::uint16_t versionAndInstance, std::uint16_t type, const Bytes& body);
 Bytes makeContainer(const Bytes& children, std::uint16_t instance = 0);
