@@ -185,6 +185,16 @@ Bytes makeContainer(const Bytes& children, std::uint16_t instance)
     return makeRecord(static_cast<std::uint16_t>(kContainer | instance << 4), 0x03E8, children);
 }
 
+Bytes makeContainerOf(std::uint16_t type, const Bytes& children)
+{
+    return makeRecord(kContainer, type, children);
+}
+
+Bytes makeCString(const std::string& text, std::uint16_t instance)
+{
+    return makeRecord(static_cast<std::uint16_t>(instance << 4), 4026, wideBytesOf(text));
+}
+
 Bytes makeTextCharsAtom(const std::string& text)
 {
     return makeRecord(0, 4000, wideBytesOf(text));

@@ -60,6 +60,10 @@ Bytes makeWordDocumentWithStories(const std::vector<WordPieceSpec>& pieces,
 inline constexpr std::uint16_t kContainer = 0x000F;
 Bytes makeRecord(std::uint16_t versionAndInstance, std::uint16_t type, const Bytes& body);
 Bytes makeContainer(const Bytes& children, std::uint16_t instance = 0);
+// A container record of `type`, instance 0.
+Bytes makeContainerOf(std::uint16_t type, const Bytes& children);
+// A CString record (16-bit characters) of `instance`.
+Bytes makeCString(const std::string& text, std::uint16_t instance = 0);
 Bytes makeTextCharsAtom(const std::string& text);
 Bytes makeTextBytesAtom(const std::string& text);
 Bytes makePresentation(const Bytes& documentStream);

@@ -1,0 +1,99 @@
+// Decoding characters: a presentation as a person reads it: the slides' text, the notes and the
+// comments, without the masters' texts, the tags' names or the stubs of slide numbers.
+
+#include <gtest/gtest.h>
+
+#include "officeTestSupport.h"
+
+namespace flatdoc::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr std::uint16_t kSlide = 0x03EE;
+constexpr std::uint16_t kSlideAtom = 0x03EF;
+constexpr std::uint16_t kNotes = 0x03F0;
+constexpr std::uint16_t kNotesAtom = 0x03F1;
+constexpr std::uint16_t kMainMaster = 0x03F8;
+constexpr std::uint16_t kDrawing = 0x040C;
+constexpr std::uint16_t kProgTags = 0x1388;
+constexpr std::uint16_t kProgStringTag = 0x1389;
+constexpr std::uint16_t kProgBinaryTag = 0x138A;
+constexpr std::uint16_t kBinaryTagData = 0x138B;
+constexpr std::uint16_t kComment = 0x2EE0;
+constexpr std::uint16_t kCommentAtom = 0x2EE1;
+
+Bytes notesAtomFor(std::uint32_t slideIdentifier)
+{
+    Bytes body(8, 0);
+    putUint32(body, 0, slideIdentifier);
+    return makeRecord(1 << 0, kNotesAtom, body);
+}
+
+// A slide's comment, stored as the data of its "___PPT10" tag.
+Bytes commentTag(const std::string& author, const std::string& text)
+{
+    Bytes comment = makeContainerOf(
+        kComment, concat({makeCString(author, 0), makeCString(text, 1), makeCString("AU", 2),
+                          makeRecord(0, kCommentAtom, Bytes(28, 0))}));
+    return makeContainerOf(
+        kProgTags, makeContainerOf(kProgBinaryTag, concat({makeCString("___PPT10"),
+                                                           makeRecord(0, kBinaryTagData, comment)})));
+}
+
+// A deck as the office suites write it: the outline, a master, the notes master, a slide with a
+// number stub, a tag and a comment, and the slide's notes.
+Bytes sampleDeck()
+{
+    return concat({
+        makeContainer(concat({makeTextBytesAtom("Outline title"),
+                              makeContainerOf(kProgTags, makeContainerOf(
+                                  kProgStringTag, concat({makeCString("___PPT2001"),
+                                                          makeCString("value", 1)})))})),
+        makeContainerOf(kMainMaster,
+                        concat({makeRecord(2, kSlideAtom, Bytes(24, 0)),
+                                makeContainerOf(kDrawing, concat({makeTextBytesAtom(
+                                    "Click to edit Master title style"), makeTextCharsAtom("*")})),
+                                makeCString("Office Theme", 2)})),
+        makeContainerOf(kNotes, concat({notesAtomFor(0x80000000),
+                                        makeContainerOf(kDrawing, makeTextBytesAtom(
+                                            "Click to edit Master text styles"))})),
+        makeContainerOf(kSlide, concat({makeRecord(2, kSlideAtom, Bytes(24, 0)),
+                                        makeContainerOf(kDrawing, concat({
+                                            makeTextCharsAtom("Slide text"),
+                                            makeTextCharsAtom("*"), makeTextBytesAtom("*")})),
+                                        commentTag("Ann", "A comment")})),
+        makeContainerOf(kNotes, concat({notesAtomFor(0x100),
+                                        makeContainerOf(kDrawing, makeTextBytesAtom("Notes"))})),
+    });
+}
+
+TEST(PowerPointDecoded, GivesTheTextAPersonReads)
+{
+    ReadOutcome outcome = readDocumentBytes("deck.ppt", makePresentation(sampleDeck()),
+                                            TextOutput::utf8);
+    EXPECT_EQ(outcome.lines, (Lines{"Outline title ", "Slide text ", "A comment ", "Notes "}));
+}
+
+// The default mode reads every text record, as stored files expect.
+TEST(PowerPointDecoded, DefaultModeKeepsEveryTextRecord)
+{
+    ReadOutcome outcome = readDocumentBytes("deck.ppt", makePresentation(sampleDeck()));
+    EXPECT_EQ(outcome.lines,
+              (Lines{"Outline title ", "___PPT2001 ", "value ", "Click to edit Master title style ",
+                     "* ", "Office Theme ", "Click to edit Master text styles ", "Slide text ",
+                     "* ", "* ", "___PPT10 ", "Notes "}));
+}
+
+// Tag data outside a tag is not looked into; a comment's author and initials are left out.
+TEST(PowerPointDecoded, OnlyATagsDataIsLookedInto)
+{
+    Bytes loose = makeRecord(0, kBinaryTagData, makeTextBytesAtom("hidden"));
+    ReadOutcome outcome = readDocumentBytes(
+        "loose.ppt", makePresentation(concat({loose, makeTextBytesAtom("seen")})),
+        TextOutput::utf8);
+    EXPECT_EQ(outcome.lines, (Lines{"seen "}));
+}
+
+}  // namespace
+}  // namespace flatdoc::testing
