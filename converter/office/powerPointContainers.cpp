@@ -51,6 +51,10 @@ bool isReadText(const ContainerPath& path, std::uint16_t type, std::uint16_t ins
     if (path.inside(kBinaryTagData))
         return path.innermost() == kCommentContainer && type == kCString &&
                instance == kCommentTextInstance;
+    // A link's name, target and place in the list of the deck's links: the slide shows the
+    // linked text itself.
+    if (path.innermost() == kHyperlinkContainer)
+        return false;
     // A tag's name ("___PPT10") and value.
     if (type == kCString &&
         (path.innermost() == kProgStringTag || path.innermost() == kProgBinaryTag))

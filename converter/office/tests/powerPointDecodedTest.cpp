@@ -21,6 +21,8 @@ constexpr std::uint16_t kProgStringTag = 0x1389;
 constexpr std::uint16_t kProgBinaryTag = 0x138A;
 constexpr std::uint16_t kBinaryTagData = 0x138B;
 constexpr std::uint16_t kComment = 0x2EE0;
+constexpr std::uint16_t kLinks = 0x0409;
+constexpr std::uint16_t kLink = 0x0FD7;
 constexpr std::uint16_t kCommentAtom = 0x2EE1;
 
 Bytes notesAtomFor(std::uint32_t slideIdentifier)
@@ -41,12 +43,15 @@ Bytes commentTag(const std::string& author, const std::string& text)
                                                            makeRecord(0, kBinaryTagData, comment)})));
 }
 
-// A deck as the office suites write it: the outline, a master, the notes master, a slide with a
+// A deck as the office suites write it: the outline and the list of links, a master, the notes master, a slide with a
 // number stub, a tag and a comment, and the slide's notes.
 Bytes sampleDeck()
 {
     return concat({
         makeContainer(concat({makeTextBytesAtom("Outline title"),
+                              makeContainerOf(kLinks, makeContainerOf(
+                                  kLink, concat({makeCString("a link", 0),
+                                                 makeCString("http://example.org/", 1)}))),
                               makeContainerOf(kProgTags, makeContainerOf(
                                   kProgStringTag, concat({makeCString("___PPT2001"),
                                                           makeCString("value", 1)})))})),
@@ -80,7 +85,7 @@ TEST(PowerPointDecoded, DefaultModeKeepsEveryTextRecord)
 {
     ReadOutcome outcome = readDocumentBytes("deck.ppt", makePresentation(sampleDeck()));
     EXPECT_EQ(outcome.lines,
-              (Lines{"Outline title ", "___PPT2001 ", "value ", "Click to edit Master title style ",
+              (Lines{"Outline title ", "a link ", "http://example.org/ ", "___PPT2001 ", "value ", "Click to edit Master title style ",
                      "* ", "Office Theme ", "Click to edit Master text styles ", "Slide text ",
                      "* ", "* ", "___PPT10 ", "Notes "}));
 }
