@@ -14,6 +14,7 @@
 #include "littleEndian.h"
 #include "powerPointContainers.h"
 #include "powerPointRecords.h"
+#include "powerPointSymbols.h"
 
 namespace flatdoc {
 
@@ -34,6 +35,9 @@ struct PowerPointReaderState : ReaderState {
     bool decoding = false;              // text records are decoded and written as UTF-8
     char32_t pendingHighSurrogate = 0;  // a 16-bit character waiting for its low surrogate
     ContainerPath containers;           // decoding characters: where the record lies
+    // Decoding characters: the symbol font that the deck's private-use characters are drawn in
+    // (Wingdings when the deck names it, else Symbol when it names that).
+    SymbolFont symbolFont = SymbolFont::none;
 };
 
 struct RecordHeader {
@@ -159,6 +163,8 @@ void appendWideCharacter(PowerPointReaderState& state, LineWriter& line, char32_
             line.appendCharacter(combineSurrogates(high, unit));
         return;
     }
+    if (isSymbolFontCharacter(unit))
+        unit = symbolFontCharacter(state.symbolFont, unit);  // nothing where none is drawn
     if (unit != 0)
         line.appendCharacter(unit);
 }
@@ -168,7 +174,8 @@ void appendWideCharacter(PowerPointReaderState& state, LineWriter& line, char32_
 constexpr std::int64_t kMostBytesPerWideCharacter[2] = {1, 3};
 
 // Appends up to `count` 16-bit characters of `units`: each its low byte or, decoding characters,
-// itself, nothing for a zero one; decoding stops at a surrogate, which needs its pair. Returns
+// itself, nothing for a zero one; decoding stops at a surrogate, which needs its pair, and at a
+// symbol font's character, which is looked up. Returns
 // how many were taken. The same for every character: nothing there for the fuzzer to follow.
 FLATDOC_UNGUIDED std::uint32_t appendPlainWideText(const std::uint8_t* units, std::uint32_t count,
                                                    bool decoding, LineWriter& line)
@@ -182,7 +189,7 @@ FLATDOC_UNGUIDED std::uint32_t appendPlainWideText(const std::uint8_t* units, st
             continue;
         }
         char32_t unit = low | (units[2 * taken + 1] << 8);
-        if (isHighSurrogate(unit) || isLowSurrogate(unit))
+        if (isHighSurrogate(unit) || isLowSurrogate(unit) || isSymbolFontCharacter(unit))
             break;
         if (unit != 0)
             line.length += encodeUtf8(unit, line.line + line.length);
@@ -368,6 +375,38 @@ RecordUse followContainers(Document& document, PowerPointReaderState& state,
     return RecordUse::enter;
 }
 
+// Decoding characters: a font of the deck, of which only the name counts: a symbol font's
+// name chooses the table of the deck's private-use characters.
+LineResult readFontEntity(Document& document, PowerPointReaderState& state, std::uint32_t length)
+{
+    std::array<char16_t, kMostFaceNameUnits> name{};
+    std::uint32_t units = 0;
+    std::uint32_t taken = 0;
+    bool ended = false;
+    while (units < kMostFaceNameUnits && taken + 2 <= length &&
+           state.consumed + 2 < state.streamSize) {
+        if (int result = refillWindow(document, state, 2); result < 0)
+            return result;
+        char16_t unit = static_cast<char16_t>(
+            readUint16(std::span<const std::uint8_t>(windowCursor(state), 2), 0));
+        state.windowOffset += 2;
+        state.consumed += 2;
+        taken += 2;
+        ended = ended || unit == 0;
+        if (!ended)
+            name[units] = unit;
+        ++units;
+    }
+    std::size_t nameLength = 0;
+    while (nameLength < units && name[nameLength] != 0)
+        ++nameLength;
+    SymbolFont font = symbolFontNamed(name.data(), nameLength);
+    if (font == SymbolFont::wingdings ||
+        (font == SymbolFont::symbol && state.symbolFont == SymbolFont::none))
+        state.symbolFont = font;
+    return skipRecord(document, state, length - taken);
+}
+
 LineResult readRecord(Document& document, PowerPointReaderState& state, LineWriter& line)
 {
     if (int result = refillWindow(document, state, 2); result < 0)
@@ -378,6 +417,8 @@ LineResult readRecord(Document& document, PowerPointReaderState& state, LineWrit
             state.containers.closeEndedBefore(state.consumed);
         if (int result = readRecordHeader(document, state, header); result < 0)
             return result;
+        if (state.decoding && header.type == kFontEntityAtom)
+            return readFontEntity(document, state, header.length);
         if (state.decoding) {
             RecordUse use = followContainers(document, state, header);
             if (use == RecordUse::passOver)

@@ -27,6 +27,8 @@ inline constexpr std::uint16_t kProgBinaryTag = 0x138A;
 inline constexpr std::uint16_t kBinaryTagData = 0x138B;  // records, though not marked so
 inline constexpr std::uint16_t kCommentContainer = 0x2EE0;
 inline constexpr std::uint16_t kHyperlinkContainer = 0x0FD7;
+inline constexpr std::uint16_t kFontEntityAtom = 0x0FB7;
+inline constexpr std::uint32_t kMostFaceNameUnits = 32;  // a font's name, NUL-padded
 inline constexpr std::uint16_t kCommentTextInstance = 1;   // of a comment's strings
 // A slide identifier of a master has the high bit set; zero names no slide.
 constexpr bool isMasterIdentifier(std::uint32_t slideIdentifier)

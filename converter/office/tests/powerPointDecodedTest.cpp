@@ -100,5 +100,50 @@ TEST(PowerPointDecoded, OnlyATagsDataIsLookedInto)
     EXPECT_EQ(outcome.lines, (Lines{"seen "}));
 }
 
+// A font of the deck's font list: its face name, NUL-padded, then its flags.
+Bytes fontEntity(const std::u16string& name)
+{
+    Bytes body(68, 0);
+    for (std::size_t index = 0; index < name.size(); ++index)
+        putUint16(body, 2 * index, name[index]);
+    return makeRecord(0, 0x0FB7, body);
+}
+
+struct SymbolCase {
+    const char* name;
+    std::vector<std::u16string> fonts;
+    std::u16string text;
+    std::string expected;
+};
+
+void PrintTo(const SymbolCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SymbolFontText : public ::testing::TestWithParam<SymbolCase> {};
+
+TEST_P(SymbolFontText, GivesTheCharactersTheFontDraws)
+{
+    Bytes fonts;
+    for (const std::u16string& font : GetParam().fonts)
+        fonts = concat({fonts, fontEntity(font)});
+    Bytes deck = concat({makeContainerOf(0x07D0, fonts),  // the font list, in the environment
+                         makeRecord(0, 4000, utf16Bytes(GetParam().text))});
+    ReadOutcome outcome = readDocumentBytes("symbols.ppt", makePresentation(deck),
+                                            TextOutput::utf8);
+    EXPECT_EQ(outcome.lines, (Lines{GetParam().expected + " "}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, SymbolFontText, ::testing::Values(
+    SymbolCase{"wingdingsCheckMarkAndSmile", {u"Arial", u"Wingdings"}, u"\uF0FC done \uF04A",
+               "\xE2\x9C\x93 done \xE2\x98\xBA"},
+    SymbolCase{"wingdingsPictureWithoutCharacterDropped", {u"Wingdings"}, u"a\uF0FFb", "ab"},
+    SymbolCase{"symbolGreekAndOperators", {u"SYMBOL"}, u"\uF061\uF0B7\uF0E5\uF0F2",
+               "\xCE\xB1\xE2\x80\xA2\xE2\x88\x91\xE2\x88\xAB"},
+    SymbolCase{"noSymbolFontDropsThem", {u"Arial"}, u"x\uF0FCy", "xy"},
+    SymbolCase{"otherPrivateUseKept", {u"Wingdings"}, u"\uE000\uF100", "\xEE\x80\x80\xEF\x84\x80"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace flatdoc::testing
