@@ -6,6 +6,7 @@
 #include <string>
 
 #include "littleEndian.h"
+#include "wordLists.h"
 #include "wordReaderState.h"
 
 namespace flatdoc::word {
@@ -14,7 +15,7 @@ namespace {
 
 // File Information Block of Word 97 and later: the character count of each story, in the order
 // the stories follow one another in the text.
-constexpr std::size_t kFibReadLength = 0x22A;
+constexpr std::size_t kFibReadLength = 0x2F2;  // through the pair of the list overrides
 constexpr std::size_t kFibShortCount = 0x20;
 constexpr std::size_t kFibLongCount = 0x3E;
 constexpr std::size_t kFibPairCount = 0x98;
@@ -36,6 +37,8 @@ constexpr char32_t kFieldBegin = 0x13;
 constexpr char32_t kFieldSeparator = 0x14;
 constexpr char32_t kFieldEnd = 0x15;
 constexpr char32_t kNoteMark = 0x02;
+constexpr char32_t kParagraphEnd = 0x0D;
+constexpr char32_t kCellEnd = 0x07;
 // Fields nest at most 20 deep in Word; deeper ones are counted, not followed.
 constexpr std::size_t kMostFollowedFieldLevels = 64;
 constexpr std::size_t kScanChunkSize = 4096;
@@ -162,13 +165,27 @@ WordPiece insertedText(std::string text)
     return piece;
 }
 
+WordPiece insertedWideText(const std::u16string& text)
+{
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    WordPiece piece = insertedText(std::move(bytes));
+    piece.wide = true;
+    return piece;
+}
+
 // Goes through a story's characters once: the runs to keep become pieces, a field's
 // instructions (from its begin mark through its separator, or through its end when it has
 // none) are left out, and a note's mark gives way to its number.
 class StoryScan {
 public:
-    StoryScan(ByteStream& file, const WordTextMap& stream, std::vector<WordPiece>& out)
-        : file_(file), stream_(stream), out_(out)
+    StoryScan(ByteStream& file, const WordTextMap& stream, std::vector<WordPiece>& out,
+              WordListNumbering& numbering)
+        : file_(file), stream_(stream), out_(out), numbering_(numbering),
+          storyStart_(out.size()), paragraphStart_(out.size())
     {
     }
 
@@ -211,6 +228,7 @@ public:
             }
             keep(piece, piece.length);
         }
+        insertNumbers();
     }
 
 private:
@@ -274,9 +292,42 @@ private:
             if (!hidden())
                 numberMark(piece, at, unit);
             return;
+        case kParagraphEnd:
+        case kCellEnd:
+            if (!numbering_.empty())
+                endParagraph(piece, at + unit, piece.start + at);
+            return;
         default:
             return;
         }
+    }
+
+    // A list paragraph's number goes before its first piece; the next paragraph begins a piece.
+    void endParagraph(const WordPiece& piece, std::int64_t next, std::int64_t markOffset)
+    {
+        std::u16string number = numbering_.numberParagraph(markOffset);
+        if (!number.empty())
+            numbers_.push_back({paragraphStart_, std::move(number)});
+        keep(piece, next);
+        paragraphStart_ = out_.size();
+    }
+
+    // Puts the numbers of the story's list paragraphs in their places.
+    void insertNumbers()
+    {
+        if (numbers_.empty())
+            return;
+        std::vector<WordPiece> story(out_.begin() + static_cast<std::ptrdiff_t>(storyStart_),
+                                     out_.end());
+        out_.resize(storyStart_);
+        std::size_t next = 0;
+        for (std::size_t index = 0; index <= story.size(); ++index) {
+            for (; next < numbers_.size() && numbers_[next].first == storyStart_ + index; ++next)
+                out_.push_back(insertedWideText(numbers_[next].second));
+            if (index < story.size())
+                out_.push_back(std::move(story[index]));
+        }
+        numbers_.clear();
     }
 
     // At the end of an outermost field's instructions: the text an EQ field shows, as 16-bit
@@ -289,16 +340,8 @@ private:
         if (first == std::u16string::npos || instruction_.compare(first, 3, u"EQ ") != 0)
             return;
         std::u16string shown = equationText(instruction_.substr(first + 3));
-        if (shown.empty())
-            return;
-        std::string bytes;
-        for (char16_t unit : shown) {
-            bytes.push_back(static_cast<char>(unit & 0xFF));
-            bytes.push_back(static_cast<char>(unit >> 8));
-        }
-        WordPiece piece = insertedText(std::move(bytes));
-        piece.wide = true;
-        out_.push_back(std::move(piece));
+        if (!shown.empty())
+            out_.push_back(insertedWideText(shown));
     }
 
     // The place of the current character among `positions`, counted from 1; 0 when it is not
@@ -340,6 +383,10 @@ private:
     std::size_t instructionLevels_ = 0;
     std::size_t unfollowedLevels_ = 0;
     std::u16string instruction_;  // of the outermost field, while it is read
+    WordListNumbering& numbering_;
+    std::size_t storyStart_;      // the story's first piece in `out_`
+    std::size_t paragraphStart_;  // the current paragraph's first piece in `out_`
+    std::vector<std::pair<std::size_t, std::u16string>> numbers_;  // before which piece
     const std::vector<std::int64_t>* footnotes_ = nullptr;
     const std::vector<std::int64_t>* endnotes_ = nullptr;
     bool everyMark_ = false;
@@ -375,7 +422,9 @@ std::vector<WordPiece> arrangeWordStories(ByteStream& file, const WordTextMap& w
 
     std::vector<std::int64_t> footnoteReferences;
     std::vector<std::int64_t> endnoteReferences;
+    WordListNumbering numbering;
     if (auto table = mapWordTableStream(file, fib)) {
+        numbering = WordListNumbering::read(file, wordStream, *table, fib);
         footnoteReferences = readReferencePositions(file, *table, fib, kFootnoteReferencesPair);
         if (readUint16(fib, kFibPairCount) >= kPairsWithEndnotes)
             endnoteReferences =
@@ -390,7 +439,7 @@ std::vector<WordPiece> arrangeWordStories(ByteStream& file, const WordTextMap& w
         if (!first)
             arranged.push_back(insertedText("\r"));  // a blank line between two stories
         first = false;
-        StoryScan scan(file, wordStream, arranged);
+        StoryScan scan(file, wordStream, arranged, numbering);
         // Footnotes are numbered 1, 2, 3 and endnotes i, ii, iii, as Word numbers them unless
         // told otherwise.
         if (story == main)

@@ -158,6 +158,21 @@ Bytes buildWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool
             putUint32(stream, pair + 4, static_cast<std::uint32_t>(referenceTable.size()));
             tableStream.insert(tableStream.end(), referenceTable.begin(), referenceTable.end());
         }
+        for (const WordStories::Table& extra : stories->tables) {
+            std::size_t pair = 0x9A + 8 * extra.pair;
+            std::size_t counted = extra.countedLength ? extra.countedLength : extra.bytes.size();
+            putUint32(stream, pair, static_cast<std::uint32_t>(tableStream.size()));
+            putUint32(stream, pair + 4, static_cast<std::uint32_t>(counted));
+            tableStream.insert(tableStream.end(), extra.bytes.begin(), extra.bytes.end());
+        }
+        if (!stories->pages.empty()) {
+            stream.resize(std::size_t{kFirstExtraWordPage} * 512, 0);
+            for (const Bytes& page : stories->pages) {
+                Bytes whole = page;
+                whole.resize(512, 0);
+                stream.insert(stream.end(), whole.begin(), whole.end());
+            }
+        }
     }
     tableStream.resize(std::max<std::size_t>(tableStream.size(), 4096), 0);
     putUint32(stream, 0x1A2, clxOffset);

@@ -53,7 +53,18 @@ struct WordStories {
     std::vector<std::uint32_t> lengths;
     std::vector<std::uint32_t> footnoteReferences;
     std::vector<std::uint32_t> endnoteReferences;
+    // More tables of the table stream, each named by the pair of the File Information Block
+    // (counted from 0) with its offset and `countedLength` (all of it when 0).
+    struct Table {
+        std::size_t pair = 0;
+        Bytes bytes;
+        std::size_t countedLength = 0;
+    };
+    std::vector<Table> tables;
+    // Pages of 512 bytes of the Word stream, numbered from kFirstExtraWordPage.
+    std::vector<Bytes> pages;
 };
+inline constexpr std::uint32_t kFirstExtraWordPage = 64;
 Bytes makeWordDocumentWithStories(const std::vector<WordPieceSpec>& pieces,
                                   const WordStories& stories);
 

@@ -102,5 +102,103 @@ TEST(WordStories, MarkOfNoReferenceKeepsItsStar)
     EXPECT_EQ(readDecoded(makeWordDocumentWithStories(pieces, stories)), (Lines{"A*B1C"}));
 }
 
+// List definitions and the paragraphs' places in them, as Word 97 stores them.
+struct ListLevel {
+    std::int32_t start;
+    std::uint8_t format;  // 0 Arabic, 2 lower Roman, 4 lower letter, 23 bullet
+    std::u16string text;  // units below 9 stand for a level's number
+    std::uint8_t follower = 0;
+};
+
+Bytes listLevel(const ListLevel& level)
+{
+    Bytes bytes(28, 0);
+    putUint32(bytes, 0, static_cast<std::uint32_t>(level.start));
+    bytes[4] = level.format;
+    bytes[15] = level.follower;
+    Bytes text(2, 0);
+    putUint16(text, 0, static_cast<std::uint16_t>(level.text.size()));
+    return concat({bytes, text, utf16Bytes(level.text)});
+}
+
+struct ListParagraph {
+    std::string text;
+    std::uint16_t listOverride;  // 0: none
+    std::uint8_t level;
+};
+
+// One page of paragraph properties for `paragraphs`, which lie one after another from the
+// Word stream's text start, and the table that names the page.
+void addParagraphs(const std::vector<ListParagraph>& paragraphs, WordStories& stories,
+                   std::string& text)
+{
+    constexpr std::uint32_t kTextStart = 0x400;
+    Bytes page(512, 0);
+    std::size_t runs = paragraphs.size();
+    std::uint32_t offset = kTextStart;
+    for (std::size_t index = 0; index < runs; ++index) {
+        putUint32(page, 4 * index, offset);
+        offset += static_cast<std::uint32_t>(paragraphs[index].text.size() + 1);
+        text += paragraphs[index].text + "\r";
+        if (paragraphs[index].listOverride == 0)
+            continue;
+        std::size_t properties = 2 * (0x80 + 8 * index);
+        page[4 * (runs + 1) + 13 * index] = static_cast<std::uint8_t>(properties / 2);
+        page[properties] = 5;  // 9 bytes: the style, the level and the list
+        putUint16(page, properties + 3, 0x260A);
+        page[properties + 5] = paragraphs[index].level;
+        putUint16(page, properties + 6, 0x460B);
+        putUint16(page, properties + 8, paragraphs[index].listOverride);
+    }
+    putUint32(page, 4 * runs, offset);
+    page[511] = static_cast<std::uint8_t>(runs);
+    stories.pages.push_back(page);
+    Bytes pages(12, 0);
+    putUint32(pages, 0, kTextStart);
+    putUint32(pages, 4, offset);
+    putUint32(pages, 8, kFirstExtraWordPage);
+    stories.tables.push_back({13, pages, 0});
+}
+
+TEST(WordLists, NumbersAndBulletsAsTheListsMakeThem)
+{
+    // The levels' texts hold NULs: their lengths are given.
+    std::vector<ListLevel> outline{{1, 0, std::u16string(u"\x00.", 2), 0},
+                                   {1, 4, u"\x01)", 1},
+                                   {3, 2, std::u16string(u"\x00.\x01.\x02", 5), 1}};
+    for (std::uint8_t level = 3; level < 9; ++level)
+        outline.push_back({1, 0, std::u16string(1, static_cast<char16_t>(level)), 0});
+    ListLevel bullet{1, 23, u"\uF0B7", 0};
+
+    Bytes lists(2 + 2 * 28, 0);
+    putUint16(lists, 0, 2);
+    putUint32(lists, 2, 100);
+    putUint32(lists, 2 + 28, 200);
+    lists[2 + 28 + 26] = 0x01;  // the second is a simple list: one level
+    std::size_t counted = lists.size();
+    for (const ListLevel& level : outline)
+        lists = concat({lists, listLevel(level)});
+    lists = concat({lists, listLevel(bullet)});
+
+    Bytes overrides(4 + 2 * 16 + 2 * 4, 0);
+    putUint32(overrides, 0, 2);
+    putUint32(overrides, 4, 100);
+    putUint32(overrides, 4 + 16, 200);
+
+    WordStories stories;
+    stories.tables.push_back({73, lists, counted});
+    stories.tables.push_back({74, overrides, 0});
+    std::string text;
+    addParagraphs({{"Intro", 0, 0}, {"One", 1, 0}, {"Sub", 1, 1}, {"Deep", 1, 2}, {"Sub", 1, 1},
+                   {"Two", 1, 0}, {"Sub again", 1, 1}, {"Dot", 2, 0}, {"Three", 1, 0},
+                   {"End", 0, 0}},
+                  stories, text);
+    stories.lengths = {static_cast<std::uint32_t>(text.size())};
+    // A level begins anew after its parent's next number; a bullet of a symbol font is "•".
+    EXPECT_EQ(readDecoded(makeWordDocumentWithStories({narrow(text)}, stories)),
+              (Lines{"Intro", "1. One", "a) Sub", "1.a.iii Deep", "b) Sub", "2. Two",
+                     "a) Sub again", "\xE2\x80\xA2 Dot", "3. Three", "End"}));
+}
+
 }  // namespace
 }  // namespace flatdoc::testing
