@@ -1,10 +1,13 @@
 #include "powerPointReader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "../document/coverageHint.h"
 #include "../document/encryptedInput.h"
@@ -38,6 +41,9 @@ struct PowerPointReaderState : ReaderState {
     // Decoding characters: the symbol font that the deck's private-use characters are drawn in
     // (Wingdings when the deck names it, else Symbol when it names that).
     SymbolFont symbolFont = SymbolFont::none;
+    // Decoding characters: the stream offsets of the objects that a later save replaced, in
+    // order; they are passed over.
+    std::vector<std::uint64_t> replacedObjects;
 };
 
 struct RecordHeader {
@@ -413,10 +419,15 @@ LineResult readRecord(Document& document, PowerPointReaderState& state, LineWrit
         return result;
     RecordHeader header;
     if (state.parserState == ParserState::atRecordHeader) {
+        std::uint64_t headerStart = state.consumed;
         if (state.decoding)
-            state.containers.closeEndedBefore(state.consumed);
+            state.containers.closeEndedBefore(headerStart);
         if (int result = readRecordHeader(document, state, header); result < 0)
             return result;
+        if (state.decoding && state.containers.innermost() == 0 &&
+            std::binary_search(state.replacedObjects.begin(), state.replacedObjects.end(),
+                               headerStart))
+            return skipRecord(document, state, header.length);
         if (state.decoding && header.type == kFontEntityAtom)
             return readFontEntity(document, state, header.length);
         if (state.decoding) {
@@ -440,6 +451,62 @@ LineResult readRecord(Document& document, PowerPointReaderState& state, LineWrit
         return std::nullopt;
     }
     return skipRecord(document, state, header.length);
+}
+
+// Reads the next four bytes of a record's body: false when the stream ends first.
+bool readBodyUint32(Document& document, PowerPointReaderState& state, std::uint32_t& value)
+{
+    if (state.consumed + 4 > state.streamSize || refillWindow(document, state, 4) < 0)
+        return false;
+    value = readUint32(std::span<const std::uint8_t>(windowCursor(state), 4), 0);
+    state.windowOffset += 4;
+    state.consumed += 4;
+    return true;
+}
+
+// Decoding characters: a deck saved by appending to it keeps the earlier forms of what it
+// changed (slides, the document itself) in the stream, and each save adds a directory of the
+// objects' places. The places that no later directory keeps are those of replaced objects.
+std::vector<std::uint64_t> findReplacedObjects(Document& document)
+{
+    PowerPointReaderState pass;
+    if (cfb::openCompoundStream(document, pass.compoundFile, kStreamName, pass.window.data(),
+                                pass.windowLength, pass.streamSize) != 0)
+        return {};
+    std::map<std::uint32_t, std::uint64_t> latest;  // each object's place, by its number
+    std::vector<std::uint64_t> places;
+    bool more = true;
+    while (more && pass.consumed < pass.streamSize && pass.windowLength > 0) {
+        RecordHeader header;
+        if (readRecordHeader(document, pass, header) < 0)
+            break;
+        std::uint32_t left = header.length;
+        while (header.type == kPersistDirectoryAtom && left >= 4 && more) {
+            std::uint32_t entry = 0;
+            more = readBodyUint32(document, pass, entry);
+            left -= 4;
+            std::uint32_t first = entry & 0xFFFFF;
+            for (std::uint32_t index = 0; more && index < (entry >> 20) && left >= 4; ++index) {
+                std::uint32_t place = 0;
+                more = readBodyUint32(document, pass, place);
+                left -= 4;
+                latest[first + index] = place;
+                places.push_back(place);
+            }
+        }
+        more = more && !skipRecord(document, pass, left).has_value();
+    }
+    cfb::freeCompoundFileReader(pass.compoundFile);
+    std::vector<std::uint64_t> current;
+    for (const auto& [number, place] : latest)
+        current.push_back(place);
+    std::sort(current.begin(), current.end());
+    std::sort(places.begin(), places.end());
+    std::vector<std::uint64_t> replaced;
+    std::set_difference(places.begin(), places.end(), current.begin(), current.end(),
+                        std::back_inserter(replaced));
+    replaced.erase(std::unique(replaced.begin(), replaced.end()), replaced.end());
+    return replaced;
 }
 
 void releaseState(Document& document)
@@ -494,6 +561,8 @@ int startPowerPointReader(Document& document)
             reportEncryptedInput(document.path);
             document.noFallBack = true;
             state.consumed = state.streamSize;
+        } else {
+            state.replacedObjects = findReplacedObjects(document);
         }
     }
     return 0;

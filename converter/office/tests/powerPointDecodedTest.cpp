@@ -100,6 +100,34 @@ TEST(PowerPointDecoded, OnlyATagsDataIsLookedInto)
     EXPECT_EQ(outcome.lines, (Lines{"seen "}));
 }
 
+// A directory of a save: object `number` lies at `place`.
+Bytes persistDirectory(std::uint32_t number, std::uint32_t place)
+{
+    Bytes body(8, 0);
+    putUint32(body, 0, number | (1u << 20));
+    putUint32(body, 4, place);
+    return makeRecord(0, 0x1772, body);
+}
+
+// A deck saved twice by appending: the second save's slide replaces the first's, which stays in
+// the stream; a slide that neither save lists is read as it is.
+TEST(PowerPointDecoded, ObjectsReplacedByALaterSaveArePassedOver)
+{
+    Bytes first = makeContainerOf(kSlide, makeTextBytesAtom("Old text"));
+    Bytes unlisted = makeContainerOf(kSlide, makeTextBytesAtom("Unlisted"));
+    Bytes firstDirectory = persistDirectory(1, 0);
+    auto secondPlace = static_cast<std::uint32_t>(first.size() + unlisted.size() +
+                                                  firstDirectory.size());
+    Bytes stream = concat({first, unlisted, firstDirectory,
+                           makeContainerOf(kSlide, makeTextBytesAtom("New text")),
+                           persistDirectory(1, secondPlace)});
+    ReadOutcome decoded =
+        readDocumentBytes("saved.ppt", makePresentation(stream), TextOutput::utf8);
+    EXPECT_EQ(decoded.lines, (Lines{"Unlisted ", "New text "}));
+    ReadOutcome plain = readDocumentBytes("saved.ppt", makePresentation(stream));
+    EXPECT_EQ(plain.lines, (Lines{"Old text ", "Unlisted ", "New text "}));
+}
+
 // A font of the deck's font list: its face name, NUL-padded, then its flags.
 Bytes fontEntity(const std::u16string& name)
 {
