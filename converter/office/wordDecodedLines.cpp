@@ -28,9 +28,10 @@ bool readPieceChunk(Document& document, WordReaderState& state)
         if (piece.wide)
             wanted &= ~std::size_t{1};
         std::size_t got = 0;
-        if (!piece.inserted.empty())
-            got = piece.inserted.copy(reinterpret_cast<char*>(state.chunk.data()), wanted,
-                                      static_cast<std::size_t>(state.pieceOffset));
+        if (piece.inserted >= 0)
+            got = state.insertedTexts[static_cast<std::size_t>(piece.inserted)].copy(
+                reinterpret_cast<char*>(state.chunk.data()), wanted,
+                static_cast<std::size_t>(state.pieceOffset));
         else if (wanted > 0)
             got = state.map.read(*document.wordStream, piece.start + state.pieceOffset,
                                  state.chunk.data(), wanted);

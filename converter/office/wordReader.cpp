@@ -118,8 +118,8 @@ void prepareDecoding(Document& document, WordReaderState& state, WordFileType ty
     if (type == WordFileType::compoundFile) {
         state.pieces = readWordPieceTable(*document.wordStream, state.map);
         if (!state.pieces.empty())
-            state.pieces =
-                arrangeWordStories(*document.wordStream, state.map, std::move(state.pieces));
+            state.pieces = arrangeWordStories(*document.wordStream, state.map,
+                                              std::move(state.pieces), state.insertedTexts);
     }
     std::int32_t codePage = state.pieces.empty()
                                 ? wordLanguageCodePage(*document.wordStream, state.map)
@@ -134,7 +134,7 @@ void prepareDecoding(Document& document, WordReaderState& state, WordFileType ty
     prepareNarrowTable(state);
     // A double-byte code page pairs its bytes: the text range is then read as one piece.
     if (state.pieces.empty() && !state.hasNarrowTable && document.size > 0)
-        state.pieces.push_back(WordPiece{state.textStart, document.size, false, {}});
+        state.pieces.push_back(WordPiece{state.textStart, document.size, false, -1});
 }
 
 }  // namespace

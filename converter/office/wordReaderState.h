@@ -22,8 +22,9 @@ struct WordPiece {
     std::int64_t length = 0;  // bytes
     bool wide = false;
     // Text that stands for no bytes of the file (a note's number, the paragraph mark between two
-    // stories): ASCII, read in place of the stream's bytes.
-    std::string inserted;
+    // stories): the index of its bytes in the reader's `insertedTexts`, read in place of the
+    // stream's; -1 for the stream's own bytes.
+    std::int32_t inserted = -1;
 };
 
 // What a byte of 8-bit text gives when characters are decoded in a single-byte code page: its
@@ -50,6 +51,7 @@ struct WordReaderState : ReaderState {
     // Decoding characters: the text's pieces in order (one piece of 8-bit text for a file
     // without a usable piece table), the piece being read, and the decoder of 8-bit pieces.
     std::vector<WordPiece> pieces;
+    std::vector<std::string> insertedTexts;  // the bytes of the pieces that stand for no bytes
     std::size_t pieceIndex = 0;
     std::int64_t pieceOffset = 0;  // bytes of the current piece already read
     std::unique_ptr<CodePageDecoder> byteDecoder;
@@ -93,7 +95,8 @@ std::optional<WordTextMap> mapWordTableStream(ByteStream& file, std::span<const 
 // blank line between two; field instructions left out, field results kept, and the marks of
 // notes numbered. The pieces as they are when the File Information Block does not fit them.
 std::vector<WordPiece> arrangeWordStories(ByteStream& file, const WordTextMap& wordStream,
-                                          std::vector<WordPiece> pieces);
+                                          std::vector<WordPiece> pieces,
+                                          std::vector<std::string>& insertedTexts);
 
 // The code page of the 8-bit text of a file without a usable piece table: that of the language
 // the File Information Block names, or Windows-1252.

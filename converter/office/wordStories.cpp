@@ -157,22 +157,24 @@ std::u16string equationText(const std::u16string& instruction)
     return shown;
 }
 
-WordPiece insertedText(std::string text)
+// A piece of 8-bit `text` that stands for no bytes of the file, kept in `texts`.
+WordPiece insertedText(std::vector<std::string>& texts, std::string text)
 {
     WordPiece piece;
     piece.length = static_cast<std::int64_t>(text.size());
-    piece.inserted = std::move(text);
+    piece.inserted = static_cast<std::int32_t>(texts.size());
+    texts.push_back(std::move(text));
     return piece;
 }
 
-WordPiece insertedWideText(const std::u16string& text)
+WordPiece insertedWideText(std::vector<std::string>& texts, const std::u16string& text)
 {
     std::string bytes;
     for (char16_t unit : text) {
         bytes.push_back(static_cast<char>(unit & 0xFF));
         bytes.push_back(static_cast<char>(unit >> 8));
     }
-    WordPiece piece = insertedText(std::move(bytes));
+    WordPiece piece = insertedText(texts, std::move(bytes));
     piece.wide = true;
     return piece;
 }
@@ -183,8 +185,9 @@ WordPiece insertedWideText(const std::u16string& text)
 class StoryScan {
 public:
     StoryScan(ByteStream& file, const WordTextMap& stream, std::vector<WordPiece>& out,
-              WordListNumbering& numbering)
-        : file_(file), stream_(stream), out_(out), numbering_(numbering),
+              std::vector<std::string>& insertedTexts, WordListNumbering& numbering)
+        : file_(file), stream_(stream), out_(out), insertedTexts_(insertedTexts),
+          numbering_(numbering),
           storyStart_(out.size()), paragraphStart_(out.size())
     {
     }
@@ -218,11 +221,14 @@ public:
                     got &= ~std::size_t{1};
                 if (got == 0)
                     break;  // the rest lies past the stream: read as it is
-                for (std::size_t index = 0; index < got; index += unit) {
+                for (std::size_t index = 0; index < got; index += unit, ++position_) {
                     char32_t character = piece.wide ? chunk[index] | (chunk[index + 1] << 8)
                                                     : chunk[index];
+                    // The bulk of the text: characters that change nothing here.
+                    if (character > kFieldEnd && !collecting_)
+                        continue;
                     look(piece, at + static_cast<std::int64_t>(index), unit, character);
-                    ++position_;
+                    collecting_ = levels_.size() == 1 && levels_.back() && unfollowedLevels_ == 0;
                 }
                 at += static_cast<std::int64_t>(got);
             }
@@ -250,7 +256,7 @@ private:
     {
         // The instructions of an outermost field are kept aside: an EQ field shows some of
         // them.
-        bool collecting = levels_.size() == 1 && levels_.back() && unfollowedLevels_ == 0;
+        bool collecting = collecting_;
         if (collecting && character != kFieldBegin && character != kFieldSeparator &&
             character != kFieldEnd && instruction_.size() < kMostInstructionUnits)
             instruction_.push_back(static_cast<char16_t>(character));
@@ -323,7 +329,7 @@ private:
         std::size_t next = 0;
         for (std::size_t index = 0; index <= story.size(); ++index) {
             for (; next < numbers_.size() && numbers_[next].first == storyStart_ + index; ++next)
-                out_.push_back(insertedWideText(numbers_[next].second));
+                out_.push_back(insertedWideText(insertedTexts_, numbers_[next].second));
             if (index < story.size())
                 out_.push_back(std::move(story[index]));
         }
@@ -341,7 +347,7 @@ private:
             return;
         std::u16string shown = equationText(instruction_.substr(first + 3));
         if (!shown.empty())
-            out_.push_back(insertedWideText(shown));
+            out_.push_back(insertedWideText(insertedTexts_, shown));
     }
 
     // The place of the current character among `positions`, counted from 1; 0 when it is not
@@ -370,22 +376,24 @@ private:
             return;  // a mark of no note: as it is
         }
         keep(piece, at);
-        out_.push_back(insertedText(std::move(number)));
+        out_.push_back(insertedText(insertedTexts_, std::move(number)));
         runStart_ = at + unit;
     }
 
     ByteStream& file_;
     const WordTextMap& stream_;
     std::vector<WordPiece>& out_;
+    std::vector<std::string>& insertedTexts_;
+    WordListNumbering& numbering_;
+    std::size_t storyStart_;      // the story's first piece in `out_`
+    std::size_t paragraphStart_;  // the current paragraph's first piece in `out_`
     std::int64_t runStart_ = 0;  // byte of the current piece where the kept run began
     std::int64_t position_ = 0;  // character of the story being looked at
     std::vector<bool> levels_;   // the open fields, innermost last: true while in instructions
     std::size_t instructionLevels_ = 0;
     std::size_t unfollowedLevels_ = 0;
     std::u16string instruction_;  // of the outermost field, while it is read
-    WordListNumbering& numbering_;
-    std::size_t storyStart_;      // the story's first piece in `out_`
-    std::size_t paragraphStart_;  // the current paragraph's first piece in `out_`
+    bool collecting_ = false;     // in the instructions of an outermost field
     std::vector<std::pair<std::size_t, std::u16string>> numbers_;  // before which piece
     const std::vector<std::int64_t>* footnotes_ = nullptr;
     const std::vector<std::int64_t>* endnotes_ = nullptr;
@@ -397,7 +405,8 @@ private:
 }  // namespace
 
 std::vector<WordPiece> arrangeWordStories(ByteStream& file, const WordTextMap& wordStream,
-                                          std::vector<WordPiece> pieces)
+                                          std::vector<WordPiece> pieces,
+                                          std::vector<std::string>& insertedTexts)
 {
     std::array<std::uint8_t, kFibReadLength> fibBytes{};
     std::span<const std::uint8_t> fib(fibBytes.data(),
@@ -437,9 +446,10 @@ std::vector<WordPiece> arrangeWordStories(ByteStream& file, const WordTextMap& w
         if (starts[story + 1] <= starts[story])
             continue;
         if (!first)
-            arranged.push_back(insertedText("\r"));  // a blank line between two stories
+            // A blank line between two stories.
+            arranged.push_back(insertedText(insertedTexts, "\r"));
         first = false;
-        StoryScan scan(file, wordStream, arranged, numbering);
+        StoryScan scan(file, wordStream, arranged, insertedTexts, numbering);
         // Footnotes are numbered 1, 2, 3 and endnotes i, ii, iii, as Word numbers them unless
         // told otherwise.
         if (story == main)
@@ -453,7 +463,7 @@ std::vector<WordPiece> arrangeWordStories(ByteStream& file, const WordTextMap& w
     // Pieces are what tells the decoded reading from the default one: a text made of field
     // instructions alone still has one, an empty line.
     if (arranged.empty())
-        arranged.push_back(insertedText("\r"));
+        arranged.push_back(insertedText(insertedTexts, "\r"));
     return arranged;
 }
 
