@@ -445,9 +445,10 @@ std::vector<WordPiece> arrangeWordStories(ByteStream& file, const WordTextMap& w
     for (Story story : kReadingOrder) {
         if (starts[story + 1] <= starts[story])
             continue;
-        if (!first)
+        if (!first) {
             // A blank line between two stories.
             arranged.push_back(insertedText(insertedTexts, "\r"));
+        }
         first = false;
         StoryScan scan(file, wordStream, arranged, insertedTexts, numbering);
         // Footnotes are numbered 1, 2, 3 and endnotes i, ii, iii, as Word numbers them unless
