@@ -160,6 +160,61 @@ void addParagraphs(const std::vector<ListParagraph>& paragraphs, WordStories& st
     stories.tables.push_back({13, pages, 0});
 }
 
+// A list of one level, "1.", and two paragraphs in it.
+WordStories oneLevelList(Bytes& lists, std::string& text)
+{
+    lists.assign(2 + 28, 0);
+    putUint16(lists, 0, 1);
+    putUint32(lists, 2, 7);
+    lists[2 + 26] = 0x01;
+    lists = concat({lists, listLevel({1, 0, std::u16string(u"\x00.", 2), 1})});
+    Bytes overrides(4 + 16 + 4, 0);
+    putUint32(overrides, 0, 1);
+    putUint32(overrides, 4, 7);
+    WordStories stories;
+    stories.tables.push_back({74, overrides, 0});
+    addParagraphs({{"One", 1, 0}, {"Two", 1, 0}}, stories, text);
+    stories.lengths = {static_cast<std::uint32_t>(text.size())};
+    return stories;
+}
+
+TEST(WordLists, BrokenDefinitionsLeaveTheTextWhole)
+{
+    struct Breakage {
+        const char* name;
+        void (*breakIt)(Bytes& lists, WordStories& stories);
+    };
+    const Breakage breakages[] = {
+        {"moreListsThanTheTableHolds", [](Bytes& lists, WordStories&) { putUint16(lists, 0, 900); }},
+        {"numberTextPastTheStream",
+         [](Bytes& lists, WordStories&) { putUint16(lists, 30 + 28, 0xFFFF); }},
+        {"propertiesPastThePage",
+         [](Bytes&, WordStories& stories) {
+             stories.pages[0][4 * 3] = 0xFF;  // both paragraphs' properties
+             stories.pages[0][4 * 3 + 13] = 0xFF;
+         }},
+        {"overrideOfNoList", [](Bytes&, WordStories& stories) {
+             putUint32(stories.tables[0].bytes, 4, 8);
+         }},
+    };
+    for (const Breakage& breakage : breakages) {
+        SCOPED_TRACE(breakage.name);
+        Bytes lists;
+        std::string text;
+        WordStories stories = oneLevelList(lists, text);
+        breakage.breakIt(lists, stories);
+        stories.tables.push_back({73, lists, 30});
+        EXPECT_EQ(readDecoded(makeWordDocumentWithStories({narrow(text)}, stories)),
+                  (Lines{"One", "Two"}));
+    }
+    Bytes lists;
+    std::string text;
+    WordStories whole = oneLevelList(lists, text);
+    whole.tables.push_back({73, lists, 30});
+    EXPECT_EQ(readDecoded(makeWordDocumentWithStories({narrow(text)}, whole)),
+              (Lines{"1. One", "2. Two"}));
+}
+
 TEST(WordLists, NumbersAndBulletsAsTheListsMakeThem)
 {
     // The levels' texts hold NULs: their lengths are given.
