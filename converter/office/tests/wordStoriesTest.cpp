@@ -80,7 +80,7 @@ TEST(WordStories, FollowInReadingOrderWithABlankLineBetween)
         narrow("Box\r"),                  // text boxes
         narrow("\r"),                     // the document's last paragraph mark
     };
-    WordStories stories{{6, 13, 5, 0, 5, 6, 4, 0}, {1}, {3}};
+    WordStories stories{{6, 13, 5, 0, 5, 6, 4, 0}, {1}, {3}, {}, {}};
     EXPECT_EQ(readDecoded(makeWordDocumentWithStories(pieces, stories)),
               (Lines{"A1BiC", "", "1 Foot", "2 Two", "", "i End", "", "Note", "", "Head", "",
                      "Box"}));
@@ -89,7 +89,7 @@ TEST(WordStories, FollowInReadingOrderWithABlankLineBetween)
 TEST(WordStories, CountsThatOverrunTheTextLeaveItAsOneStory)
 {
     std::vector<WordPieceSpec> pieces{narrow("Main\r"), narrow("Foot\r")};
-    WordStories stories{{5, 500}, {}, {}};
+    WordStories stories{{5, 500}, {}, {}, {}, {}};
     EXPECT_EQ(readDecoded(makeWordDocumentWithStories(pieces, stories)),
               (Lines{"Main", "Foot"}));
 }
@@ -98,7 +98,7 @@ TEST(WordStories, CountsThatOverrunTheTextLeaveItAsOneStory)
 TEST(WordStories, MarkOfNoReferenceKeepsItsStar)
 {
     std::vector<WordPieceSpec> pieces{narrow("A\x02" "B\x02" "C\r")};
-    WordStories stories{{6}, {3}, {}};
+    WordStories stories{{6}, {3}, {}, {}, {}};
     EXPECT_EQ(readDecoded(makeWordDocumentWithStories(pieces, stories)), (Lines{"A*B1C"}));
 }
 
