@@ -25,6 +25,13 @@ using namespace powerpoint;
 
 namespace {
 
+// Decoding characters: the stream offsets of the objects that a later save of the deck replaced,
+// and of its masters (findPersistObjects).
+struct PersistObjects {
+    std::vector<std::uint64_t> replaced;  // in order
+    std::vector<std::uint64_t> masters;   // in order
+};
+
 struct PowerPointReaderState : ReaderState {
     std::uint32_t streamSize = 0;
     // Wider than the stream size, so that adding a hostile record length cannot wrap round.
@@ -41,9 +48,9 @@ struct PowerPointReaderState : ReaderState {
     // Decoding characters: the symbol font that the deck's private-use characters are drawn in
     // (Wingdings when the deck names it, else Symbol when it names that).
     SymbolFont symbolFont = SymbolFont::none;
-    // Decoding characters: the stream offsets of the objects that a later save replaced, in
-    // order; they are passed over.
-    std::vector<std::uint64_t> replacedObjects;
+    // Decoding characters: the stream offsets of the objects that a later save replaced, which
+    // are passed over, and of the masters, whose texts are left out.
+    PersistObjects persistObjects;
 };
 
 struct RecordHeader {
@@ -425,9 +432,10 @@ LineResult readRecord(Document& document, PowerPointReaderState& state, LineWrit
         if (int result = readRecordHeader(document, state, header); result < 0)
             return result;
         if (state.decoding && state.containers.innermost() == 0 &&
-            std::binary_search(state.replacedObjects.begin(), state.replacedObjects.end(),
-                               headerStart))
+            std::binary_search(state.persistObjects.replaced.begin(),
+                               state.persistObjects.replaced.end(), headerStart))
             return skipRecord(document, state, header.length);
+        bool atTop = state.decoding && state.containers.innermost() == 0;
         if (state.decoding && header.type == kFontEntityAtom)
             return readFontEntity(document, state, header.length);
         if (state.decoding) {
@@ -435,6 +443,9 @@ LineResult readRecord(Document& document, PowerPointReaderState& state, LineWrit
             if (use == RecordUse::passOver)
                 return skipRecord(document, state, header.length);
             if (use == RecordUse::enter) {
+                if (atTop && std::binary_search(state.persistObjects.masters.begin(),
+                                                state.persistObjects.masters.end(), headerStart))
+                    state.containers.markInnermostAsMaster();
                 state.parserState = ParserState::atRecordHeader;
                 return std::nullopt;
             }
@@ -464,10 +475,12 @@ bool readBodyUint32(Document& document, PowerPointReaderState& state, std::uint3
     return true;
 }
 
-// Decoding characters: a deck saved by appending to it keeps the earlier forms of what it
-// changed (slides, the document itself) in the stream, and each save adds a directory of the
-// objects' places. The places that no later directory keeps are those of replaced objects.
-std::vector<std::uint64_t> findReplacedObjects(Document& document)
+// Decoding characters: where a deck's objects lie, by the directories that each save adds. A deck
+// saved by appending to it keeps the earlier forms of what it changed (slides, the document
+// itself) in the stream: the places that no later directory keeps are those of replaced
+// objects. The document's list of masters names the masters, a title master among them, which
+// is a slide by its record.
+PersistObjects findPersistObjects(Document& document)
 {
     PowerPointReaderState pass;
     if (cfb::openCompoundStream(document, pass.compoundFile, kStreamName, pass.window.data(),
@@ -475,13 +488,34 @@ std::vector<std::uint64_t> findReplacedObjects(Document& document)
         return {};
     std::map<std::uint32_t, std::uint64_t> latest;  // each object's place, by its number
     std::vector<std::uint64_t> places;
+    std::vector<std::uint32_t> masterNumbers;
+    std::uint64_t documentEnd = 0;
+    std::uint64_t masterListEnd = 0;
     bool more = true;
     while (more && pass.consumed < pass.streamSize && pass.windowLength > 0) {
         RecordHeader header;
+        bool atTop = pass.consumed >= documentEnd;
+        bool inMasterList = pass.consumed < masterListEnd;
         if (readRecordHeader(document, pass, header) < 0)
             break;
         std::uint32_t left = header.length;
-        while (header.type == kPersistDirectoryAtom && left >= 4 && more) {
+        bool container = (header.versionAndInstance & 0x000F) == 0x000F;
+        if (atTop && container && header.type == kDocumentContainer) {
+            documentEnd = pass.consumed + header.length;
+            continue;  // into the document, for its list of masters
+        }
+        if (!atTop && container && header.type == kSlideList &&
+            (header.versionAndInstance >> 4) == kMasterListInstance) {
+            masterListEnd = pass.consumed + header.length;
+            continue;
+        }
+        if (inMasterList && header.type == kSlidePersistAtom && left >= 4) {
+            std::uint32_t number = 0;
+            more = readBodyUint32(document, pass, number);
+            left -= 4;
+            masterNumbers.push_back(number);
+        }
+        while (atTop && header.type == kPersistDirectoryAtom && left >= 4 && more) {
             std::uint32_t entry = 0;
             more = readBodyUint32(document, pass, entry);
             left -= 4;
@@ -497,16 +531,21 @@ std::vector<std::uint64_t> findReplacedObjects(Document& document)
         more = more && !skipRecord(document, pass, left).has_value();
     }
     cfb::freeCompoundFileReader(pass.compoundFile);
+    PersistObjects objects;
     std::vector<std::uint64_t> current;
     for (const auto& [number, place] : latest)
         current.push_back(place);
     std::sort(current.begin(), current.end());
     std::sort(places.begin(), places.end());
-    std::vector<std::uint64_t> replaced;
     std::set_difference(places.begin(), places.end(), current.begin(), current.end(),
-                        std::back_inserter(replaced));
-    replaced.erase(std::unique(replaced.begin(), replaced.end()), replaced.end());
-    return replaced;
+                        std::back_inserter(objects.replaced));
+    objects.replaced.erase(std::unique(objects.replaced.begin(), objects.replaced.end()),
+                           objects.replaced.end());
+    for (std::uint32_t number : masterNumbers)
+        if (auto found = latest.find(number); found != latest.end())
+            objects.masters.push_back(found->second);
+    std::sort(objects.masters.begin(), objects.masters.end());
+    return objects;
 }
 
 void releaseState(Document& document)
@@ -562,7 +601,7 @@ int startPowerPointReader(Document& document)
             document.noFallBack = true;
             state.consumed = state.streamSize;
         } else {
-            state.replacedObjects = findReplacedObjects(document);
+            state.persistObjects = findPersistObjects(document);
         }
     }
     return 0;

@@ -29,6 +29,9 @@ inline constexpr std::uint16_t kCommentContainer = 0x2EE0;
 inline constexpr std::uint16_t kHyperlinkContainer = 0x0FD7;
 inline constexpr std::uint16_t kFontEntityAtom = 0x0FB7;
 inline constexpr std::uint16_t kPersistDirectoryAtom = 0x1772;
+inline constexpr std::uint16_t kSlideList = 0x0FF0;
+inline constexpr std::uint16_t kMasterListInstance = 1;  // the list of the masters
+inline constexpr std::uint16_t kSlidePersistAtom = 0x03F3;
 inline constexpr std::uint32_t kMostFaceNameUnits = 32;  // a font's name, NUL-padded
 inline constexpr std::uint16_t kCommentTextInstance = 1;   // of a comment's strings
 // A slide identifier of a master has the high bit set; zero names no slide.

@@ -128,6 +128,26 @@ TEST(PowerPointDecoded, ObjectsReplacedByALaterSaveArePassedOver)
     EXPECT_EQ(plain.lines, (Lines{"Old text ", "Unlisted ", "New text "}));
 }
 
+// A title master is a slide by its record: the document's list of masters names it.
+TEST(PowerPointDecoded, TitleMasterNamedByTheListOfMastersIsLeftOut)
+{
+    Bytes persist(20, 0);
+    putUint32(persist, 0, 2);  // the object number of the title master
+    Bytes document = makeContainer(
+        makeRecord(static_cast<std::uint16_t>(0x000F | 1 << 4), 0x0FF0,
+                   makeRecord(0, 0x03F3, persist)));
+    Bytes titleMaster = makeContainerOf(kSlide, makeTextBytesAtom("Click to edit Master subtitle"));
+    Bytes slide = makeContainerOf(kSlide, makeTextBytesAtom("Slide"));
+    Bytes directory(12, 0);
+    putUint32(directory, 0, 2 | (2u << 20));  // objects 2 and 3
+    putUint32(directory, 4, static_cast<std::uint32_t>(document.size()));
+    putUint32(directory, 8, static_cast<std::uint32_t>(document.size() + titleMaster.size()));
+    Bytes stream = concat({document, titleMaster, slide, makeRecord(0, 0x1772, directory)});
+    ReadOutcome decoded =
+        readDocumentBytes("masters.ppt", makePresentation(stream), TextOutput::utf8);
+    EXPECT_EQ(decoded.lines, (Lines{"Slide "}));
+}
+
 // A font of the deck's font list: its face name, NUL-padded, then its flags.
 Bytes fontEntity(const std::u16string& name)
 {
