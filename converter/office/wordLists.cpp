@@ -41,6 +41,9 @@ constexpr std::uint8_t kLeadingZero = 22;
 constexpr std::uint8_t kBullet = 23;
 constexpr std::uint8_t kNoNumber = 255;
 
+// Word's number texts hold a few characters; longer ones are cut.
+constexpr std::size_t kMostNumberUnits = 16;
+
 constexpr std::uint8_t kFollowedByTab = 0;
 constexpr std::uint8_t kFollowedBySpace = 1;
 
@@ -247,16 +250,17 @@ std::u16string WordListNumbering::formatNumber(const Level& level, std::int32_t 
     return std::u16string(text.begin(), text.end());
 }
 
-std::u16string WordListNumbering::numberParagraph(std::int64_t markOffset)
+std::u16string WordListNumbering::numberParagraph(std::int64_t markEnd)
 {
-    auto after = std::upper_bound(runs_.begin(), runs_.end(), markOffset,
+    auto after = std::upper_bound(runs_.begin(), runs_.end(), markEnd - 1,
                                   [](std::int64_t offset, const ParagraphRun& run) {
                                       return offset < run.start;
                                   });
     if (after == runs_.begin())
         return {};
     const ParagraphRun& run = *(after - 1);
-    if (markOffset >= run.end || run.listOverride > static_cast<std::int32_t>(overrideLists_.size()))
+    if (markEnd != run.end ||
+        run.listOverride > static_cast<std::int32_t>(overrideLists_.size()))
         return {};
     auto list = lists_.find(overrideLists_[static_cast<std::size_t>(run.listOverride - 1)]);
     if (list == lists_.end())
@@ -288,6 +292,7 @@ std::u16string WordListNumbering::numberParagraph(std::int64_t markOffset)
     }
     if (text.empty())
         return {};
+    text.resize(std::min(text.size(), kMostNumberUnits));
     if (level.follower == kFollowedByTab || level.follower == kFollowedBySpace)
         text += u' ';
     return text;

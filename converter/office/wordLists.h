@@ -23,10 +23,11 @@ public:
 
     bool empty() const { return lists_.empty() || runs_.empty(); }
 
-    // The number text, follower included, of the paragraph whose mark lies at stream offset
-    // `markOffset`, counting it; empty for a paragraph of no list. Called for each paragraph
-    // in the order of the text.
-    std::u16string numberParagraph(std::int64_t markOffset);
+    // The number text, follower included, of the paragraph whose mark ends at stream offset
+    // `markEnd`, counting it; empty for a paragraph of no list. Called for each paragraph in the
+    // order of the text. Each paragraph has a run of its own in the property pages, so a text
+    // is given only to the one whose mark ends its run: the numbers never outgrow the file.
+    std::u16string numberParagraph(std::int64_t markEnd);
 
 private:
     struct Level {

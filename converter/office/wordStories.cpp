@@ -200,11 +200,13 @@ public:
         footnotes_ = &footnotes;
         endnotes_ = &endnotes;
     }
-    // The notes' own story: every mark, in order, in Roman or in Arabic figures.
-    void numberEveryMark(bool roman)
+    // The notes' own story: every mark, in order, in Roman or in Arabic figures, as far as
+    // there are `notes`, which the main text refers to; the marks past them stay as they are.
+    void numberEveryMark(bool roman, std::size_t notes)
     {
         everyMark_ = true;
         roman_ = roman;
+        notes_ = notes;
     }
 
     void scan(const std::vector<WordPiece>& story)
@@ -301,7 +303,7 @@ private:
         case kParagraphEnd:
         case kCellEnd:
             if (!numbering_.empty())
-                endParagraph(piece, at + unit, piece.start + at);
+                endParagraph(piece, at + unit, piece.start + at + unit);
             return;
         default:
             return;
@@ -309,9 +311,9 @@ private:
     }
 
     // A list paragraph's number goes before its first piece; the next paragraph begins a piece.
-    void endParagraph(const WordPiece& piece, std::int64_t next, std::int64_t markOffset)
+    void endParagraph(const WordPiece& piece, std::int64_t next, std::int64_t markEnd)
     {
-        std::u16string number = numbering_.numberParagraph(markOffset);
+        std::u16string number = numbering_.numberParagraph(markEnd);
         if (!number.empty())
             numbers_.push_back({paragraphStart_, std::move(number)});
         keep(piece, next);
@@ -366,6 +368,8 @@ private:
     {
         std::string number;
         if (everyMark_) {
+            if (static_cast<std::size_t>(marks_) >= notes_)
+                return;
             ++marks_;
             number = roman_ ? lowerRoman(marks_) : std::to_string(marks_);
         } else if (std::int64_t place = placeAmong(footnotes_)) {
@@ -398,6 +402,7 @@ private:
     const std::vector<std::int64_t>* footnotes_ = nullptr;
     const std::vector<std::int64_t>* endnotes_ = nullptr;
     bool everyMark_ = false;
+    std::size_t notes_ = 0;
     bool roman_ = false;
     std::int64_t marks_ = 0;
 };
@@ -456,9 +461,9 @@ std::vector<WordPiece> arrangeWordStories(ByteStream& file, const WordTextMap& w
         if (story == main)
             scan.numberReferences(footnoteReferences, endnoteReferences);
         else if (story == footnotes)
-            scan.numberEveryMark(false);
+            scan.numberEveryMark(false, footnoteReferences.size());
         else if (story == endnotes)
-            scan.numberEveryMark(true);
+            scan.numberEveryMark(true, endnoteReferences.size());
         scan.scan(sliceText(pieces, starts[story], starts[story + 1]));
     }
     // Pieces are what tells the decoded reading from the default one: a text made of field

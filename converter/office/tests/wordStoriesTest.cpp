@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, WordFields, ::testing::Values(
 TEST(WordStories, FollowInReadingOrderWithABlankLineBetween)
 {
     std::vector<WordPieceSpec> pieces{
-        narrow("A\x02" "B\x02" "C\r"),    // main text: a footnote's and an endnote's reference
+        narrow("A\x02" "B\x02" "C\x02\r"),  // main text: references to two footnotes, an endnote
         wide(u"\x02 Foot\r\x02 Two\r"),  // footnotes
         narrow("Head\r"),                 // headers and footers
         narrow("Note\r"),                 // comments
@@ -80,9 +80,9 @@ TEST(WordStories, FollowInReadingOrderWithABlankLineBetween)
         narrow("Box\r"),                  // text boxes
         narrow("\r"),                     // the document's last paragraph mark
     };
-    WordStories stories{{6, 13, 5, 0, 5, 6, 4, 0}, {1}, {3}, {}, {}};
+    WordStories stories{{7, 13, 5, 0, 5, 6, 4, 0}, {1, 5}, {3}, {}, {}};
     EXPECT_EQ(readDecoded(makeWordDocumentWithStories(pieces, stories)),
-              (Lines{"A1BiC", "", "1 Foot", "2 Two", "", "i End", "", "Note", "", "Head", "",
+              (Lines{"A1BiC2", "", "1 Foot", "2 Two", "", "i End", "", "Note", "", "Head", "",
                      "Box"}));
 }
 
@@ -94,12 +94,14 @@ TEST(WordStories, CountsThatOverrunTheTextLeaveItAsOneStory)
               (Lines{"Main", "Foot"}));
 }
 
-// A mark that no table names (a note of its own mark, or no table at all) stays as it was.
+// A mark that no table names (a note of its own mark, or no table at all) stays as it was; so
+// does a mark of the notes' story past the notes that the main text refers to.
 TEST(WordStories, MarkOfNoReferenceKeepsItsStar)
 {
-    std::vector<WordPieceSpec> pieces{narrow("A\x02" "B\x02" "C\r")};
-    WordStories stories{{6}, {3}, {}, {}, {}};
-    EXPECT_EQ(readDecoded(makeWordDocumentWithStories(pieces, stories)), (Lines{"A*B1C"}));
+    std::vector<WordPieceSpec> pieces{narrow("A\x02" "B\x02" "C\r"), narrow("\x02 a\x02\r")};
+    WordStories stories{{6, 5}, {3}, {}, {}, {}};
+    EXPECT_EQ(readDecoded(makeWordDocumentWithStories(pieces, stories)),
+              (Lines{"A*B1C", "", "1 a*"}));
 }
 
 // List definitions and the paragraphs' places in them, as Word 97 stores them.
