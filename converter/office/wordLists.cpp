@@ -42,7 +42,7 @@ constexpr std::uint8_t kBullet = 23;
 constexpr std::uint8_t kNoNumber = 255;
 
 // Word's number texts hold a few characters; longer ones are cut.
-constexpr std::size_t kMostNumberUnits = 16;
+constexpr std::size_t kMostNumberUnits = 24;
 
 constexpr std::uint8_t kFollowedByTab = 0;
 constexpr std::uint8_t kFollowedBySpace = 1;
