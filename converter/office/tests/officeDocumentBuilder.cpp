@@ -142,10 +142,23 @@ Bytes buildWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool
         }
         putUint32(table, 5 + 4 * count, position);
     }
-    Bytes tableStream(64, 0xEE);  // the piece table need not lie at the stream's start
-    std::uint32_t clxOffset = static_cast<std::uint32_t>(tableStream.size());
-    tableStream.insert(tableStream.end(), table.begin(), table.end());
+    // The piece table need not lie at the stream's start: 64 bytes of filler come first.
+    constexpr std::uint32_t clxOffset = 64;
+    Bytes tableStream(std::max<std::size_t>(clxOffset + table.size(), 4096), 0);
+    std::fill_n(tableStream.begin(), clxOffset, 0xEE);
+    std::copy(table.begin(), table.end(), tableStream.begin() + clxOffset);
     if (stories) {
+        // The stories' tables follow the piece table.
+        tableStream.resize(clxOffset + table.size());
+        auto append = [&tableStream](std::size_t pair, const Bytes& bytes, std::size_t counted,
+                                     Bytes& stream) {
+            putUint32(stream, pair, static_cast<std::uint32_t>(tableStream.size()));
+            putUint32(stream, pair + 4, static_cast<std::uint32_t>(counted));
+            std::size_t at = tableStream.size();
+            tableStream.resize(at + bytes.size());
+            std::copy(bytes.begin(), bytes.end(),
+                      tableStream.begin() + static_cast<std::ptrdiff_t>(at));
+        };
         for (std::size_t index = 0; index < stories->lengths.size(); ++index)
             putUint32(stream, 0x4C + 4 * index, stories->lengths[index]);
         // The tables of footnote and endnote references: the 3rd and the 47th pair.
@@ -154,27 +167,23 @@ Bytes buildWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool
             if (references->empty())
                 continue;
             Bytes referenceTable = noteReferenceTable(*references);
-            putUint32(stream, pair, static_cast<std::uint32_t>(tableStream.size()));
-            putUint32(stream, pair + 4, static_cast<std::uint32_t>(referenceTable.size()));
-            tableStream.insert(tableStream.end(), referenceTable.begin(), referenceTable.end());
+            append(pair, referenceTable, referenceTable.size(), stream);
         }
-        for (const WordStories::Table& extra : stories->tables) {
-            std::size_t pair = 0x9A + 8 * extra.pair;
-            std::size_t counted = extra.countedLength ? extra.countedLength : extra.bytes.size();
-            putUint32(stream, pair, static_cast<std::uint32_t>(tableStream.size()));
-            putUint32(stream, pair + 4, static_cast<std::uint32_t>(counted));
-            tableStream.insert(tableStream.end(), extra.bytes.begin(), extra.bytes.end());
-        }
+        for (const WordStories::Table& extra : stories->tables)
+            append(0x9A + 8 * extra.pair, extra.bytes,
+                   extra.countedLength ? extra.countedLength : extra.bytes.size(), stream);
         if (!stories->pages.empty()) {
             stream.resize(std::size_t{kFirstExtraWordPage} * 512, 0);
             for (const Bytes& page : stories->pages) {
-                Bytes whole = page;
-                whole.resize(512, 0);
-                stream.insert(stream.end(), whole.begin(), whole.end());
+                std::size_t at = stream.size();
+                auto length = static_cast<std::ptrdiff_t>(std::min<std::size_t>(page.size(), 512));
+                stream.resize(at + 512, 0);
+                std::copy(page.begin(), page.begin() + length,
+                          stream.begin() + static_cast<std::ptrdiff_t>(at));
             }
         }
+        tableStream.resize(std::max<std::size_t>(tableStream.size(), 4096), 0);
     }
-    tableStream.resize(std::max<std::size_t>(tableStream.size(), 4096), 0);
     putUint32(stream, 0x1A2, clxOffset);
     putUint32(stream, 0x1A6, static_cast<std::uint32_t>(table.size()));
     return CompoundFileBuilder()
