@@ -17,7 +17,8 @@ struct ExtensionKey {
     DocumentKind kind;
 };
 
-// Tried in order; an extension matches a key when it begins with it, case significant.
+// Tried in order; an extension matches a key when it begins with it, in any case: the file
+// systems these documents come from ignore case, so REPORT.DOC is a Word file too.
 // `contentDecides` stands for doc and rtf, whose first bytes choose between Word and RTF.
 constexpr DocumentKind contentDecides = static_cast<DocumentKind>(-1);
 constexpr std::array kExtensionKeys{
@@ -112,7 +113,7 @@ DocumentKind detectKindByName(const char* path, ByteStream* input)
 {
     std::string_view extension = findExtension(path);
     for (const ExtensionKey& entry : kExtensionKeys) {
-        if (!extension.starts_with(entry.key))
+        if (!unicode::startsWithAsciiIgnoringCase(extension, entry.key))
             continue;
         if (entry.kind == contentDecides)
             return detectContentOf(input);
