@@ -1,7 +1,7 @@
 #pragma once
 // UTF-8 as both flatdoc and the platform layer read and write it: encoding one character,
-// checking and decoding one sequence, finding a character boundary. It depends on nothing, so either side
-// links it without linking the other.
+// checking and decoding one sequence, finding a character boundary. It depends on nothing, so
+// either side links it without linking the other.
 
 #include <cstddef>
 #include <cstdint>

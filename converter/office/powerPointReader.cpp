@@ -169,8 +169,9 @@ void appendWideCharacter(PowerPointReaderState& state, LineWriter& line, char32_
     if (!joined)
         return;
     char32_t character = *joined;
+    // A symbol font's character gives nothing where no font draws it.
     if (isSymbolFontCharacter(character))
-        character = symbolFontCharacter(state.symbolFont, character);  // nothing where none is drawn
+        character = symbolFontCharacter(state.symbolFont, character);
     if (character != 0)
         line.appendCharacter(character);
 }
