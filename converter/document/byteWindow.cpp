@@ -45,17 +45,25 @@ bool ByteWindow::readUpTo(std::size_t offset)
             buffer_ = std::move(buffer);
             capacity_ = capacity;
         }
-        char* fresh = buffer_.get() + length_;
-        std::size_t count = source_.read(fresh, capacity_ - length_);
-        if (const void* nul = endsAtNul_ ? std::memchr(fresh, '\0', count) : nullptr) {
-            count = static_cast<std::size_t>(static_cast<const char*>(nul) - fresh);
-            ended_ = true;
-        }
-        if (count == 0)
-            ended_ = true;
-        length_ += count;
+        readMore();
     }
     return offset < length_;
+}
+
+std::size_t ByteWindow::readMore()
+{
+    if (ended_ || length_ == capacity_)
+        return 0;
+    char* fresh = buffer_.get() + length_;
+    std::size_t count = source_.read(fresh, capacity_ - length_);
+    if (const void* nul = endsAtNul_ ? std::memchr(fresh, '\0', count) : nullptr) {
+        count = static_cast<std::size_t>(static_cast<const char*>(nul) - fresh);
+        ended_ = true;
+    }
+    if (count == 0)
+        ended_ = true;
+    length_ += count;
+    return count;
 }
 
 }  // namespace flatdoc

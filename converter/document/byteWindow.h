@@ -52,6 +52,10 @@ public:
     std::size_t capacity() const { return capacity_; }
     // Drops the bytes before `offset`: the byte there moves to offset 0.
     void dropBefore(std::size_t offset);
+    // Reads once from the source into the room left, without growing: the bytes read (0 when
+    // the window is full or the input has ended). For a reader that takes its input a piece
+    // of the source at a time.
+    std::size_t readMore();
 
 private:
     bool readUpTo(std::size_t offset);

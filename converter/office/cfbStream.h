@@ -1,9 +1,11 @@
 #pragma once
 // Reading one named stream of a compound file, one block at a time along its chain.
 
+#include <array>
 #include <cstdint>
 
 #include "../document/Document.h"
+#include "../document/byteWindow.h"
 #include "cfbDepot.h"
 #include "cfbHeader.h"
 #include "cfbMiniStream.h"
@@ -55,5 +57,28 @@ bool hasStreamEntry(Document& document, const CompoundFileReader& reader,
                     const char* streamName);
 
 void freeCompoundFileReader(CompoundFileReader& reader);
+
+// The bytes of a stream that openCompoundStream found, block after block along its chain, for a
+// byte window. A read hands on the rest of the current block and reads the next one only when
+// that is used up; a read that meets the chain's end or a depot error gives nothing, and
+// failure() then says which.
+class CompoundStreamBytes : public ByteSource {
+public:
+    // Opens the stream (see openCompoundStream) and holds its first block.
+    int open(Document& document, CompoundFileReader& reader, const char* streamName,
+             std::uint32_t& streamSize);
+    std::size_t read(char* destination, std::size_t count) override;
+    // The negative result of the last block read, or 0.
+    int failure() const { return failure_; }
+
+private:
+    Document* document_ = nullptr;
+    CompoundFileReader* reader_ = nullptr;
+    std::array<std::uint8_t, kSectorSize> block_{};
+    std::int32_t blockLength_ = 0;
+    std::int32_t taken_ = 0;  // bytes of the block already handed on
+    bool started_ = false;    // the first block, read by open, is not read again
+    int failure_ = 0;
+};
 
 }  // namespace flatdoc::cfb

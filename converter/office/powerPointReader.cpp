@@ -36,10 +36,12 @@ struct PowerPointReaderState : ReaderState {
     std::uint32_t streamSize = 0;
     // Wider than the stream size, so that adding a hostile record length cannot wrap round.
     std::uint64_t consumed = 0;
-    std::array<std::uint8_t, kWindowSize> window{};
-    std::int32_t windowLength = 0;  // negative: the failure of the last refill
-    std::int64_t windowOffset = 0;
     cfb::CompoundFileReader compoundFile;
+    cfb::CompoundStreamBytes stream;
+    // The stream a block at a time, with the few unread bytes of the block before.
+    ByteWindow window{stream, kWindowSize, ByteWindow::Nul::isAByte};
+    std::int32_t windowLength = 0;  // the window's length; negative: the failure of the last refill
+    std::int64_t windowOffset = 0;
     ParserState parserState = ParserState::atRecordHeader;
     std::uint32_t recordRemaining = 0;
     bool decoding = false;              // text records are decoded and written as UTF-8
@@ -114,16 +116,13 @@ int refillWindow(Document& document, PowerPointReaderState& state, std::int64_t 
     std::int64_t carried = bytesInWindow(state);
     if (carried >= needed)
         return 0;
-    std::memmove(state.window.data(), state.window.data() + state.windowOffset,
-                 static_cast<std::size_t>(carried));
+    state.window.dropBefore(static_cast<std::size_t>(state.windowOffset));
     state.windowOffset = 0;
-    int result = cfb::readNextStreamBlock(document, state.compoundFile,
-                                          state.window.data() + carried);
-    if (result < 0) {
-        state.windowLength = result;
-        return result;
+    if (state.window.readMore() == 0 && state.stream.failure() < 0) {
+        state.windowLength = state.stream.failure();
+        return state.windowLength;
     }
-    state.windowLength = static_cast<std::int32_t>(carried + result);
+    state.windowLength = static_cast<std::int32_t>(state.window.length());
     // A short block at the end of the file may not complete the field.
     if (state.windowLength < needed) {
         state.windowLength = kFailed;  // no window is left
@@ -132,9 +131,9 @@ int refillWindow(Document& document, PowerPointReaderState& state, std::int64_t 
     return 0;
 }
 
-std::uint8_t* windowCursor(PowerPointReaderState& state)
+const std::uint8_t* windowCursor(const PowerPointReaderState& state)
 {
-    return state.window.data() + state.windowOffset;
+    return reinterpret_cast<const std::uint8_t*>(state.window.bytes()) + state.windowOffset;
 }
 
 int readRecordHeader(Document& document, PowerPointReaderState& state, RecordHeader& header)
@@ -333,7 +332,9 @@ LineResult skipRecord(Document& document, PowerPointReaderState& state, std::uin
     state.parserState = ParserState::atRecordHeader;
     while (state.windowOffset >= state.windowLength) {
         state.windowOffset -= state.windowLength;
-        int result = cfb::readNextStreamBlock(document, state.compoundFile, state.window.data());
+        state.window.dropBefore(state.window.length());
+        const std::size_t read = state.window.readMore();
+        const int result = read > 0 ? static_cast<int>(read) : state.stream.failure();
         state.windowLength = result;
         if (result < 0)
             return result;
@@ -477,9 +478,10 @@ bool readBodyUint32(Document& document, PowerPointReaderState& state, std::uint3
 PersistObjects findPersistObjects(Document& document)
 {
     PowerPointReaderState pass;
-    if (cfb::openCompoundStream(document, pass.compoundFile, kStreamName, pass.window.data(),
-                                pass.windowLength, pass.streamSize) != 0)
+    if (pass.stream.open(document, pass.compoundFile, kStreamName, pass.streamSize) != 0)
         return {};
+    pass.window.readMore();
+    pass.windowLength = static_cast<std::int32_t>(pass.window.length());
     std::map<std::uint32_t, std::uint64_t> latest;  // each object's place, by its number
     std::vector<std::uint64_t> places;
     std::vector<std::uint32_t> masterNumbers;
@@ -577,9 +579,11 @@ int startPowerPointReader(Document& document)
     state.decoding = decodesCharacters(document);
     state.consumed = 0;
     state.parserState = ParserState::atRecordHeader;
-    int result = cfb::openCompoundStream(document, state.compoundFile, kStreamName,
-                                         state.window.data(), state.windowLength,
-                                         state.streamSize);
+    int result = state.stream.open(document, state.compoundFile, kStreamName, state.streamSize);
+    if (result == 0) {
+        state.window.readMore();
+        state.windowLength = static_cast<std::int32_t>(state.window.length());
+    }
     state.windowOffset = 0;
     document.size = state.streamSize;
     if (result != 0) {
