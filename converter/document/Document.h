@@ -76,6 +76,8 @@ struct Document {
     DocumentPropertyNode* lastProperty = nullptr;      // tail of `properties`, for appending
     ConverterHandle converter = nullptr;
     TextOutput textOutput = TextOutput::documentBytes;  // chosen by the command line
+    // Set by a reader that recognised its document and found no text to give (encrypted, or empty): the output stays empty, without the printable copy.
+    bool noFallBack = false;
 };
 
 inline bool decodesCharacters(const Document& document)

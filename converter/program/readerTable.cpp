@@ -1,5 +1,6 @@
 #include <array>
 
+#include "../office/excelReader.h"
 #include "../office/powerPointReader.h"
 #include "../office/wordReader.h"
 #include "../rtf/rtfReader.h"
@@ -17,6 +18,8 @@ constexpr std::array kReaders{
                 kWordLineCapacity},
     ReaderHooks{DocumentKind::powerPoint, startPowerPointReader, readPowerPointLine,
                 closePowerPointReader, kPowerPointLineCapacity},
+    ReaderHooks{DocumentKind::spreadsheet, startExcelReader, readExcelLine, closeExcelReader,
+                kExcelLineCapacity},
 };
 
 }  // namespace

@@ -1,0 +1,233 @@
+#include "biffNumbers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "../document/utf8Property.h"
+
+namespace flatdoc::biff {
+
+namespace {
+
+NumberFormat fixed(int decimals, bool grouping = false)
+{
+    NumberFormat format;
+    format.general = false;
+    format.decimals = decimals;
+    format.grouping = grouping;
+    return format;
+}
+
+NumberFormat dateTime(bool date, bool time)
+{
+    NumberFormat format;
+    format.general = false;
+    format.date = date;
+    format.time = time;
+    return format;
+}
+
+constexpr std::int64_t kDays1899To1970 = 25569;  // 1899-12-30 to 1970-01-01
+constexpr std::int64_t kDays1904To1970 = 24107;  // 1904-01-01 to 1970-01-01
+constexpr double kLastSerial = 2958466.0;         // 10000-01-01 in the 1900 system
+
+std::string formatDateTime(double value, const NumberFormat& format, bool from1904)
+{
+    // Rounded to the second, as the cell shows it.
+    auto seconds = static_cast<std::int64_t>(std::llround(value * 86400.0));
+    std::int64_t serial = seconds / 86400;
+    std::int64_t secondOfDay = seconds % 86400;
+    // The 1900 system counts a 29 February 1900 that never was, and begins a day earlier.
+    std::int64_t days = from1904 ? serial - kDays1904To1970
+                                 : serial - kDays1899To1970 + (serial < 60 ? 1 : 0);
+    std::string text = isoDateTimeText(days * 86400 + secondOfDay);
+    if (!from1904 && serial == 60)
+        text.replace(0, 10, "1900-02-29");
+    if (!format.time)
+        return text.substr(0, 10);
+    return format.date ? text : text.substr(11);
+}
+
+std::string formatGeneral(double value)
+{
+    char text[40];
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        std::snprintf(text, sizeof text, "%.0f", value == 0 ? 0.0 : value);
+    else
+        std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+// Puts a comma between each group of three digits of the integer part.
+std::string groupThousands(const std::string& digits)
+{
+    std::size_t start = digits.find_first_of("0123456789");
+    std::size_t end = digits.find_first_not_of("0123456789", start);
+    if (start == std::string::npos)
+        return digits;
+    if (end == std::string::npos)
+        end = digits.size();
+    std::string grouped = digits.substr(0, start);
+    for (std::size_t index = start; index < end; ++index) {
+        if (index > start && (end - index) % 3 == 0)
+            grouped.push_back(',');
+        grouped.push_back(digits[index]);
+    }
+    return grouped + digits.substr(end);
+}
+
+}  // namespace
+
+NumberFormat builtInNumberFormat(std::uint16_t index)
+{
+    switch (index) {
+    case 1: case 37: case 38: case 41: case 42: return fixed(0, index != 1);
+    case 2: return fixed(2);
+    case 3: case 5: case 6: return fixed(0, true);
+    case 4: case 7: case 8: case 39: case 40: case 43: case 44: return fixed(2, true);
+    case 9: case 10: {
+        NumberFormat format = fixed(index == 9 ? 0 : 2);
+        format.percent = true;
+        return format;
+    }
+    case 11: case 48: {
+        NumberFormat format = fixed(index == 11 ? 2 : 1);
+        format.scientific = true;
+        return format;
+    }
+    case 14: case 15: case 16: case 17: return dateTime(true, false);
+    case 18: case 19: case 20: case 21: case 45: case 46: case 47: return dateTime(false, true);
+    case 22: return dateTime(true, true);
+    default: break;
+    }
+    // The East Asian date formats.
+    if ((index >= 27 && index <= 36) || (index >= 50 && index <= 58))
+        return dateTime(true, false);
+    return NumberFormat{};
+}
+
+NumberFormat parseNumberFormat(std::string_view code)
+{
+    NumberFormat format;
+    bool sawDigit = false;
+    bool sawMonthOrMinute = false;
+    bool afterPoint = false;
+    for (std::size_t at = 0; at < code.size(); ++at) {
+        char letter = code[at];
+        if (letter >= 'A' && letter <= 'Z')
+            letter = static_cast<char>(letter - 'A' + 'a');
+        switch (letter) {
+        case ';':
+            at = code.size();  // only the first section: that of positive numbers
+            continue;
+        case '"': {
+            std::size_t close = code.find('"', at + 1);
+            at = close == std::string_view::npos ? code.size() : close;
+            continue;
+        }
+        case '\\': case '_': case '*':
+            ++at;  // the next character is a literal, a width or a fill
+            continue;
+        case '[': {
+            std::size_t close = code.find(']', at + 1);
+            std::string_view inside = code.substr(at + 1, close == std::string_view::npos
+                                                              ? std::string_view::npos
+                                                              : close - at - 1);
+            // [h], [mm] and [ss] are elapsed time; colours and conditions say nothing.
+            if (!inside.empty() && std::strchr("hHmMsS", inside[0]))
+                format.time = true;
+            at = close == std::string_view::npos ? code.size() : close;
+            continue;
+        }
+        case 'y': case 'd':
+            format.date = true;
+            break;
+        case 'h': case 's':
+            format.time = true;
+            break;
+        case 'm':
+            sawMonthOrMinute = true;
+            break;
+        case '0': case '#': case '?':
+            sawDigit = true;
+            if (afterPoint)
+                ++format.decimals;
+            break;
+        case '.':
+            afterPoint = !format.scientific;
+            break;
+        case ',':
+            if (sawDigit && !afterPoint)
+                format.grouping = true;
+            break;
+        case '%':
+            format.percent = true;
+            break;
+        case 'e':
+            if (at + 1 < code.size() && (code[at + 1] == '+' || code[at + 1] == '-')) {
+                format.scientific = true;
+                afterPoint = false;
+            }
+            break;
+        case 'g':
+            if (code.substr(at, 7) == "General" || code.substr(at, 7) == "general") {
+                at += 6;
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (sawMonthOrMinute && !format.time)
+        format.date = true;
+    format.general = !format.date && !format.time && !sawDigit;
+    return format;
+}
+
+double decodeRk(std::uint32_t rk)
+{
+    double value = 0;
+    if (rk & 0x02) {
+        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100.0 : value;
+}
+
+std::string formatNumber(double value, const NumberFormat& format, bool from1904)
+{
+    if (!std::isfinite(value))
+        return formatGeneral(value);
+    if ((format.date || format.time) && value >= 0 && value < kLastSerial)
+        return formatDateTime(value, format, from1904);
+    if (format.general || format.date || format.time)
+        return formatGeneral(value);
+    char text[360];
+    if (format.scientific) {
+        std::snprintf(text, sizeof text, "%.*E", format.decimals, value);
+        return text;
+    }
+    double shown = format.percent ? value * 100.0 : value;
+    // Beyond 1e300 a fixed rendering is pointless; the general one shows the number.
+    if (std::fabs(shown) >= 1e300)
+        return formatGeneral(value);
+    // Halves round away from zero, as a spreadsheet shows them (printf rounds them to even).
+    double scale = std::pow(10.0, format.decimals);
+    if (std::fabs(shown * scale) < 1e15)
+        shown = std::round(shown * scale) / scale;
+    std::snprintf(text, sizeof text, "%.*f", format.decimals, shown);
+    std::string result = text;
+    if (result.starts_with("-") && result.find_first_not_of("-0.") == std::string::npos)
+        result.erase(0, 1);  // -0.00 shows as 0.00
+    if (format.grouping)
+        result = groupThousands(result);
+    if (format.percent)
+        result.push_back('%');
+    return result;
+}
+
+}  // namespace flatdoc::biff

@@ -1,0 +1,15 @@
+#pragma once
+// The Excel reader: the hooks for documents of kind spreadsheet (Excel 2 to Excel 2003
+// workbooks and worksheets).
+
+#include "../document/Document.h"
+
+namespace flatdoc {
+
+inline constexpr std::size_t kExcelLineCapacity = 8192;
+
+int startExcelReader(Document& document);
+int readExcelLine(Document& document, char* line);
+int closeExcelReader(Document& document);
+
+}  // namespace flatdoc
