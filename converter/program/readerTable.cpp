@@ -3,6 +3,7 @@
 #include "../office/excelReader.h"
 #include "../office/powerPointReader.h"
 #include "../office/wordReader.h"
+#include "../pdf/pdfReader.h"
 #include "../rtf/rtfReader.h"
 #include "readerHooks.h"
 
@@ -20,6 +21,7 @@ constexpr std::array kReaders{
                 closePowerPointReader, kPowerPointLineCapacity},
     ReaderHooks{DocumentKind::spreadsheet, startExcelReader, readExcelLine, closeExcelReader,
                 kExcelLineCapacity},
+    ReaderHooks{DocumentKind::pdf, startPdfReader, readPdfLine, closePdfReader, kPdfLineCapacity},
 };
 
 }  // namespace

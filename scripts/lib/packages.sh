@@ -22,4 +22,4 @@ ensure_debian_packages() {
 
 # The packages every build needs.
 LUMERA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev
-                       nettle-dev qt6-base-dev)
+                       nettle-dev qt6-base-dev libpoppler-cpp-dev)
