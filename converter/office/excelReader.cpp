@@ -80,6 +80,13 @@ int handOut(ExcelReaderState& state, char* line)
 
 }  // namespace
 
+bool isExcelWorkbook(ByteStream& input)
+{
+    Document probe;
+    probe.input = &input;
+    return biff::RecordSource::openWorkbookStream(probe) != nullptr;
+}
+
 int startExcelReader(Document& document)
 {
     auto owned = std::make_unique<ExcelReaderState>(decodesCharacters(document));

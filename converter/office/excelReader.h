@@ -8,6 +8,10 @@ namespace flatdoc {
 
 inline constexpr std::size_t kExcelLineCapacity = 8192;
 
+// True when `input` is a compound file that holds a workbook stream ("Workbook", or "Book" of
+// Excel 5 and 95).
+bool isExcelWorkbook(ByteStream& input);
+
 int startExcelReader(Document& document);
 int readExcelLine(Document& document, char* line);
 int closeExcelReader(Document& document);
