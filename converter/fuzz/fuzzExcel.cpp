@@ -1,0 +1,7 @@
+#include "fuzzHarness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, unsigned long size)
+{
+    flatdoc::fuzz::convertInMemory(data, size, "xls");
+    return 0;
+}
