@@ -1,7 +1,7 @@
 #include "biffNumbers.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "../document/utf8Property.h"
@@ -28,6 +28,7 @@ NumberFormat dateTime(bool date, bool time)
     return format;
 }
 
+constexpr int kMostDecimals = 30;
 constexpr std::int64_t kDays1899To1970 = 25569;  // 1899-12-30 to 1970-01-01
 constexpr std::int64_t kDays1904To1970 = 24107;  // 1904-01-01 to 1970-01-01
 constexpr double kLastSerial = 2958466.0;         // 10000-01-01 in the 1900 system
@@ -49,14 +50,25 @@ std::string formatDateTime(double value, const NumberFormat& format, bool from19
     return format.date ? text : text.substr(11);
 }
 
+// A double's digits through to_chars, which needs no locale and is several times faster than
+// printf: a workbook is mostly numbers.
+std::string toChars(double value, std::chars_format format, int precision)
+{
+    char text[360];
+    auto result = std::to_chars(text, text + sizeof text, value, format, precision);
+    if (result.ec != std::errc{})
+        return {};
+    return std::string(text, result.ptr);
+}
+
 std::string formatGeneral(double value)
 {
-    char text[40];
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        std::snprintf(text, sizeof text, "%.0f", value == 0 ? 0.0 : value);
-    else
-        std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        char text[24];
+        auto result = std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(value));
+        return std::string(text, result.ptr);
+    }
+    return toChars(value, std::chars_format::general, 15);
 }
 
 // Puts a comma between each group of three digits of the integer part.
@@ -151,7 +163,8 @@ NumberFormat parseNumberFormat(std::string_view code)
             break;
         case '0': case '#': case '?':
             sawDigit = true;
-            if (afterPoint)
+            // More decimals than a double holds show nothing more.
+            if (afterPoint && format.decimals < kMostDecimals)
                 ++format.decimals;
             break;
         case '.':
@@ -206,9 +219,11 @@ std::string formatNumber(double value, const NumberFormat& format, bool from1904
         return formatDateTime(value, format, from1904);
     if (format.general || format.date || format.time)
         return formatGeneral(value);
-    char text[360];
     if (format.scientific) {
-        std::snprintf(text, sizeof text, "%.*E", format.decimals, value);
+        std::string text = toChars(value, std::chars_format::scientific, format.decimals);
+        for (char& letter : text)
+            if (letter == 'e')
+                letter = 'E';
         return text;
     }
     double shown = format.percent ? value * 100.0 : value;
@@ -219,8 +234,7 @@ std::string formatNumber(double value, const NumberFormat& format, bool from1904
     double scale = std::pow(10.0, format.decimals);
     if (std::fabs(shown * scale) < 1e15)
         shown = std::round(shown * scale) / scale;
-    std::snprintf(text, sizeof text, "%.*f", format.decimals, shown);
-    std::string result = text;
+    std::string result = toChars(shown, std::chars_format::fixed, format.decimals);
     if (result.starts_with("-") && result.find_first_not_of("-0.") == std::string::npos)
         result.erase(0, 1);  // -0.00 shows as 0.00
     if (format.grouping)

@@ -238,25 +238,23 @@ private:
 
 }  // namespace
 
-std::vector<std::string> readSharedStrings(std::span<const std::uint8_t> bytes,
-                                           std::span<const std::size_t> continueStarts,
-                                           TextDecoder& decoder)
+SharedStrings readSharedStrings(std::span<const std::uint8_t> bytes,
+                                std::span<const std::size_t> continueStarts, TextDecoder& decoder)
 {
-    std::vector<std::string> strings;
+    SharedStrings strings;
     std::uint32_t unique = readUint32(bytes, 4);
     // Each string takes at least three bytes: the count only reserves what the bytes can hold.
-    strings.reserve(std::min<std::size_t>(unique, bytes.size() / 3));
+    strings.ends.reserve(std::min<std::size_t>(unique, bytes.size() / 3));
     SharedStringCursor cursor(bytes, continueStarts);
     while (strings.size() < unique && !cursor.atEnd()) {
         std::uint32_t count = cursor.take(2);
         std::uint8_t flags = static_cast<std::uint8_t>(cursor.take(1));
         std::uint32_t runs = (flags & kHasRuns) ? cursor.take(2) : 0;
         std::uint32_t phonetic = (flags & kHasPhonetic) ? cursor.take(4) : 0;
-        std::string text;
         decoder.beginString();
-        cursor.takeCharacters(count, (flags & kWideCharacters) != 0, decoder, text);
+        cursor.takeCharacters(count, (flags & kWideCharacters) != 0, decoder, strings.text);
         cursor.skip(static_cast<std::uint64_t>(runs) * kRunSize + phonetic);
-        strings.push_back(std::move(text));
+        strings.ends.push_back(strings.text.size());
     }
     return strings;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../document/codePageDecoder.h"
@@ -53,7 +54,20 @@ std::size_t readByteString(std::span<const std::uint8_t> body, std::size_t offse
 // the other, with where each CONTINUE body begins. A string's characters may be split between
 // records; the part in the next record begins with a flags byte of its own, which may change
 // the width of the characters.
-std::vector<std::string> readSharedStrings(std::span<const std::uint8_t> bytes,
+// The strings one after the other in one block, so that each costs its bytes and an end.
+struct SharedStrings {
+    std::string text;
+    std::vector<std::size_t> ends;
+
+    std::size_t size() const { return ends.size(); }
+    std::string_view operator[](std::size_t index) const
+    {
+        std::size_t begin = index == 0 ? 0 : ends[index - 1];
+        return std::string_view(text).substr(begin, ends[index] - begin);
+    }
+};
+
+SharedStrings readSharedStrings(std::span<const std::uint8_t> bytes,
                                            std::span<const std::size_t> continueStarts,
                                            TextDecoder& decoder);
 

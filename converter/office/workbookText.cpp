@@ -173,6 +173,7 @@ void WorkbookText::endSharedStrings()
 {
     collectingStrings_ = false;
     sharedStrings_ = readSharedStrings(stringTable_, continueStarts_, text_);
+    sharedStrings_.text.shrink_to_fit();
     std::vector<std::uint8_t>().swap(stringTable_);
     std::vector<std::size_t>().swap(continueStarts_);
 }
@@ -299,7 +300,7 @@ void WorkbookText::takeCell(const Record& record)
     case kLabelSst: {
         std::uint32_t index = readUint32(record.body, 6);
         if (index < sharedStrings_.size())
-            text = sharedStrings_[index];
+            text.assign(sharedStrings_[index]);
         break;
     }
     case kLabel:

@@ -68,7 +68,7 @@ private:
     bool collectingStrings_ = false;
     std::vector<std::uint8_t> stringTable_;
     std::vector<std::size_t> continueStarts_;
-    std::vector<std::string> sharedStrings_;
+    SharedStrings sharedStrings_;
 
     std::vector<SheetName> sheetNames_;
     std::size_t sheetsBegun_ = 0;
