@@ -32,7 +32,8 @@ std::unique_ptr<RecordSource> RecordSource::openWorkbookStream(Document& documen
 std::unique_ptr<RecordSource> RecordSource::openPlainFile(Document& document)
 {
     std::unique_ptr<RecordSource> source(new RecordSource(document));
-    source->streamSize_ = static_cast<std::uint64_t>(std::max<std::int64_t>(document.input->size(), 0));
+    source->streamSize_ =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(document.input->size(), 0));
     return source;
 }
 

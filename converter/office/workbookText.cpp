@@ -13,6 +13,7 @@ namespace {
 // Columns run from 0 to 255 in every version: a larger one is a broken record, and is not
 // padded out to.
 constexpr int kLastColumn = 255;
+constexpr std::size_t kLongestRow = 1 << 20;
 
 const char* errorText(std::uint8_t code)
 {
@@ -381,6 +382,12 @@ void WorkbookText::addCell(std::uint16_t row, std::uint16_t column, std::string 
     rowText_.append(static_cast<std::size_t>(tabs), '\t');
     rowText_ += text;
     lastColumn_ = std::max<int>(lastColumn_, column);
+    // A row of thousands of cells in one column (a broken or hostile file) goes on in the
+    // next line, so that a row costs no more memory than a long line.
+    if (rowText_.size() >= kLongestRow) {
+        lines_.push_back(std::move(rowText_));
+        rowText_.clear();
+    }
 }
 
 void WorkbookText::endRow()

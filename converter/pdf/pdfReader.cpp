@@ -86,6 +86,33 @@ void readInformation(Document& document, const poppler::document& pdf)
     }
 }
 
+// A page's UTF-16 text as UTF-8 lines: line breaks as "\n", a tab as a space, without the
+// control characters that mark nothing a reader sees (the form feed that ends each page among
+// them) and without a surrogate that lacks its pair.
+std::string lineTextOf(const poppler::ustring& text)
+{
+    std::string lines;
+    lines.reserve(text.size());
+    char encoded[kMostUtf8Bytes];
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        char32_t unit = text[index];
+        if (unit < 0x80 && unit >= 0x20 && unit != 0x7F) {
+            lines.push_back(static_cast<char>(unit));
+            continue;
+        }
+        if (isHighSurrogate(unit)) {
+            if (index + 1 < text.size() && isLowSurrogate(text[index + 1]))
+                lines.append(encoded, encodeUtf8(combineSurrogates(unit, text[++index]), encoded));
+            continue;
+        }
+        if (unit == '\n' || unit == '\t')
+            lines.push_back(unit == '\n' ? '\n' : ' ');
+        else if (!isLowSurrogate(unit) && !isDroppedControl(unit) && unit != '\r')
+            lines.append(encoded, encodeUtf8(unit, encoded));
+    }
+    return lines;
+}
+
 // The text of the next page with text, with its line breaks as "\n" and without the control
 // characters that mark nothing a reader sees (the form feed that ends each page among them).
 bool loadNextPage(PdfReaderState& state)
@@ -94,13 +121,8 @@ bool loadNextPage(PdfReaderState& state)
         std::unique_ptr<poppler::page> page(state.pdf->create_page(state.nextPage++));
         if (!page)
             continue;
-        std::string text =
-            utf8Of(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
-        state.pageText.clear();
-        for (char byte : text)
-            if (byte == '\n' || byte == '\t' || static_cast<unsigned char>(byte) >= 0x20)
-                if (byte != 0x7F)
-                    state.pageText.push_back(byte);
+        state.pageText = lineTextOf(
+            page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
         while (!state.pageText.empty() && state.pageText.back() == '\n')
             state.pageText.pop_back();
         state.pageOffset = 0;
