@@ -106,8 +106,9 @@ DocumentKind detectWordOrRtfContent(std::span<const unsigned char> firstBytes)
 
 DocumentKind detectDocumentKind(const char* path, ByteStream* input, WorkbookProbe isWorkbook)
 {
-    if (DocumentKind kind = detectKindByContent(input, isWorkbook); kind != DocumentKind::unrecognised)
-        return kind;
+    DocumentKind byContent = detectKindByContent(input, isWorkbook);
+    if (byContent != DocumentKind::unrecognised)
+        return byContent;
     std::string_view extension = findExtension(path);
     for (const ExtensionKey& entry : kExtensionKeys) {
         if (!extension.starts_with(entry.key))

@@ -9,7 +9,8 @@ namespace flatdoc {
 
 void appendUtf8Property(Document& document, std::string_view name, std::string_view value)
 {
-    if (value.empty() || !isValidUtf8(reinterpret_cast<const unsigned char*>(value.data()), value.size()))
+    if (value.empty() ||
+        !isValidUtf8(reinterpret_cast<const unsigned char*>(value.data()), value.size()))
         return;
     auto node = std::make_unique<DocumentPropertyNode>();
     node->name = utf16FromUtf8(name.data(), static_cast<std::int32_t>(name.size()));
@@ -31,7 +32,8 @@ std::string isoDateTimeText(std::int64_t secondsSince1970)
     days += 719468;
     std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
     std::int64_t dayOfEra = days - era * 146097;
-    std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
     std::int64_t day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;

@@ -31,7 +31,7 @@ NumberFormat dateTime(bool date, bool time)
 constexpr int kMostDecimals = 30;
 constexpr std::int64_t kDays1899To1970 = 25569;  // 1899-12-30 to 1970-01-01
 constexpr std::int64_t kDays1904To1970 = 24107;  // 1904-01-01 to 1970-01-01
-constexpr double kLastSerial = 2958466.0;         // 10000-01-01 in the 1900 system
+constexpr double kLastSerial = 2958466.0;        // 10000-01-01 in the 1900 system
 
 std::string formatDateTime(double value, const NumberFormat& format, bool from1904)
 {
@@ -40,8 +40,8 @@ std::string formatDateTime(double value, const NumberFormat& format, bool from19
     std::int64_t serial = seconds / 86400;
     std::int64_t secondOfDay = seconds % 86400;
     // The 1900 system counts a 29 February 1900 that never was, and begins a day earlier.
-    std::int64_t days = from1904 ? serial - kDays1904To1970
-                                 : serial - kDays1899To1970 + (serial < 60 ? 1 : 0);
+    std::int64_t days =
+        from1904 ? serial - kDays1904To1970 : serial - kDays1899To1970 + (serial < 60 ? 1 : 0);
     std::string text = isoDateTimeText(days * 86400 + secondOfDay);
     if (!from1904 && serial == 60)
         text.replace(0, 10, "1900-02-29");
@@ -94,22 +94,45 @@ std::string groupThousands(const std::string& digits)
 NumberFormat builtInNumberFormat(std::uint16_t index)
 {
     switch (index) {
-    case 1: case 37: case 38: case 41: case 42: return fixed(0, index != 1);
+    case 1:
+    case 37:
+    case 38:
+    case 41:
+    case 42: return fixed(0, index != 1);
     case 2: return fixed(2);
-    case 3: case 5: case 6: return fixed(0, true);
-    case 4: case 7: case 8: case 39: case 40: case 43: case 44: return fixed(2, true);
-    case 9: case 10: {
+    case 3:
+    case 5:
+    case 6: return fixed(0, true);
+    case 4:
+    case 7:
+    case 8:
+    case 39:
+    case 40:
+    case 43:
+    case 44: return fixed(2, true);
+    case 9:
+    case 10: {
         NumberFormat format = fixed(index == 9 ? 0 : 2);
         format.percent = true;
         return format;
     }
-    case 11: case 48: {
+    case 11:
+    case 48: {
         NumberFormat format = fixed(index == 11 ? 2 : 1);
         format.scientific = true;
         return format;
     }
-    case 14: case 15: case 16: case 17: return dateTime(true, false);
-    case 18: case 19: case 20: case 21: case 45: case 46: case 47: return dateTime(false, true);
+    case 14:
+    case 15:
+    case 16:
+    case 17: return dateTime(true, false);
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 45:
+    case 46:
+    case 47: return dateTime(false, true);
     case 22: return dateTime(true, true);
     default: break;
     }
@@ -138,45 +161,40 @@ NumberFormat parseNumberFormat(std::string_view code)
             at = close == std::string_view::npos ? code.size() : close;
             continue;
         }
-        case '\\': case '_': case '*':
+        case '\\':
+        case '_':
+        case '*':
             ++at;  // the next character is a literal, a width or a fill
             continue;
         case '[': {
             std::size_t close = code.find(']', at + 1);
-            std::string_view inside = code.substr(at + 1, close == std::string_view::npos
-                                                              ? std::string_view::npos
-                                                              : close - at - 1);
+            std::string_view inside = code.substr(
+                at + 1, close == std::string_view::npos ? std::string_view::npos : close - at - 1);
             // [h], [mm] and [ss] are elapsed time; colours and conditions say nothing.
             if (!inside.empty() && std::strchr("hHmMsS", inside[0]))
                 format.time = true;
             at = close == std::string_view::npos ? code.size() : close;
             continue;
         }
-        case 'y': case 'd':
-            format.date = true;
-            break;
-        case 'h': case 's':
-            format.time = true;
-            break;
-        case 'm':
-            sawMonthOrMinute = true;
-            break;
-        case '0': case '#': case '?':
+        case 'y':
+        case 'd': format.date = true; break;
+        case 'h':
+        case 's': format.time = true; break;
+        case 'm': sawMonthOrMinute = true; break;
+        case '0':
+        case '#':
+        case '?':
             sawDigit = true;
             // More decimals than a double holds show nothing more.
             if (afterPoint && format.decimals < kMostDecimals)
                 ++format.decimals;
             break;
-        case '.':
-            afterPoint = !format.scientific;
-            break;
+        case '.': afterPoint = !format.scientific; break;
         case ',':
             if (sawDigit && !afterPoint)
                 format.grouping = true;
             break;
-        case '%':
-            format.percent = true;
-            break;
+        case '%': format.percent = true; break;
         case 'e':
             if (at + 1 < code.size() && (code[at + 1] == '+' || code[at + 1] == '-')) {
                 format.scientific = true;
@@ -189,8 +207,7 @@ NumberFormat parseNumberFormat(std::string_view code)
                 continue;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (sawMonthOrMinute && !format.time)

@@ -57,8 +57,8 @@ bool RecordSource::refill()
         ended_ = true;
         return false;
     }
-    blockLength_ = std::min<std::uint64_t>(static_cast<std::uint64_t>(result),
-                                           streamSize_ - consumed_);
+    blockLength_ =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(result), streamSize_ - consumed_);
     blockOffset_ = 0;
     consumed_ += blockLength_;
     return true;

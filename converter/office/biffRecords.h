@@ -35,14 +35,14 @@ inline constexpr std::uint16_t kNumber = 0x0203;
 inline constexpr std::uint16_t kNumber2 = 0x0003;
 inline constexpr std::uint16_t kInteger2 = 0x0002;
 inline constexpr std::uint16_t kRk = 0x027E;
-inline constexpr std::uint16_t kRk2 = 0x007E;      // written by some BIFF3 and BIFF4 programs
+inline constexpr std::uint16_t kRk2 = 0x007E;  // written by some BIFF3 and BIFF4 programs
 inline constexpr std::uint16_t kMulRk = 0x00BD;
 inline constexpr std::uint16_t kBoolErr = 0x0205;
 inline constexpr std::uint16_t kBoolErr2 = 0x0005;
 inline constexpr std::uint16_t kFormula = 0x0006;  // BIFF2, BIFF5 and BIFF8
 inline constexpr std::uint16_t kFormula3 = 0x0206;
 inline constexpr std::uint16_t kFormula4 = 0x0406;
-inline constexpr std::uint16_t kString = 0x0207;   // the text result of the formula before it
+inline constexpr std::uint16_t kString = 0x0207;  // the text result of the formula before it
 inline constexpr std::uint16_t kString2 = 0x0007;
 
 // BOF substream types (BIFF5 and later).

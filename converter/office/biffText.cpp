@@ -154,8 +154,8 @@ std::size_t readUnicodeString(std::span<const std::uint8_t> body, std::size_t of
     return offset + count * width + runs * kRunSize + phonetic;
 }
 
-std::size_t readByteString(std::span<const std::uint8_t> body, std::size_t offset,
-                           int countBytes, TextDecoder& decoder, std::string& out)
+std::size_t readByteString(std::span<const std::uint8_t> body, std::size_t offset, int countBytes,
+                           TextDecoder& decoder, std::string& out)
 {
     std::uint32_t count = readCount(body, offset, countBytes);
     offset += static_cast<std::size_t>(countBytes);

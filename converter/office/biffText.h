@@ -47,8 +47,8 @@ private:
 std::size_t readUnicodeString(std::span<const std::uint8_t> body, std::size_t offset,
                               int countBytes, TextDecoder& decoder, std::string& out);
 // A BIFF2 to BIFF7 string of code-page bytes with a count of `countBytes` bytes.
-std::size_t readByteString(std::span<const std::uint8_t> body, std::size_t offset,
-                           int countBytes, TextDecoder& decoder, std::string& out);
+std::size_t readByteString(std::span<const std::uint8_t> body, std::size_t offset, int countBytes,
+                           TextDecoder& decoder, std::string& out);
 
 // The shared string table: the SST record's body and its CONTINUE records' bodies, one after
 // the other, with where each CONTINUE body begins. A string's characters may be split between
@@ -68,7 +68,6 @@ struct SharedStrings {
 };
 
 SharedStrings readSharedStrings(std::span<const std::uint8_t> bytes,
-                                           std::span<const std::size_t> continueStarts,
-                                           TextDecoder& decoder);
+                                std::span<const std::size_t> continueStarts, TextDecoder& decoder);
 
 }  // namespace flatdoc::biff

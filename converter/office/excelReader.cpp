@@ -25,7 +25,7 @@ struct ExcelReaderState : ReaderState {
     biff::WorkbookText workbook;
     bool streamEnded = false;
     bool wroteLine = false;
-    std::string line;          // the row being handed out, when it is longer than a line
+    std::string line;  // the row being handed out, when it is longer than a line
     std::size_t lineOffset = 0;
 };
 
@@ -42,8 +42,8 @@ bool beginsWithWorksheetBof(ByteStream& input)
         return false;
     std::uint16_t type = readUint16(header, 0);
     std::uint16_t length = readUint16(header, 2);
-    bool bof = type == biff::kBof2 || type == biff::kBof3 || type == biff::kBof4 ||
-               type == biff::kBof;
+    bool bof =
+        type == biff::kBof2 || type == biff::kBof3 || type == biff::kBof4 || type == biff::kBof;
     return bof && length >= 4 && length <= 20;
 }
 

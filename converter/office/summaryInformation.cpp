@@ -49,15 +49,17 @@ std::vector<std::uint8_t> readStream(Document& document, const char* name)
     std::int32_t blockLength = 0;
     std::uint32_t streamSize = 0;
     std::vector<std::uint8_t> bytes;
-    if (cfb::openCompoundStream(document, reader, name, block.data(), blockLength, streamSize) != 0) {
+    if (cfb::openCompoundStream(document, reader, name, block.data(), blockLength, streamSize) !=
+        0) {
         cfb::freeCompoundFileReader(reader);
         return bytes;
     }
     std::size_t wanted = std::min<std::size_t>(streamSize, kMostStreamBytes);
     while (blockLength > 0 && bytes.size() < wanted) {
-        std::size_t taken = std::min<std::size_t>(static_cast<std::size_t>(blockLength),
-                                                  wanted - bytes.size());
-        bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(taken));
+        std::size_t taken =
+            std::min<std::size_t>(static_cast<std::size_t>(blockLength), wanted - bytes.size());
+        bytes.insert(bytes.end(), block.begin(),
+                     block.begin() + static_cast<std::ptrdiff_t>(taken));
         if (bytes.size() >= wanted)
             break;
         blockLength = cfb::readNextStreamBlock(document, reader, block.data());
@@ -129,20 +131,19 @@ std::string propertyValue(std::span<const std::uint8_t> section, std::size_t off
     std::uint16_t type = readUint16(section, offset);
     std::uint32_t count = readUint32(section, offset + 4);
     switch (type) {
-    case kByteString:
-        return decodeByteString(bytesAt(section, offset + 8, count), codePage);
+    case kByteString: return decodeByteString(bytesAt(section, offset + 8, count), codePage);
     case kWideString:
         return decodeWideString(bytesAt(section, offset + 8, static_cast<std::size_t>(count) * 2));
     case kFileTime: {
-        auto fileTime = static_cast<std::int64_t>(readUint32(section, offset + 4) |
-                                                  static_cast<std::uint64_t>(readUint32(section, offset + 8)) << 32);
+        auto fileTime = static_cast<std::int64_t>(
+            readUint32(section, offset + 4) |
+            static_cast<std::uint64_t>(readUint32(section, offset + 8)) << 32);
         // Zero says no date.
         if (fileTime <= 0)
             return {};
         return isoDateTimeText((fileTime - kFileTimeTo1970) / 10000000);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -38,8 +38,8 @@ std::string booleanOrError(std::uint8_t value, bool isError)
 
 double readDouble(std::span<const std::uint8_t> body, std::size_t offset)
 {
-    std::uint64_t bits = readUint32(body, offset) |
-                         static_cast<std::uint64_t>(readUint32(body, offset + 4)) << 32;
+    std::uint64_t bits =
+        readUint32(body, offset) | static_cast<std::uint64_t>(readUint32(body, offset + 4)) << 32;
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -119,8 +119,9 @@ void WorkbookText::beginSubstream(const Record& record)
     // The sheet's name from its BOUNDSHEET record, found by the position of this BOF, else by
     // order.
     sheetName_.clear();
-    auto named = std::find_if(sheetNames_.begin(), sheetNames_.end(),
-                              [&](const SheetName& sheet) { return sheet.position == record.position; });
+    auto named = std::find_if(sheetNames_.begin(), sheetNames_.end(), [&](const SheetName& sheet) {
+        return sheet.position == record.position;
+    });
     if (named != sheetNames_.end())
         sheetName_ = named->name;
     else if (sheetsBegun_ < sheetNames_.size())
@@ -133,33 +134,18 @@ void WorkbookText::beginSubstream(const Record& record)
 void WorkbookText::takeGlobal(const Record& record)
 {
     switch (record.type) {
-    case kFilePass:
-        encrypted_ = true;
-        break;
-    case kCodePage:
-        text_.setCodePage(readUint16(record.body, 0));
-        break;
-    case kDateMode:
-        from1904_ = readUint16(record.body, 0) == 1;
-        break;
-    case kSharedStrings:
-        takeSharedStrings(record);
-        break;
-    case kBoundSheet:
-        takeBoundSheet(record);
-        break;
+    case kFilePass: encrypted_ = true; break;
+    case kCodePage: text_.setCodePage(readUint16(record.body, 0)); break;
+    case kDateMode: from1904_ = readUint16(record.body, 0) == 1; break;
+    case kSharedStrings: takeSharedStrings(record); break;
+    case kBoundSheet: takeBoundSheet(record); break;
     case kFormat:
-    case kFormat2:
-        takeFormat(record);
-        break;
+    case kFormat2: takeFormat(record); break;
     case kXf:
     case kXf2:
     case kXf3:
-    case kXf4:
-        takeXf(record);
-        break;
-    default:
-        break;
+    case kXf4: takeXf(record); break;
+    default: break;
     }
 }
 
@@ -248,15 +234,16 @@ std::string WorkbookText::numberText(double value, std::uint16_t xf) const
         formatIndex = xfFormats_[xf];
     }
     auto found = formats_.find(formatIndex);
-    NumberFormat format = found != formats_.end() ? found->second : builtInNumberFormat(formatIndex);
+    NumberFormat format =
+        found != formats_.end() ? found->second : builtInNumberFormat(formatIndex);
     return formatNumber(value, format, from1904_);
 }
 
 void WorkbookText::takeFormula(const Record& record, const Cell& cell)
 {
-    std::span<const std::uint8_t> result =
-        record.body.size() > cell.dataOffset ? record.body.subspan(cell.dataOffset)
-                                             : std::span<const std::uint8_t>{};
+    std::span<const std::uint8_t> result = record.body.size() > cell.dataOffset
+                                               ? record.body.subspan(cell.dataOffset)
+                                               : std::span<const std::uint8_t>{};
     if (result.size() < 8)
         return;
     if (readUint16(result, 6) != 0xFFFF) {
@@ -271,9 +258,7 @@ void WorkbookText::takeFormula(const Record& record, const Cell& cell)
         formulaColumn_ = cell.column;
         break;
     case 1:
-    case 2:
-        addCell(cell.row, cell.column, booleanOrError(result[2], result[0] == 2));
-        break;
+    case 2: addCell(cell.row, cell.column, booleanOrError(result[2], result[0] == 2)); break;
     default:  // an empty text
         break;
     }
@@ -311,9 +296,7 @@ void WorkbookText::takeCell(const Record& record)
         else
             readByteString(record.body, 6, 2, text_, text);
         break;
-    case kLabel2:
-        readByteString(record.body, 7, 1, text_, text);
-        break;
+    case kLabel2: readByteString(record.body, 7, 1, text_, text); break;
     case kNumber:
     case kNumber2:
         if (record.body.size() >= cell.dataOffset + 8)
@@ -341,7 +324,8 @@ void WorkbookText::takeCell(const Record& record)
     case kBoolErr:
     case kBoolErr2:
         if (record.body.size() >= cell.dataOffset + 2)
-            text = booleanOrError(record.body[cell.dataOffset], record.body[cell.dataOffset + 1] != 0);
+            text =
+                booleanOrError(record.body[cell.dataOffset], record.body[cell.dataOffset + 1] != 0);
         break;
     case kFormula:
     case kFormula3:
@@ -349,8 +333,7 @@ void WorkbookText::takeCell(const Record& record)
         formulaStringPending_ = false;
         takeFormula(record, cell);
         return;
-    default:
-        return;
+    default: return;
     }
     formulaStringPending_ = false;
     addCell(cell.row, cell.column, std::move(text));

@@ -22,7 +22,7 @@ struct PdfReaderState : ReaderState {
     std::unique_ptr<poppler::document> pdf;
     int pageCount = 0;
     int nextPage = 0;
-    std::string pageText;       // the text of the page being handed out, as UTF-8
+    std::string pageText;  // the text of the page being handed out, as UTF-8
     std::size_t pageOffset = 0;
     bool betweenPages = false;  // a blank line is owed before the next page's text
 };
@@ -62,9 +62,9 @@ struct InfoProperty {
 };
 
 constexpr std::array kInfoProperties{
-    InfoProperty{"Title", "title", false},        InfoProperty{"Author", "author", false},
-    InfoProperty{"Subject", "subject", false},    InfoProperty{"Keywords", "keywords", false},
-    InfoProperty{"Creator", "creator", false},    InfoProperty{"Producer", "producer", false},
+    InfoProperty{"Title", "title", false},          InfoProperty{"Author", "author", false},
+    InfoProperty{"Subject", "subject", false},      InfoProperty{"Keywords", "keywords", false},
+    InfoProperty{"Creator", "creator", false},      InfoProperty{"Producer", "producer", false},
     InfoProperty{"CreationDate", "creation", true}, InfoProperty{"ModDate", "revision", true},
 };
 
@@ -121,8 +121,8 @@ bool loadNextPage(PdfReaderState& state)
         std::unique_ptr<poppler::page> page(state.pdf->create_page(state.nextPage++));
         if (!page)
             continue;
-        state.pageText = lineTextOf(
-            page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+        state.pageText =
+            lineTextOf(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
         while (!state.pageText.empty() && state.pageText.back() == '\n')
             state.pageText.pop_back();
         state.pageOffset = 0;

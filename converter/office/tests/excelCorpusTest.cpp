@@ -10,7 +10,8 @@ namespace {
 
 TEST(ExcelCorpus, EachWorkbookConvertsAndKeepsItsWords)
 {
-    auto documents = corpusDocumentsWithExtension(std::filesystem::path(LUMERA_CORPUS_DIR) / "modern", ".xls");
+    auto documents =
+        corpusDocumentsWithExtension(std::filesystem::path(LUMERA_CORPUS_DIR) / "modern", ".xls");
     if (documents.empty())
         GTEST_SKIP() << "no workbooks in " << LUMERA_CORPUS_DIR;
     for (const auto& document : documents) {

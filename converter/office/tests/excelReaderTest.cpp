@@ -45,7 +45,8 @@ Lines cellLines(const ReadOutcome& outcome)
 
 TEST(ExcelReader, EachCellRecordGivesItsText)
 {
-    Bytes sst = sharedStrings(concat({uint32Bytes(1), uint32Bytes(1), unicodeString(u"shared", 2, false)}), {});
+    Bytes sst = sharedStrings(
+        concat({uint32Bytes(1), uint32Bytes(1), unicodeString(u"shared", 2, false)}), {});
     const struct {
         const char* name;
         std::vector<Bytes> cells;
@@ -54,8 +55,9 @@ TEST(ExcelReader, EachCellRecordGivesItsText)
         {"labelSst", {labelSst(0, 0, 0)}, {"shared"}},
         {"labelSstPastTheTable", {labelSst(0, 0, 7), label8(0, 1, u"kept")}, {"\tkept"}},
         {"label", {label8(0, 0, u"plain label")}, {"plain label"}},
-        {"richString", {record(0x00D6, concat({Bytes{0, 0, 0, 0, 0, 0}, unicodeString(u"rich", 2, false),
-                                               uint16Bytes(1), Bytes(4, 0)}))},
+        {"richString",
+         {record(0x00D6, concat({Bytes{0, 0, 0, 0, 0, 0}, unicodeString(u"rich", 2, false),
+                                 uint16Bytes(1), Bytes(4, 0)}))},
          {"rich"}},
         {"integralNumber", {number(0, 0, 3.0)}, {"3"}},
         {"fraction", {number(0, 0, -1.25)}, {"-1.25"}},
@@ -63,17 +65,20 @@ TEST(ExcelReader, EachCellRecordGivesItsText)
         {"rkInteger", {rk(0, 0, (42u << 2) | 2)}, {"42"}},
         {"rkIntegerHundredths", {rk(0, 0, (1234u << 2) | 3)}, {"12.34"}},
         {"rkDouble", {rk(0, 0, 0x3FF80000)}, {"1.5"}},
-        {"mulRk", {record(0x00BD, concat({uint16Bytes(2), uint16Bytes(1), uint16Bytes(0),
-                                          uint32Bytes((7u << 2) | 2), uint16Bytes(0),
-                                          uint32Bytes((8u << 2) | 2), uint16Bytes(2)}))},
+        {"mulRk",
+         {record(0x00BD,
+                 concat({uint16Bytes(2), uint16Bytes(1), uint16Bytes(0), uint32Bytes((7u << 2) | 2),
+                         uint16Bytes(0), uint32Bytes((8u << 2) | 2), uint16Bytes(2)}))},
          {"\t7\t8"}},
         {"boolean", {boolErr(0, 0, 1, false), boolErr(0, 1, 0, false)}, {"TRUE\tFALSE"}},
         {"error", {boolErr(0, 0, 0x07, true)}, {"#DIV/0!"}},
         {"formulaNumber", {formula(0, 0, doubleBytes(2.5))}, {"2.5"}},
-        {"formulaString", {formula(0, 0, formulaResult(0, 0)), stringRecord(u"from formula")},
+        {"formulaString",
+         {formula(0, 0, formulaResult(0, 0)), stringRecord(u"from formula")},
          {"from formula"}},
         {"formulaBoolean", {formula(0, 0, formulaResult(1, 1))}, {"TRUE"}},
-        {"formulaEmptyString", {formula(0, 0, formulaResult(3, 0)), label8(0, 1, u"next")},
+        {"formulaEmptyString",
+         {formula(0, 0, formulaResult(3, 0)), label8(0, 1, u"next")},
          {"\tnext"}},
         // A STRING without its formula before it belongs to no cell.
         {"strayString", {stringRecord(u"stray"), label8(0, 0, u"cell")}, {"cell"}},
@@ -90,18 +95,19 @@ TEST(ExcelReader, RowsAndSheetsInWorkbookOrder)
 {
     Bytes stream = workbookStream(
         {}, {Sheet{u"First", {label8(0, 0, u"a"), label8(0, 2, u"c"), number(3, 1, 5)}},
-             Sheet{u"Empty", {}},
-             Sheet{u"Second", {label8(1, 0, u"x"), label8(1, 0, u"again")}}});
+             Sheet{u"Empty", {}}, Sheet{u"Second", {label8(1, 0, u"x"), label8(1, 0, u"again")}}});
     ReadOutcome outcome = readDocumentBytes("order.xls", workbookFile(stream));
     EXPECT_EQ(outcome.lines, (Lines{"First", "a\t\tc", "\t5", "", "Second", "x\tagain"}));
 }
 
 TEST(ExcelReader, EmbeddedChartCellsAreNotTheSheets)
 {
-    Bytes chartBof = record(0x0809, concat({uint16Bytes(0x0600), uint16Bytes(0x0020), Bytes(12, 0)}));
-    Bytes stream = workbookStream({}, {Sheet{u"S", {label8(0, 0, u"before"), chartBof,
-                                                    label8(5, 0, u"chart label"),
-                                                    record(0x000A, {}), label8(0, 1, u"after")}}});
+    Bytes chartBof =
+        record(0x0809, concat({uint16Bytes(0x0600), uint16Bytes(0x0020), Bytes(12, 0)}));
+    Bytes stream =
+        workbookStream({}, {Sheet{u"S",
+                                  {label8(0, 0, u"before"), chartBof, label8(5, 0, u"chart label"),
+                                   record(0x000A, {}), label8(0, 1, u"after")}}});
     ReadOutcome outcome = readDocumentBytes("chart.xls", workbookFile(stream));
     EXPECT_EQ(outcome.lines, (Lines{"S", "before\tafter"}));
 }
@@ -110,13 +116,12 @@ TEST(ExcelReader, EmbeddedChartCellsAreNotTheSheets)
 // rest of its characters from 8 to 16 bits; a rich string whose runs cross the next boundary.
 TEST(ExcelReader, SharedStringsAcrossContinueRecords)
 {
-    Bytes body = concat({uint32Bytes(3), uint32Bytes(3),
-                         uint16Bytes(6), Bytes{0}, bytesOf("abc"),      // "abc" + ...
-                         Bytes{1}, utf16Bytes(u"\u0141ef"),              // ... "Łef", 16-bit
-                         uint16Bytes(4), Bytes{0x08}, uint16Bytes(2), bytesOf("rich"),
-                         Bytes(8, 0x55),                                 // its runs
-                         uint16Bytes(2), Bytes{1}, utf16Bytes(u"\u00e9!")});
-    std::size_t firstBreak = 8 + 3 + 3;       // after "abc"
+    Bytes body = concat(
+        {uint32Bytes(3), uint32Bytes(3), uint16Bytes(6), Bytes{0}, bytesOf("abc"),  // "abc" + ...
+         Bytes{1}, utf16Bytes(u"\u0141ef"),  // ... "Łef", 16-bit
+         uint16Bytes(4), Bytes{0x08}, uint16Bytes(2), bytesOf("rich"), Bytes(8, 0x55),  // its runs
+         uint16Bytes(2), Bytes{1}, utf16Bytes(u"\u00e9!")});
+    std::size_t firstBreak = 8 + 3 + 3;                    // after "abc"
     std::size_t secondBreak = firstBreak + 7 + 5 + 4 + 3;  // inside the runs
     Bytes sst = sharedStrings(body, {firstBreak, secondBreak});
     Bytes file = oneSheet({labelSst(0, 0, 0), labelSst(0, 1, 1), labelSst(0, 2, 2)}, {sst});
@@ -129,7 +134,8 @@ TEST(ExcelReader, SharedStringsAcrossContinueRecords)
 
 TEST(ExcelReader, WideSheetNameInBothModes)
 {
-    Bytes stream = workbookStream({}, {Sheet{u"\u03a9\u03bc\u03ad\u03b3\u03b1", {label8(0, 0, u"v")}, true}});
+    Bytes stream =
+        workbookStream({}, {Sheet{u"\u03a9\u03bc\u03ad\u03b3\u03b1", {label8(0, 0, u"v")}, true}});
     EXPECT_EQ(readDocumentBytes("name.xls", workbookFile(stream), TextOutput::utf8).lines,
               (Lines{"\u03a9\u03bc\u03ad\u03b3\u03b1", "v"}));
     EXPECT_EQ(readDocumentBytes("name.xls", workbookFile(stream)).lines,
@@ -138,8 +144,8 @@ TEST(ExcelReader, WideSheetNameInBothModes)
 
 TEST(ExcelReader, TabsAndLineBreaksInACellKeepTheRowOneLine)
 {
-    ReadOutcome outcome = readDocumentBytes("breaks.xls", oneSheet({label8(0, 0, u"one\ntwo\tthree\r")}),
-                                            TextOutput::utf8);
+    ReadOutcome outcome = readDocumentBytes(
+        "breaks.xls", oneSheet({label8(0, 0, u"one\ntwo\tthree\r")}), TextOutput::utf8);
     EXPECT_EQ(cellLines(outcome), (Lines{"one two three "}));
 }
 
@@ -160,27 +166,28 @@ TEST(ExcelReader, Biff5StringsInTheirCodePage)
 TEST(ExcelReader, Biff2WorksheetFile)
 {
     Bytes attributes = {0, 0, 0};
-    Bytes file = concat({record(0x0009, concat({uint16Bytes(2), uint16Bytes(0x0010)})),
-                         record(0x0004, concat({uint16Bytes(0), uint16Bytes(0), attributes,
-                                                Bytes{5}, bytesOf("hello")})),
-                         record(0x0003, concat({uint16Bytes(0), uint16Bytes(1), attributes,
-                                                doubleBytes(0.5)})),
-                         record(0x0002, concat({uint16Bytes(1), uint16Bytes(0), attributes,
-                                                uint16Bytes(12)})),
-                         record(0x000A, {})});
+    Bytes file = concat(
+        {record(0x0009, concat({uint16Bytes(2), uint16Bytes(0x0010)})),
+         record(0x0004,
+                concat({uint16Bytes(0), uint16Bytes(0), attributes, Bytes{5}, bytesOf("hello")})),
+         record(0x0003, concat({uint16Bytes(0), uint16Bytes(1), attributes, doubleBytes(0.5)})),
+         record(0x0002, concat({uint16Bytes(1), uint16Bytes(0), attributes, uint16Bytes(12)})),
+         record(0x000A, {})});
     EXPECT_EQ(readDocumentBytes("sheet.xls", file).lines, (Lines{"hello\t0.5", "12"}));
 }
 
 // A number cell shows through its XF's format: a built-in one, or one of the workbook's own.
 TEST(ExcelReader, NumbersThroughTheirCellFormats)
 {
-    Bytes isoFormat = record(0x041E, concat({uint16Bytes(170), unicodeString(u"d/m/yyyy h:mm", 2, false)}));
+    Bytes isoFormat =
+        record(0x041E, concat({uint16Bytes(170), unicodeString(u"d/m/yyyy h:mm", 2, false)}));
     auto xf = [](std::uint16_t format) {
         return record(0x00E0, concat({uint16Bytes(0), uint16Bytes(format), Bytes(16, 0)}));
     };
-    Bytes file = oneSheet({number(0, 0, 39724.0, 1), number(0, 1, 0.25, 2),
-                           number(0, 2, 39724.5, 3), number(0, 3, 1234.5, 4), number(0, 4, 1234.5, 9)},
-                          {isoFormat, xf(0), xf(14), xf(10), xf(170), xf(4)});
+    Bytes file =
+        oneSheet({number(0, 0, 39724.0, 1), number(0, 1, 0.25, 2), number(0, 2, 39724.5, 3),
+                  number(0, 3, 1234.5, 4), number(0, 4, 1234.5, 9)},
+                 {isoFormat, xf(0), xf(14), xf(10), xf(170), xf(4)});
     EXPECT_EQ(cellLines(readDocumentBytes("formats.xls", file)),
               (Lines{"2008-10-03\t25.00%\t2008-10-03 12:00:00\t1,234.50\t1234.5"}));
 }
@@ -214,7 +221,8 @@ TEST(ExcelNumbers, FormatsAsTheCellShows)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(flatdoc::biff::formatNumber(c.value, flatdoc::biff::parseNumberFormat(c.code), c.from1904),
+        EXPECT_EQ(flatdoc::biff::formatNumber(c.value, flatdoc::biff::parseNumberFormat(c.code),
+                                              c.from1904),
                   c.text);
     }
 }
@@ -240,8 +248,8 @@ Converted convert(const std::string& path, ConversionMode mode = ConversionMode:
 TEST(ExcelReader, EncryptedWorkbookSaysSoAndGivesNoText)
 {
     Bytes filePass = record(0x002F, concat({uint16Bytes(1), Bytes(52, 0x41)}));
-    std::string path = writeTemporaryFile(
-        "locked.xls", oneSheet({label8(0, 0, u"secret")}, {filePass}));
+    std::string path =
+        writeTemporaryFile("locked.xls", oneSheet({label8(0, 0, u"secret")}, {filePass}));
     Converted result = convert(path);
     EXPECT_EQ(result.text, "");
     EXPECT_EQ(result.errors, path + " : encrypted; no text\n");
@@ -249,7 +257,8 @@ TEST(ExcelReader, EncryptedWorkbookSaysSoAndGivesNoText)
 
 TEST(ExcelReader, EmptyWorkbookGivesNoPrintableCopy)
 {
-    std::string path = writeTemporaryFile("empty.xls", oneSheet({}, {label8(0, 0, u"not a cell here")}));
+    std::string path =
+        writeTemporaryFile("empty.xls", oneSheet({}, {label8(0, 0, u"not a cell here")}));
     Converted result = convert(path);
     EXPECT_EQ(result.text, "");
     EXPECT_EQ(result.errors, "");
@@ -271,11 +280,13 @@ Bytes summaryInformation()
     Bytes values;
     std::uint32_t offset = 8 + 8 * static_cast<std::uint32_t>(properties.size());
     for (const auto& [id, value] : properties) {
-        index = concat({index, uint32Bytes(id), uint32Bytes(offset + static_cast<std::uint32_t>(values.size()))});
+        index = concat({index, uint32Bytes(id),
+                        uint32Bytes(offset + static_cast<std::uint32_t>(values.size()))});
         values = concat({values, value});
     }
-    Bytes section = concat({uint32Bytes(static_cast<std::uint32_t>(offset + values.size())),
-                            uint32Bytes(static_cast<std::uint32_t>(properties.size())), index, values});
+    Bytes section =
+        concat({uint32Bytes(static_cast<std::uint32_t>(offset + values.size())),
+                uint32Bytes(static_cast<std::uint32_t>(properties.size())), index, values});
     Bytes header = concat({uint16Bytes(0xFFFE), uint16Bytes(0), uint32Bytes(0), Bytes(16, 0),
                            uint32Bytes(1), Bytes(16, 0), uint32Bytes(48)});
     return concat({header, section});
@@ -285,7 +296,8 @@ TEST(ExcelReader, SummaryPropertiesForMetadata)
 {
     Bytes stream = workbookStream({}, {Sheet{u"S", {label8(0, 0, u"v")}}});
     std::string path = writeTemporaryFile(
-        "props.xls", workbookFile(stream, "Workbook", {{"\005SummaryInformation", summaryInformation()}}));
+        "props.xls",
+        workbookFile(stream, "Workbook", {{"\005SummaryInformation", summaryInformation()}}));
     EXPECT_EQ(convert(path, ConversionMode::metadata).properties,
               "title: Caf\u00e9\nauthor: \u00c5sa\ncreation: 2009-10-03 14:05:09\n");
 }
@@ -296,19 +308,23 @@ TEST(ExcelReader, BrokenRecordsKeepWhatCameBefore)
     Bytes good = workbookStream({}, {Sheet{u"S", {label8(0, 0, u"kept"), label8(1, 0, u"cut")}}});
     Bytes cut(good.begin(), good.end() - 10);
     Bytes hugeSst = sharedStrings(concat({uint32Bytes(0xFFFFFFFF), uint32Bytes(0xFFFFFFFF),
-                                          uint16Bytes(0xFFFF), Bytes{1}, bytesOf("ab")}), {});
+                                          uint16Bytes(0xFFFF), Bytes{1}, bytesOf("ab")}),
+                                  {});
     const struct {
         const char* name;
         Bytes file;
         Lines lines;
     } cases[] = {
         {"streamCutShort", workbookFile(cut), {"S", "kept"}},
-        {"stringTableClaimsMore", oneSheet({labelSst(0, 0, 0), label8(0, 1, u"x")}, {hugeSst}),
+        {"stringTableClaimsMore",
+         oneSheet({labelSst(0, 0, 0), label8(0, 1, u"x")}, {hugeSst}),
          {"S", "a\tx"}},
-        {"shortCellRecords", oneSheet({record(0x0203, Bytes(3, 0)), record(0x00FD, Bytes(2, 0)),
-                                       record(0x0204, Bytes(9, 0xFF)), label8(0, 0, u"after")}),
+        {"shortCellRecords",
+         oneSheet({record(0x0203, Bytes(3, 0)), record(0x00FD, Bytes(2, 0)),
+                   record(0x0204, Bytes(9, 0xFF)), label8(0, 0, u"after")}),
          {"S", "after"}},
-        {"columnPastTheLast", oneSheet({label8(0, 300, u"far"), label8(0, 255, u"last")}),
+        {"columnPastTheLast",
+         oneSheet({label8(0, 300, u"far"), label8(0, 255, u"last")}),
          {"S", std::string(255, '\t') + "last"}},
     };
     for (const auto& c : cases) {

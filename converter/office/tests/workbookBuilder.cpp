@@ -142,8 +142,8 @@ Bytes formula(std::uint16_t row, std::uint16_t column, const Bytes& result)
 {
     Bytes body = cellHeader(row, column, 0);
     append(body, result);
-    append(body, Bytes(6, 0));           // flags and the calculation chain
-    append(body, {2, 0, 0x1E, 1, 0});    // the parsed formula: the integer 1
+    append(body, Bytes(6, 0));         // flags and the calculation chain
+    append(body, {2, 0, 0x1E, 1, 0});  // the parsed formula: the integer 1
     return record(0x0006, body);
 }
 
@@ -184,7 +184,8 @@ Bytes sharedStrings(const Bytes& body, const std::vector<std::size_t>& breaks)
         type = 0x003C;
         start = end;
     }
-    append(bytes, record(type, Bytes(body.begin() + static_cast<std::ptrdiff_t>(start), body.end())));
+    append(bytes,
+           record(type, Bytes(body.begin() + static_cast<std::ptrdiff_t>(start), body.end())));
     return bytes;
 }
 

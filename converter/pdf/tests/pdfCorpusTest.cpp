@@ -10,7 +10,8 @@ namespace {
 
 TEST(PdfCorpus, EachPdfConvertsAndKeepsItsWords)
 {
-    auto documents = corpusDocumentsWithExtension(std::filesystem::path(LUMERA_CORPUS_DIR) / "modern", ".pdf");
+    auto documents =
+        corpusDocumentsWithExtension(std::filesystem::path(LUMERA_CORPUS_DIR) / "modern", ".pdf");
     if (documents.empty())
         GTEST_SKIP() << "no PDFs in " << LUMERA_CORPUS_DIR;
     for (const auto& document : documents) {

@@ -78,8 +78,10 @@ TEST(PdfReader, PasswordProtectedSaysSoAndGivesNoText)
 {
     PdfOptions options;
     options.encrypt = "/Filter /Standard /V 1 /R 2 /P -4 "
-                      "/O <" + std::string(64, 'A') + "> /U <" + std::string(64, 'B') + ">";
-    std::string path = writeTemporaryFile("locked.pdf", bytesOfText(makePdf({{"secret"}}, options)));
+                      "/O <" +
+                      std::string(64, 'A') + "> /U <" + std::string(64, 'B') + ">";
+    std::string path =
+        writeTemporaryFile("locked.pdf", bytesOfText(makePdf({{"secret"}}, options)));
     Converted result = convert(path, ConversionMode::text, TextOutput::utf8);
     EXPECT_EQ(result.text, "");
     EXPECT_EQ(result.errors, path + " : encrypted; no text\n");

@@ -13,7 +13,8 @@ std::string makePdf(const std::vector<std::vector<std::string>>& pages, const Pd
     for (std::size_t index = 0; index < pages.size(); ++index)
         kids += std::to_string(6 + 2 * index) + " 0 R ";
     objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+    objects[1] =
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
     objects[2] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
     objects[3] = "<< " + options.info + " >>";
     objects[4] = "<< " + options.encrypt + " >>";
@@ -24,7 +25,8 @@ std::string makePdf(const std::vector<std::vector<std::string>>& pages, const Pd
             content += "(" + line + ") Tj T*\n";
         content += "ET\n";
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
-                          std::to_string(options.pageWidth) + " 792] /Resources "
+                          std::to_string(options.pageWidth) +
+                          " 792] /Resources "
                           "<< /Font << /F1 3 0 R >> >> /Contents " +
                           std::to_string(7 + 2 * index) + " 0 R >>");
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
@@ -43,10 +45,11 @@ std::string makePdf(const std::vector<std::vector<std::string>>& pages, const Pd
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
         file += entry;
     }
-    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-            " /Root 1 0 R /Info 4 0 R" + (options.encrypt.empty() ? "" : " /Encrypt 5 0 R") +
+    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R /Info 4 0 R" +
+            (options.encrypt.empty() ? "" : " /Encrypt 5 0 R") +
             " /ID [<00112233445566778899AABBCCDDEEFF> <00112233445566778899AABBCCDDEEFF>] >>\n"
-            "startxref\n" + std::to_string(table) + "\n%%EOF\n";
+            "startxref\n" +
+            std::to_string(table) + "\n%%EOF\n";
     return file;
 }
 
