@@ -84,7 +84,23 @@ bool isExcelWorkbook(ByteStream& input)
 {
     Document probe;
     probe.input = &input;
-    return biff::RecordSource::openWorkbookStream(probe) != nullptr;
+    if (!biff::RecordSource::openWorkbookStream(probe))
+        return false;
+    // A document or presentation with a workbook embedded in it holds its own stream too: it
+    // is read as what it is.
+    for (const char* name : {"WordDocument", "PowerPoint Document"}) {
+        cfb::CompoundFileReader reader;
+        reader.reportsMissingStream = false;
+        std::array<std::uint8_t, cfb::kSectorSize> block{};
+        std::int32_t blockLength = 0;
+        std::uint32_t streamSize = 0;
+        bool found = cfb::openCompoundStream(probe, reader, name, block.data(), blockLength,
+                                             streamSize) == 0;
+        cfb::freeCompoundFileReader(reader);
+        if (found)
+            return false;
+    }
+    return true;
 }
 
 int startExcelReader(Document& document)

@@ -9,7 +9,7 @@ namespace flatdoc {
 inline constexpr std::size_t kExcelLineCapacity = 8192;
 
 // True when `input` is a compound file that holds a workbook stream ("Workbook", or "Book" of
-// Excel 5 and 95).
+// Excel 5 and 95) and no Word or PowerPoint stream.
 bool isExcelWorkbook(ByteStream& input);
 
 int startExcelReader(Document& document);

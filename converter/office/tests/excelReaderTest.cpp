@@ -227,6 +227,17 @@ TEST(ExcelNumbers, FormatsAsTheCellShows)
     }
 }
 
+// Kind by content: a workbook under any name; a Word document that holds a workbook (an
+// embedded sheet) stays a Word document.
+TEST(ExcelReader, KnownByContentUnlessAnotherDocumentHoldsIt)
+{
+    Bytes stream = workbookStream({}, {Sheet{u"S", {label8(0, 0, u"cell")}}});
+    EXPECT_EQ(readDocumentBytes("renamed.dat", workbookFile(stream)).lines, (Lines{"S", "cell"}));
+    Bytes wordWithSheet = workbookFile(stream, "Workbook",
+                                       {{"WordDocument", makeWordStream(bytesOf("letter\r"))}});
+    EXPECT_EQ(readDocumentBytes("letter.doc", wordWithSheet).lines, (Lines{"letter"}));
+}
+
 // Through the whole conversion: what reaches the output and standard error.
 struct Converted {
     std::string text;
