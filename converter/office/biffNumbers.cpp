@@ -1,6 +1,7 @@
 #include "biffNumbers.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -89,6 +90,41 @@ std::string groupThousands(const std::string& digits)
     return grouped + digits.substr(end);
 }
 
+// An integer and the nearest fraction whose denominator has at most `digits` digits: 2.5 is
+// "2 1/2".
+std::string formatFraction(double value, int digits)
+{
+    double magnitude = std::fabs(value);
+    if (magnitude >= 1e15)
+        return formatGeneral(value);
+    auto whole = static_cast<std::int64_t>(magnitude);
+    double rest = magnitude - static_cast<double>(whole);
+    int largest = digits >= 3 ? 999 : digits == 2 ? 99 : 9;
+    int bestNumerator = 0;
+    int bestDenominator = 1;
+    double bestError = rest;
+    for (int denominator = 1; denominator <= largest; ++denominator) {
+        auto numerator = static_cast<int>(std::lround(rest * denominator));
+        double error = std::fabs(rest - static_cast<double>(numerator) / denominator);
+        if (error < bestError - 1e-12) {
+            bestError = error;
+            bestNumerator = numerator;
+            bestDenominator = denominator;
+        }
+    }
+    if (bestNumerator == bestDenominator) {
+        ++whole;
+        bestNumerator = 0;
+    }
+    std::string text = value < 0 && (whole > 0 || bestNumerator > 0) ? "-" : "";
+    if (whole > 0 || bestNumerator == 0)
+        text += std::to_string(whole);
+    if (bestNumerator > 0)
+        text += (whole > 0 ? " " : "") + std::to_string(bestNumerator) + "/" +
+                std::to_string(bestDenominator);
+    return text;
+}
+
 }  // namespace
 
 NumberFormat builtInNumberFormat(std::uint16_t index)
@@ -120,6 +156,12 @@ NumberFormat builtInNumberFormat(std::uint16_t index)
     case 48: {
         NumberFormat format = fixed(index == 11 ? 2 : 1);
         format.scientific = true;
+        return format;
+    }
+    case 12:
+    case 13: {
+        NumberFormat format = fixed(0);
+        format.fractionDigits = index == 12 ? 1 : 2;
         return format;
     }
     case 14:
@@ -195,6 +237,15 @@ NumberFormat parseNumberFormat(std::string_view code)
                 format.grouping = true;
             break;
         case '%': format.percent = true; break;
+        case '/':
+            // A fraction: as many digits in its denominator as the places after the slash.
+            if (!format.date && !sawMonthOrMinute && !format.time) {
+                std::size_t end = code.find_first_not_of("?0123456789#", at + 1);
+                std::size_t places = (end == std::string_view::npos ? code.size() : end) - at - 1;
+                if (places > 0)
+                    format.fractionDigits = static_cast<int>(std::min<std::size_t>(places, 3));
+            }
+            break;
         case 'e':
             if (at + 1 < code.size() && (code[at + 1] == '+' || code[at + 1] == '-')) {
                 format.scientific = true;
@@ -236,6 +287,8 @@ std::string formatNumber(double value, const NumberFormat& format, bool from1904
         return formatDateTime(value, format, from1904);
     if (format.general || format.date || format.time)
         return formatGeneral(value);
+    if (format.fractionDigits > 0)
+        return formatFraction(value, format.fractionDigits);
     if (format.scientific) {
         std::string text = toChars(value, std::chars_format::scientific, format.decimals);
         for (char& letter : text)

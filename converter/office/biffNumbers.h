@@ -17,6 +17,7 @@ struct NumberFormat {
     bool scientific = false;
     bool grouping = false;
     int decimals = 0;
+    int fractionDigits = 0;  // digits of a fraction's denominator ("# ?/?"); 0 for none
 };
 
 // The format of a built-in format index (those a workbook uses without a FORMAT record).
