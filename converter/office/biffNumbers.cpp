@@ -69,6 +69,43 @@ std::string formatGeneral(double value)
         auto result = std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(value));
         return std::string(text, result.ptr);
     }
+    // A number of a few decimals, as most are: an integer scaled, the shortest digits that
+    // give the number back.
+    constexpr double kScales[] = {10.0, 100.0, 1000.0, 10000.0};
+    for (std::size_t places = 0; places < std::size(kScales); ++places) {
+        double scaled = value * kScales[places];
+        if (std::fabs(scaled) >= 1e15)
+            break;
+        double whole = std::nearbyint(scaled);
+        if (whole / kScales[places] != value)
+            continue;
+        char digits[32];
+        auto integer = static_cast<std::int64_t>(whole);
+        std::uint64_t magnitude = integer < 0 ? 0 - static_cast<std::uint64_t>(integer)
+                                              : static_cast<std::uint64_t>(integer);
+        auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+        std::size_t count = static_cast<std::size_t>(end - digits);
+        std::size_t decimals = places + 1;
+        std::string text = integer < 0 ? "-" : "";
+        if (count <= decimals)
+            text += "0." + std::string(decimals - count, '0') + std::string(digits, count);
+        else
+            text += std::string(digits, count - decimals) + "." +
+                    std::string(digits + count - decimals, decimals);
+        while (text.back() == '0')
+            text.pop_back();
+        return text;
+    }
+    // Else the shortest digits that give the number back, when they are few enough to show; else
+    // the fifteen that a cell shows at most.
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    std::string_view digits(text, static_cast<std::size_t>(result.ptr - text));
+    std::size_t significant = 0;
+    for (char character : digits.substr(0, digits.find_first_of("eE")))
+        significant += character >= '0' && character <= '9';
+    if (result.ec == std::errc{} && significant <= 15)
+        return std::string(digits);
     return toChars(value, std::chars_format::general, 15);
 }
 

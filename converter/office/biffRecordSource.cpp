@@ -81,6 +81,19 @@ bool RecordSource::read(std::uint8_t* destination, std::size_t count)
 bool RecordSource::next(Record& record)
 {
     std::uint64_t position = consumed_ - (blockLength_ - blockOffset_);
+    // Most records lie inside one block: they are handed out where they are, without a copy.
+    if (blockLength_ - blockOffset_ >= 4) {
+        std::span<const std::uint8_t> rest(block_.data() + blockOffset_,
+                                           blockLength_ - blockOffset_);
+        std::uint16_t length = readUint16(rest, 2);
+        if (rest.size() - 4 >= length) {
+            record.type = readUint16(rest, 0);
+            record.body = rest.subspan(4, length);
+            record.position = position;
+            blockOffset_ += 4 + static_cast<std::size_t>(length);
+            return true;
+        }
+    }
     std::array<std::uint8_t, 4> header{};
     if (!read(header.data(), header.size()))
         return false;

@@ -32,7 +32,8 @@ public:
     RecordSource(const RecordSource&) = delete;
     RecordSource& operator=(const RecordSource&) = delete;
 
-    // The next whole record; false at the end of the stream (a record cut short ends it too).
+    // The next whole record, whose body stays valid until the next call; false at the end of the
+    // stream (a record cut short ends it too).
     bool next(Record& record);
 
 private:

@@ -77,11 +77,20 @@ void TextDecoder::appendByte(std::uint8_t byte, std::string& out)
 void TextDecoder::appendCompressed(std::span<const std::uint8_t> bytes, std::string& out)
 {
     pendingHighSurrogate_ = 0;
-    for (std::uint8_t byte : bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        // Printable ASCII, the bulk of most strings, is the same in both modes: a run at a time.
+        std::size_t run = at;
+        while (run < bytes.size() && bytes[run] >= 0x20 && bytes[run] < 0x7F)
+            ++run;
+        out.append(reinterpret_cast<const char*>(bytes.data()) + at, run - at);
+        if (run == bytes.size())
+            break;
         if (decoding_)
-            appendCharacter(byte, out);
+            appendCharacter(bytes[run], out);
         else
-            appendByte(byte, out);
+            appendByte(bytes[run], out);
+        at = run + 1;
     }
 }
 
@@ -242,6 +251,8 @@ SharedStrings readSharedStrings(std::span<const std::uint8_t> bytes,
                                 std::span<const std::size_t> continueStarts, TextDecoder& decoder)
 {
     SharedStrings strings;
+    // 8-bit characters, the most common, take as many bytes in the text as in the table.
+    strings.text.reserve(bytes.size());
     std::uint32_t unique = readUint32(bytes, 4);
     // Each string takes at least three bytes: the count only reserves what the bytes can hold.
     strings.ends.reserve(std::min<std::size_t>(unique, bytes.size() / 3));

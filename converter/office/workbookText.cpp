@@ -180,6 +180,7 @@ void WorkbookText::takeBoundSheet(const Record& record)
 
 void WorkbookText::takeFormat(const Record& record)
 {
+    resolvedFormats_.clear();
     // The format code is classified by its ASCII letters alone.
     TextDecoder plain(false);
     std::string code;
@@ -200,6 +201,7 @@ void WorkbookText::takeFormat(const Record& record)
 
 void WorkbookText::takeXf(const Record& record)
 {
+    resolvedFormats_.clear();
     switch (record.type) {
     case kXf: xfFormats_.push_back(readUint16(record.body, 2)); break;
     case kXf2: xfFormats_.push_back(record.body.size() > 2 ? record.body[2] & 0x3F : 0); break;
@@ -224,19 +226,27 @@ WorkbookText::Cell WorkbookText::cellOf(const Record& record) const
     return cell;
 }
 
+const NumberFormat& WorkbookText::formatOf(std::uint16_t xf) const
+{
+    // Resolved once for each XF: a sheet has a handful of them and thousands of numbers.
+    if (xf < resolvedFormats_.size() && resolvedFormats_[xf].known)
+        return resolvedFormats_[xf].format;
+    // BIFF2 cells name their format directly; the later ones through their XF.
+    NumberFormat format;
+    if (biff2() || xf < xfFormats_.size()) {
+        std::uint16_t formatIndex = biff2() ? xf : xfFormats_[xf];
+        auto found = formats_.find(formatIndex);
+        format = found != formats_.end() ? found->second : builtInNumberFormat(formatIndex);
+    }
+    if (xf >= resolvedFormats_.size())
+        resolvedFormats_.resize(static_cast<std::size_t>(xf) + 1);
+    resolvedFormats_[xf] = {true, format};
+    return resolvedFormats_[xf].format;
+}
+
 std::string WorkbookText::numberText(double value, std::uint16_t xf) const
 {
-    // BIFF2 cells name their format directly; the later ones through their XF.
-    std::uint16_t formatIndex = xf;
-    if (!biff2()) {
-        if (xf >= xfFormats_.size())
-            return formatNumber(value, NumberFormat{}, from1904_);
-        formatIndex = xfFormats_[xf];
-    }
-    auto found = formats_.find(formatIndex);
-    NumberFormat format =
-        found != formats_.end() ? found->second : builtInNumberFormat(formatIndex);
-    return formatNumber(value, format, from1904_);
+    return formatNumber(value, formatOf(xf), from1904_);
 }
 
 void WorkbookText::takeFormula(const Record& record, const Cell& cell)
@@ -270,24 +280,28 @@ void WorkbookText::takeCell(const Record& record)
         if (!formulaStringPending_)
             return;
         formulaStringPending_ = false;
-        std::string text;
+        std::string& text = scratch_;
+        text.clear();
         if (record.type == kString2)
             readByteString(record.body, 0, 1, text_, text);
         else if (biff8())
             readUnicodeString(record.body, 0, 2, text_, text);
         else
             readByteString(record.body, 0, 2, text_, text);
-        addCell(formulaRow_, formulaColumn_, std::move(text));
+        addCell(formulaRow_, formulaColumn_, text);
         return;
     }
     Cell cell = cellOf(record);
-    std::string text;
+    // Each cell's text is built in the same buffer, which grows to the longest.
+    std::string& text = scratch_;
+    text.clear();
     switch (record.type) {
     case kLabelSst: {
         std::uint32_t index = readUint32(record.body, 6);
+        formulaStringPending_ = false;
         if (index < sharedStrings_.size())
-            text.assign(sharedStrings_[index]);
-        break;
+            addCell(cell.row, cell.column, sharedStrings_[index]);
+        return;
     }
     case kLabel:
     case kRichString:
@@ -336,10 +350,10 @@ void WorkbookText::takeCell(const Record& record)
     default: return;
     }
     formulaStringPending_ = false;
-    addCell(cell.row, cell.column, std::move(text));
+    addCell(cell.row, cell.column, text);
 }
 
-void WorkbookText::addCell(std::uint16_t row, std::uint16_t column, std::string text)
+void WorkbookText::addCell(std::uint16_t row, std::uint16_t column, std::string_view text)
 {
     if (text.empty() || column > kLastColumn)
         return;
@@ -378,7 +392,8 @@ void WorkbookText::endRow()
     if (!rowOpen_)
         return;
     rowOpen_ = false;
-    lines_.push_back(std::move(rowText_));
+    // Copied, not moved: the row's buffer keeps its room for the next row.
+    lines_.push_back(rowText_);
     rowText_.clear();
 }
 

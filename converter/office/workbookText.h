@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "biffNumbers.h"
@@ -54,8 +55,9 @@ private:
     bool biff8() const { return version_ == 8; }
     bool biff2() const { return version_ == 2; }
     Cell cellOf(const Record& record) const;
+    const NumberFormat& formatOf(std::uint16_t xf) const;
     std::string numberText(double value, std::uint16_t xf) const;
-    void addCell(std::uint16_t row, std::uint16_t column, std::string text);
+    void addCell(std::uint16_t row, std::uint16_t column, std::string_view text);
     void endRow();
 
     TextDecoder text_;
@@ -78,6 +80,11 @@ private:
     std::map<std::uint16_t, NumberFormat> formats_;
     std::uint16_t formatsInOrder_ = 0;  // BIFF2 to BIFF4 number formats by their order
     std::vector<std::uint16_t> xfFormats_;
+    struct ResolvedFormat {
+        bool known = false;
+        NumberFormat format;
+    };
+    mutable std::vector<ResolvedFormat> resolvedFormats_;  // by XF index
 
     bool formulaStringPending_ = false;
     std::uint16_t formulaRow_ = 0;
@@ -87,6 +94,7 @@ private:
     std::uint16_t row_ = 0;
     int lastColumn_ = -1;
     std::string rowText_;
+    std::string scratch_;  // the text of the cell being read
     bool wroteLine_ = false;
     std::deque<std::string> lines_;
 };

@@ -202,6 +202,11 @@ TEST(ExcelNumbers, FormatsAsTheCellShows)
     } cases[] = {
         {"General", 42.0, false, "42"},
         {"General", 0.1, false, "0.1"},
+        {"General", 0.1 + 0.2, false, "0.3"},
+        {"General", 1.0 / 3.0, false, "0.333333333333333"},
+        {"General", 1234.56, false, "1234.56"},
+        {"General", -0.05, false, "-0.05"},
+        {"General", 2.5e-7, false, "2.5e-07"},
         {"0.00", 2.005, false, "2.01"},
         {"#,##0", -1234567.0, false, "-1,234,567"},
         {"0%", 0.025, false, "3%"},
@@ -236,8 +241,8 @@ TEST(ExcelReader, KnownByContentUnlessAnotherDocumentHoldsIt)
 {
     Bytes stream = workbookStream({}, {Sheet{u"S", {label8(0, 0, u"cell")}}});
     EXPECT_EQ(readDocumentBytes("renamed.dat", workbookFile(stream)).lines, (Lines{"S", "cell"}));
-    Bytes wordWithSheet = workbookFile(stream, "Workbook",
-                                       {{"WordDocument", makeWordStream(bytesOf("letter\r"))}});
+    Bytes wordWithSheet =
+        workbookFile(stream, "Workbook", {{"WordDocument", makeWordStream(bytesOf("letter\r"))}});
     EXPECT_EQ(readDocumentBytes("letter.doc", wordWithSheet).lines, (Lines{"letter"}));
 }
 
