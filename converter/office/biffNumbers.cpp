@@ -79,22 +79,32 @@ std::string formatGeneral(double value)
         double whole = std::nearbyint(scaled);
         if (whole / kScales[places] != value)
             continue;
-        char digits[32];
+        char digits[24];
         auto integer = static_cast<std::int64_t>(whole);
         std::uint64_t magnitude = integer < 0 ? 0 - static_cast<std::uint64_t>(integer)
                                               : static_cast<std::uint64_t>(integer);
-        auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+        char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
         std::size_t count = static_cast<std::size_t>(end - digits);
         std::size_t decimals = places + 1;
-        std::string text = integer < 0 ? "-" : "";
-        if (count <= decimals)
-            text += "0." + std::string(decimals - count, '0') + std::string(digits, count);
-        else
-            text += std::string(digits, count - decimals) + "." +
-                    std::string(digits + count - decimals, decimals);
-        while (text.back() == '0')
-            text.pop_back();
-        return text;
+        // The digits with the point put in: "-", the integer part (at least "0"), ".", the
+        // decimals (leading zeros first), then the trailing zeros taken off.
+        char text[48];
+        char* out = text;
+        if (integer < 0)
+            *out++ = '-';
+        if (count <= decimals) {
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, decimals - count, '0');
+            out = std::copy(digits, end, out);
+        } else {
+            out = std::copy(digits, end - decimals, out);
+            *out++ = '.';
+            out = std::copy(end - decimals, end, out);
+        }
+        while (out[-1] == '0')
+            --out;
+        return std::string(text, out);
     }
     // Else the shortest digits that give the number back, when they are few enough to show; else
     // the fifteen that a cell shows at most.
