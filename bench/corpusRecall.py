@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Word recall of flatdoc and the peers on the corpus's documents of some extensions.
+"""Word recall and noise of flatdoc and the peers on the corpus's documents of some extensions.
 
     bench/corpusRecall.py FLATDOC CORPUS_DIR xls pdf
 
 For each document with a reference reading (FILE.expected.txt), every converter's text is scored
-the same way: the share of the reference's words (lower-case runs of letters and digits, in any
-script) that occur in the converter's text. Prints the score per file and the mean per
-converter, and notes a converter that fails (a crash, a non-zero exit) on any file.
+the same way: its recall is the share of the reference's words (lower-case runs of letters and
+digits, in any script) that occur in the converter's text, its noise the share of the
+converter's words that occur nowhere in the reference. Prints the recall per file and the means
+per converter, and notes a converter that fails (a crash, a non-zero exit) on any file.
 """
 
 import os
@@ -29,6 +30,14 @@ def recall(ours, reference):
         return None
     found = set(words(ours))
     return sum(1 for word in wanted if word in found) / len(wanted)
+
+
+def noise(ours, reference):
+    produced = words(ours)
+    if not produced:
+        return 0.0
+    known = set(words(reference))
+    return sum(1 for word in produced if word not in known) / len(produced)
 
 
 def run(command, timeout=120):
@@ -62,6 +71,7 @@ def main():
             (name, convert) for name, convert in PEERS.get(extension, [])
             if shutil.which(TOOLS[name])]
         scores = {name: [] for name, _ in converters}
+        noises = {name: [] for name, _ in converters}
         failures = {name: [] for name, _ in converters}
         documents = sorted(
             os.path.join(folder, name)
@@ -82,12 +92,14 @@ def main():
                 score = recall(text or "", reference) if reference is not None else None
                 if score is not None:
                     scores[name].append(score)
+                    noises[name].append(noise(text or "", reference))
                 row.append("-" if score is None else f"{100 * score:6.1f}")
             print("  ".join(row), os.path.relpath(document, corpus))
         for name, _ in converters:
             values = scores[name]
             mean = 100 * sum(values) / len(values) if values else 0
-            print(f"{name}: mean recall {mean:.1f}% over {len(values)} files"
+            mean_noise = 100 * sum(noises[name]) / len(values) if values else 0
+            print(f"{name}: mean recall {mean:.1f}%, noise {mean_noise:.1f}%, over {len(values)} files"
                   + (f"; failed on {', '.join(failures[name])}" if failures[name] else ""))
 
 
