@@ -5,6 +5,7 @@
 #include <poppler-page.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -163,12 +164,11 @@ int startPdfReader(Document& document)
     auto state = std::make_unique<PdfReaderState>();
     state->pdf = loadPdf(document);
     if (!state->pdf) {
-        // Not even the library's repairs find a document: its bytes are compressed streams,
-        // whose printable copy would be noise.
+        // Not even the library's repairs find a document (a file cut before its trailer, say):
+        // its bytes are compressed streams, whose printable copy would be noise.
+        std::fprintf(stderr, "%s : unreadable PDF; no text\n", document.path);
         document.noFallBack = true;
-        return kWrongFormat;
-    }
-    if (state->pdf->is_locked()) {
+    } else if (state->pdf->is_locked()) {
         reportEncryptedInput(document.path);
         document.noFallBack = true;
         state->pdf.reset();

@@ -104,10 +104,21 @@ TEST(PdfReader, DamagedGivesWhatCanBeRead)
 TEST(PdfReader, NoTextAndNoDocumentGiveNoPrintableCopy)
 {
     std::string whole = makePdf({{"first page"}, {"second page"}});
-    for (const std::string& file : {makePdf({{}}), whole.substr(0, whole.find("8 0 obj"))}) {
-        std::string path = writeTemporaryFile("none.pdf", bytesOfText(file));
+    const struct {
+        const char* name;
+        std::string file;
+        std::string errors;  // after the path
+    } cases[] = {
+        {"emptyPage", makePdf({{}}), ""},
+        {"cutBeforeTrailer", whole.substr(0, whole.find("8 0 obj")),
+         " : unreadable PDF; no text\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = writeTemporaryFile("none.pdf", bytesOfText(c.file));
         Converted result = convert(path, ConversionMode::text, TextOutput::documentBytes);
         EXPECT_EQ(result.text, "");
+        EXPECT_EQ(result.errors, c.errors.empty() ? "" : path + c.errors);
     }
 }
 
