@@ -38,6 +38,10 @@ constexpr std::array kPropertyNames{
     PropertyName{12, "creation"}, PropertyName{13, "revision"}, PropertyName{18, "creator"},
 };
 
+// Of the document summary information.
+constexpr std::array kDocumentPropertyNames{
+    PropertyName{2, "category"}, PropertyName{14, "manager"}, PropertyName{15, "company"}};
+
 // 100-nanosecond intervals from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t kFileTimeTo1970 = 116444736000000000;
 
@@ -147,11 +151,11 @@ std::string propertyValue(std::span<const std::uint8_t> section, std::size_t off
     }
 }
 
-}  // namespace
-
-void readSummaryInformation(Document& document)
+// The properties of `names` found in the first section of the property set `streamName`.
+void readPropertySet(Document& document, const char* streamName,
+                     std::span<const PropertyName> names)
 {
-    std::vector<std::uint8_t> stream = readStream(document, "\005SummaryInformation");
+    std::vector<std::uint8_t> stream = readStream(document, streamName);
     std::span<const std::uint8_t> bytes(stream);
     if (bytes.size() < 48 || readUint16(bytes, 0) != 0xFFFE)
         return;
@@ -170,7 +174,7 @@ void readSummaryInformation(Document& document)
             readUint16(section, readUint32(section, entry + 4)) == kShortInteger)
             codePage = readUint16(section, readUint32(section, entry + 4) + 4);
     }
-    for (const PropertyName& property : kPropertyNames) {
+    for (const PropertyName& property : names) {
         for (std::uint32_t index = 0; index < count; ++index) {
             std::size_t entry = 8 + static_cast<std::size_t>(index) * 8;
             if (readUint32(section, entry) != property.id)
@@ -182,6 +186,14 @@ void readSummaryInformation(Document& document)
             break;
         }
     }
+}
+
+}  // namespace
+
+void readSummaryInformation(Document& document)
+{
+    readPropertySet(document, "\005SummaryInformation", kPropertyNames);
+    readPropertySet(document, "\005DocumentSummaryInformation", kDocumentPropertyNames);
 }
 
 }  // namespace flatdoc

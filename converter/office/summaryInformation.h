@@ -1,13 +1,13 @@
 #pragma once
-// The properties of a compound file's summary information stream (title, author, dates, ...),
-// appended to the document's properties.
+// The properties of a compound file's summary information streams (title, author, dates,
+// company, ...), appended to the document's properties.
 
 #include "../document/Document.h"
 
 namespace flatdoc {
 
-// Reads the "\005SummaryInformation" stream when the compound file holds one; a missing or
-// broken stream adds nothing.
+// Reads the "\005SummaryInformation" and "\005DocumentSummaryInformation" streams when the
+// compound file holds them; a missing or broken stream adds nothing.
 void readSummaryInformation(Document& document);
 
 }  // namespace flatdoc

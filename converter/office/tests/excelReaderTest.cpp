@@ -283,18 +283,9 @@ TEST(ExcelReader, EmptyWorkbookGivesNoPrintableCopy)
     EXPECT_EQ(result.errors, "");
 }
 
-// A summary information stream: the code page, a title in it, an author, a creation time.
-Bytes summaryInformation()
+// A property set of one section holding `properties` (identifier and typed value).
+Bytes propertySet(const std::vector<std::pair<std::uint32_t, Bytes>>& properties)
 {
-    Bytes title = concat({uint32Bytes(30), uint32Bytes(5), bytesOf("Caf\xe9"), Bytes{0}});
-    Bytes author = concat({uint32Bytes(31), uint32Bytes(4), utf16Bytes(u"\u00c5sa"), Bytes{0, 0}});
-    // 2009-10-03 14:05:09 UTC, in 100-nanosecond steps from 1601.
-    std::uint64_t fileTime = (1254578709ull + 11644473600ull) * 10000000ull;
-    Bytes created = concat({uint32Bytes(64), uint32Bytes(static_cast<std::uint32_t>(fileTime)),
-                            uint32Bytes(static_cast<std::uint32_t>(fileTime >> 32))});
-    Bytes codePage = concat({uint32Bytes(2), uint16Bytes(1252), uint16Bytes(0)});
-    std::vector<std::pair<std::uint32_t, Bytes>> properties{
-        {1, codePage}, {2, title}, {4, author}, {12, created}};
     Bytes index;
     Bytes values;
     std::uint32_t offset = 8 + 8 * static_cast<std::uint32_t>(properties.size());
@@ -311,14 +302,30 @@ Bytes summaryInformation()
     return concat({header, section});
 }
 
+// The summary information: the code page, a title in it, an author, a creation time.
+Bytes summaryInformation()
+{
+    Bytes title = concat({uint32Bytes(30), uint32Bytes(5), bytesOf("Caf\xe9"), Bytes{0}});
+    Bytes author = concat({uint32Bytes(31), uint32Bytes(4), utf16Bytes(u"\u00c5sa"), Bytes{0, 0}});
+    // 2009-10-03 14:05:09 UTC, in 100-nanosecond steps from 1601.
+    std::uint64_t fileTime = (1254578709ull + 11644473600ull) * 10000000ull;
+    Bytes created = concat({uint32Bytes(64), uint32Bytes(static_cast<std::uint32_t>(fileTime)),
+                            uint32Bytes(static_cast<std::uint32_t>(fileTime >> 32))});
+    Bytes codePage = concat({uint32Bytes(2), uint16Bytes(1252), uint16Bytes(0)});
+    return propertySet({{1, codePage}, {2, title}, {4, author}, {12, created}});
+}
+
 TEST(ExcelReader, SummaryPropertiesForMetadata)
 {
     Bytes stream = workbookStream({}, {Sheet{u"S", {label8(0, 0, u"v")}}});
     std::string path = writeTemporaryFile(
-        "props.xls",
-        workbookFile(stream, "Workbook", {{"\005SummaryInformation", summaryInformation()}}));
+        "props.xls", workbookFile(stream, "Workbook",
+                                  {{"\005SummaryInformation", summaryInformation()},
+                                   {"\005DocumentSummaryInformation",
+                                    propertySet({{15, concat({uint32Bytes(30), uint32Bytes(5),
+                                                              bytesOf("Acme"), Bytes{0}})}})}}));
     EXPECT_EQ(convert(path, ConversionMode::metadata).properties,
-              "title: Caf\u00e9\nauthor: \u00c5sa\ncreation: 2009-10-03 14:05:09\n");
+              "title: Caf\u00e9\nauthor: \u00c5sa\ncreation: 2009-10-03 14:05:09\ncompany: Acme\n");
 }
 
 // Broken records end the workbook's text where they are, and lose nothing before them.
