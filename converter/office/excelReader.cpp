@@ -1,5 +1,6 @@
 #include "excelReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
