@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -26,9 +27,18 @@ struct ExcelReaderState : ReaderState {
     biff::WorkbookText workbook;
     bool streamEnded = false;
     bool wroteLine = false;
+    bool cut = false;  // the text reached what the workbook's size allows
     std::string line;  // the row being handed out, when it is longer than a line
     std::size_t lineOffset = 0;
+    std::uint64_t written = 0;      // bytes of text handed out
+    std::uint64_t mostWritten = 0;  // what the workbook's size allows
 };
+
+// Cells show shared strings, and a string may be shown by every cell that names it: a workbook
+// of a few kilobytes could name one long string millions of times. Real workbooks give a few
+// bytes of text for each byte of their stream; the text stops far beyond that.
+constexpr std::uint64_t kMostTextPerByte = 64;
+constexpr std::uint64_t kTextAllowance = 1 << 20;
 
 ExcelReaderState* stateOf(Document& document)
 {
@@ -76,6 +86,7 @@ int handOut(ExcelReaderState& state, char* line)
     std::memcpy(line, state.line.data() + state.lineOffset, count);
     line[count] = 0;
     state.lineOffset += count;
+    state.written += count + 1;  // and its line break
     return static_cast<int>(count);
 }
 
@@ -121,6 +132,8 @@ int startExcelReader(Document& document)
     }
     if (!state.records)
         return kWrongFormat;
+    state.mostWritten =
+        kMostTextPerByte * static_cast<std::uint64_t>(document.input->size()) + kTextAllowance;
     document.readerState = std::move(owned);
     return 0;
 }
@@ -131,6 +144,13 @@ int readExcelLine(Document& document, char* line)
     ExcelReaderState* state = stateOf(document);
     if (!state)
         return kEndOfData;
+    if (state->written > state->mostWritten) {
+        if (!state->cut)
+            std::fprintf(stderr, "%s : text cut at %llu times the workbook's size\n", document.path,
+                         static_cast<unsigned long long>(kMostTextPerByte));
+        state->cut = true;
+        return kEndOfData;
+    }
     if (state->lineOffset < state->line.size())
         return handOut(*state, line);
     readUntilLine(*state);

@@ -359,6 +359,27 @@ TEST(ExcelReader, BrokenRecordsKeepWhatCameBefore)
     }
 }
 
+// One long shared string named by thousands of cells: the text stops at a multiple of the
+// workbook's size, and says so.
+TEST(ExcelReader, RepeatedSharedStringIsBoundedByTheFilesSize)
+{
+    Bytes sst = sharedStrings(concat({uint32Bytes(1), uint32Bytes(1),
+                                      unicodeString(std::u16string(8000, u'w'), 2, false)}),
+                              {});
+    std::vector<Bytes> cells;
+    for (std::uint16_t row = 0; row < 20000; ++row)
+        cells.push_back(labelSst(row, 0, 0));
+    Bytes file = oneSheet(cells, {sst});
+    std::string path = writeTemporaryFile("bomb.xls", file);
+    ReadOutcome outcome = readDocument(path);
+    std::size_t text = 0;
+    for (const std::string& line : outcome.lines)
+        text += line.size() + 1;
+    EXPECT_LE(text, 64 * file.size() + (1u << 20) + 8192);
+    EXPECT_GT(text, 64 * file.size());
+    EXPECT_EQ(outcome.errors, path + " : text cut at 64 times the workbook's size\n");
+}
+
 TEST(ExcelReader, LongRowIsCutBetweenCharacters)
 {
     std::u16string cyrillic(3000, u'\u0416');  // 6000 bytes of UTF-8 in each cell
