@@ -230,19 +230,28 @@ public:
     }
 
 private:
-    bool isRecordStart(std::size_t offset) const
+    // The cursor only moves forward: the first boundary at or after it moves with it.
+    void passBoundariesBefore(std::size_t offset)
     {
-        return std::binary_search(starts_.begin(), starts_.end(), offset);
+        while (nextStart_ < starts_.size() && starts_[nextStart_] < offset)
+            ++nextStart_;
     }
-    std::size_t nextRecordStart(std::size_t offset) const
+    bool isRecordStart(std::size_t offset)
     {
-        auto next = std::upper_bound(starts_.begin(), starts_.end(), offset);
-        return next == starts_.end() ? bytes_.size() : std::min(*next, bytes_.size());
+        passBoundariesBefore(offset);
+        return nextStart_ < starts_.size() && starts_[nextStart_] == offset;
+    }
+    std::size_t nextRecordStart(std::size_t offset)
+    {
+        passBoundariesBefore(offset + 1);
+        return nextStart_ == starts_.size() ? bytes_.size()
+                                            : std::min(starts_[nextStart_], bytes_.size());
     }
 
     std::span<const std::uint8_t> bytes_;
     std::span<const std::size_t> starts_;
     std::size_t at_ = 8;  // after the total and unique counts
+    std::size_t nextStart_ = 0;
 };
 
 }  // namespace
