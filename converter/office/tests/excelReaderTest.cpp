@@ -222,7 +222,7 @@ TEST(ExcelNumbers, FormatsAsTheCellShows)
         {"\"Date:\" dd/mm", 45000.0, false, "2023-03-15"},
         {"[Red]0.0;(0.0)", -3.25, false, "-3.3"},
         {"# ?/?", 2.5, false, "2 1/2"},
-        {"# ??/??", 0.3333, false, "1/3"},
+        {"# ?\?/?\?", 0.3333, false, "1/3"},
         {"# ?/?", -1.99, false, "-2"},
         // A date format on a number no date can be shows the number.
         {"yyyy-mm-dd", -5.0, false, "-5"},
