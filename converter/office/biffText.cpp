@@ -178,25 +178,33 @@ namespace {
 // Reads the shared string table across its records' boundaries.
 class SharedStringCursor {
 public:
-    SharedStringCursor(std::span<const std::uint8_t> bytes, std::span<const std::size_t> starts)
-        : bytes_(bytes), starts_(starts)
+    explicit SharedStringCursor(std::span<const std::vector<std::uint8_t>> records)
+        : records_(records)
     {
     }
 
-    bool atEnd() const { return at_ >= bytes_.size(); }
+    bool atEnd()
+    {
+        passEndedRecords();
+        return record_ >= records_.size();
+    }
 
     // Plain fields and skipped data run on over a boundary as they lie.
     std::uint32_t take(std::size_t count)
     {
         std::uint32_t value = 0;
-        for (std::size_t index = 0; index < count; ++index, ++at_)
-            if (at_ < bytes_.size())
-                value |= static_cast<std::uint32_t>(bytes_[at_]) << (8 * index);
+        for (std::size_t index = 0; index < count && !atEnd(); ++index)
+            value |= static_cast<std::uint32_t>(records_[record_][at_++]) << (8 * index);
         return value;
     }
     void skip(std::uint64_t count)
     {
-        at_ = static_cast<std::size_t>(std::min<std::uint64_t>(bytes_.size(), at_ + count));
+        while (count > 0 && !atEnd()) {
+            std::size_t taken = static_cast<std::size_t>(
+                std::min<std::uint64_t>(count, records_[record_].size() - at_));
+            at_ += taken;
+            count -= taken;
+        }
     }
 
     // `count` characters, the width chosen by `wide` and again by the flags byte that begins
@@ -204,22 +212,25 @@ public:
     // runs over a boundary as it lies).
     void takeCharacters(std::uint32_t count, bool wide, TextDecoder& decoder, std::string& out)
     {
-        while (count > 0 && !atEnd()) {
-            if (isRecordStart(at_)) {
-                wide = (bytes_[at_] & kWideCharacters) != 0;
-                ++at_;
+        while (count > 0 && record_ < records_.size()) {
+            const std::vector<std::uint8_t>& bytes = records_[record_];
+            if (at_ == bytes.size()) {
+                if (++record_ == records_.size())
+                    break;
+                at_ = 0;
+                if (records_[record_].empty())
+                    continue;
+                wide = (records_[record_][at_++] & kWideCharacters) != 0;
                 continue;
             }
-            std::size_t end = nextRecordStart(at_);
             std::size_t width = wide ? 2 : 1;
-            std::size_t available = (end - at_) / width;
-            std::size_t taken = std::min<std::size_t>(count, available);
+            std::size_t taken = std::min<std::size_t>(count, (bytes.size() - at_) / width);
             if (taken == 0) {
                 // Half a 16-bit character before the boundary: the writer broke the table.
-                at_ = end;
+                at_ = bytes.size();
                 continue;
             }
-            std::span<const std::uint8_t> run = bytes_.subspan(at_, taken * width);
+            std::span<const std::uint8_t> run(bytes.data() + at_, taken * width);
             if (wide)
                 decoder.appendWide(run, out);
             else
@@ -230,42 +241,36 @@ public:
     }
 
 private:
-    // The cursor only moves forward: the first boundary at or after it moves with it.
-    void passBoundariesBefore(std::size_t offset)
+    void passEndedRecords()
     {
-        while (nextStart_ < starts_.size() && starts_[nextStart_] < offset)
-            ++nextStart_;
-    }
-    bool isRecordStart(std::size_t offset)
-    {
-        passBoundariesBefore(offset);
-        return nextStart_ < starts_.size() && starts_[nextStart_] == offset;
-    }
-    std::size_t nextRecordStart(std::size_t offset)
-    {
-        passBoundariesBefore(offset + 1);
-        return nextStart_ == starts_.size() ? bytes_.size()
-                                            : std::min(starts_[nextStart_], bytes_.size());
+        while (record_ < records_.size() && at_ >= records_[record_].size()) {
+            ++record_;
+            at_ = 0;
+        }
     }
 
-    std::span<const std::uint8_t> bytes_;
-    std::span<const std::size_t> starts_;
+    std::span<const std::vector<std::uint8_t>> records_;
+    std::size_t record_ = 0;
     std::size_t at_ = 8;  // after the total and unique counts
-    std::size_t nextStart_ = 0;
 };
 
 }  // namespace
 
-SharedStrings readSharedStrings(std::span<const std::uint8_t> bytes,
-                                std::span<const std::size_t> continueStarts, TextDecoder& decoder)
+SharedStrings readSharedStrings(std::span<const std::vector<std::uint8_t>> records,
+                                TextDecoder& decoder)
 {
     SharedStrings strings;
+    if (records.empty())
+        return strings;
+    std::size_t bytes = 0;
+    for (const std::vector<std::uint8_t>& record : records)
+        bytes += record.size();
     // 8-bit characters, the most common, take as many bytes in the text as in the table.
-    strings.text.reserve(bytes.size());
-    std::uint32_t unique = readUint32(bytes, 4);
+    strings.text.reserve(bytes);
+    std::uint32_t unique = readUint32(records[0], 4);
     // Each string takes at least three bytes: the count only reserves what the bytes can hold.
-    strings.ends.reserve(std::min<std::size_t>(unique, bytes.size() / 3));
-    SharedStringCursor cursor(bytes, continueStarts);
+    strings.ends.reserve(std::min<std::size_t>(unique, bytes / 3));
+    SharedStringCursor cursor(records);
     while (strings.size() < unique && !cursor.atEnd()) {
         std::uint32_t count = cursor.take(2);
         std::uint8_t flags = static_cast<std::uint8_t>(cursor.take(1));

@@ -50,10 +50,6 @@ std::size_t readUnicodeString(std::span<const std::uint8_t> body, std::size_t of
 std::size_t readByteString(std::span<const std::uint8_t> body, std::size_t offset, int countBytes,
                            TextDecoder& decoder, std::string& out);
 
-// The shared string table: the SST record's body and its CONTINUE records' bodies, one after
-// the other, with where each CONTINUE body begins. A string's characters may be split between
-// records; the part in the next record begins with a flags byte of its own, which may change
-// the width of the characters.
 // The strings one after the other in one block, so that each costs its bytes and an end.
 struct SharedStrings {
     std::string text;
@@ -67,7 +63,10 @@ struct SharedStrings {
     }
 };
 
-SharedStrings readSharedStrings(std::span<const std::uint8_t> bytes,
-                                std::span<const std::size_t> continueStarts, TextDecoder& decoder);
+// The shared string table: the SST record's body and its CONTINUE records' bodies. A string's
+// characters may be split between records; the part in the next record begins with a flags
+// byte of its own, which may change the width of the characters.
+SharedStrings readSharedStrings(std::span<const std::vector<std::uint8_t>> records,
+                                TextDecoder& decoder);
 
 }  // namespace flatdoc::biff

@@ -65,8 +65,7 @@ void WorkbookText::take(const Record& record)
         return;
     if (collectingStrings_) {
         if (record.type == kContinue) {
-            continueStarts_.push_back(stringTable_.size());
-            stringTable_.insert(stringTable_.end(), record.body.begin(), record.body.end());
+            stringRecords_.emplace_back(record.body.begin(), record.body.end());
             return;
         }
         endSharedStrings();
@@ -152,17 +151,16 @@ void WorkbookText::takeGlobal(const Record& record)
 void WorkbookText::takeSharedStrings(const Record& record)
 {
     collectingStrings_ = true;
-    stringTable_.assign(record.body.begin(), record.body.end());
-    continueStarts_.clear();
+    stringRecords_.clear();
+    stringRecords_.emplace_back(record.body.begin(), record.body.end());
 }
 
 void WorkbookText::endSharedStrings()
 {
     collectingStrings_ = false;
-    sharedStrings_ = readSharedStrings(stringTable_, continueStarts_, text_);
+    sharedStrings_ = readSharedStrings(stringRecords_, text_);
     sharedStrings_.text.shrink_to_fit();
-    std::vector<std::uint8_t>().swap(stringTable_);
-    std::vector<std::size_t>().swap(continueStarts_);
+    std::vector<std::vector<std::uint8_t>>().swap(stringRecords_);
 }
 
 void WorkbookText::takeBoundSheet(const Record& record)

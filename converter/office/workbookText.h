@@ -68,8 +68,8 @@ private:
     bool from1904_ = false;
 
     bool collectingStrings_ = false;
-    std::vector<std::uint8_t> stringTable_;
-    std::vector<std::size_t> continueStarts_;
+    // The SST record's body and its CONTINUE records' bodies, each kept as it came.
+    std::vector<std::vector<std::uint8_t>> stringRecords_;
     SharedStrings sharedStrings_;
 
     std::vector<SheetName> sheetNames_;
