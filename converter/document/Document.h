@@ -35,6 +35,9 @@ enum class DocumentKind : int {
     quarkXpress = 19,
     text = 20,
     mhtml = 21,
+    officeOpenXml = 22,  // Word, Excel and PowerPoint 2007 and later: a package or its encryption
+    openDocument = 23,   // text, spreadsheet or presentation, packaged or flat
+    epub = 24,
 };
 
 // The caller's line buffer; a reader writes one NUL-terminated 8-bit line into it.

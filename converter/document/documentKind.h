@@ -22,6 +22,10 @@ using WorkbookProbe = bool (*)(ByteStream& input);
 DocumentKind detectDocumentKind(const char* path, ByteStream* input,
                                 WorkbookProbe isWorkbook = nullptr);
 
+// The kind by the extension alone, and for doc and rtf the first bytes: what
+// detectDocumentKind gives for any input that is no package.
+DocumentKind detectKindByName(const char* path, ByteStream* input);
+
 // The content test for doc and rtf inputs: word, rtf or unrecognised.
 DocumentKind detectWordOrRtfContent(std::span<const unsigned char> firstBytes);
 

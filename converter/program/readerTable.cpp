@@ -1,7 +1,10 @@
 #include <array>
 
+#include "../epub/epubReader.h"
+#include "../odf/odfReader.h"
 #include "../office/excelReader.h"
 #include "../office/powerPointReader.h"
+#include "../ooxml/ooxmlReader.h"
 #include "../office/wordReader.h"
 #include "../pdf/pdfReader.h"
 #include "../rtf/rtfReader.h"
@@ -19,6 +22,12 @@ constexpr std::array kReaders{
                 kWordLineCapacity},
     ReaderHooks{DocumentKind::powerPoint, startPowerPointReader, readPowerPointLine,
                 closePowerPointReader, kPowerPointLineCapacity},
+    ReaderHooks{DocumentKind::officeOpenXml, startOfficeOpenXmlReader, readOfficeOpenXmlLine,
+                closeOfficeOpenXmlReader, kLineBufferSize},
+    ReaderHooks{DocumentKind::openDocument, startOpenDocumentReader, readOpenDocumentLine,
+                closeOpenDocumentReader, kLineBufferSize},
+    ReaderHooks{DocumentKind::epub, startEpubReader, readEpubLine, closeEpubReader,
+                kLineBufferSize},
     ReaderHooks{DocumentKind::spreadsheet, startExcelReader, readExcelLine, closeExcelReader,
                 kExcelLineCapacity},
     ReaderHooks{DocumentKind::pdf, startPdfReader, readPdfLine, closePdfReader, kPdfLineCapacity},
