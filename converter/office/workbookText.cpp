@@ -63,12 +63,15 @@ void WorkbookText::take(const Record& record)
 {
     if (encrypted_)
         return;
-    if (collectingStrings_) {
+    if (collectingStrings_ || collectingFormulaString_) {
         if (record.type == kContinue) {
             stringRecords_.emplace_back(record.body.begin(), record.body.end());
             return;
         }
-        endSharedStrings();
+        if (collectingStrings_)
+            endSharedStrings();
+        else
+            endFormulaString();
     }
     if (isBof(record.type)) {
         beginSubstream(record);
@@ -92,6 +95,8 @@ void WorkbookText::finish()
 {
     if (collectingStrings_)
         endSharedStrings();
+    if (collectingFormulaString_)
+        endFormulaString();
     endRow();
 }
 
@@ -161,6 +166,15 @@ void WorkbookText::endSharedStrings()
     sharedStrings_ = readSharedStrings(stringRecords_, text_);
     sharedStrings_.text.shrink_to_fit();
     std::vector<std::vector<std::uint8_t>>().swap(stringRecords_);
+}
+
+void WorkbookText::endFormulaString()
+{
+    collectingFormulaString_ = false;
+    SharedStrings strings = readSharedStrings(stringRecords_, text_);
+    std::vector<std::vector<std::uint8_t>>().swap(stringRecords_);
+    if (strings.size() > 0 && inWorksheet_)
+        addCell(formulaRow_, formulaColumn_, strings[0]);
 }
 
 void WorkbookText::takeBoundSheet(const Record& record)
@@ -280,10 +294,18 @@ void WorkbookText::takeCell(const Record& record)
         formulaStringPending_ = false;
         std::string& text = scratch_;
         text.clear();
+        if (biff8() && record.type == kString) {
+            // A long text goes on in CONTINUE records, as a shared string does: it is read as
+            // a table of that one string once they have come.
+            collectingFormulaString_ = true;
+            stringRecords_.clear();
+            stringRecords_.push_back({1, 0, 0, 0, 1, 0, 0, 0});
+            stringRecords_.front().insert(stringRecords_.front().end(), record.body.begin(),
+                                          record.body.end());
+            return;
+        }
         if (record.type == kString2)
             readByteString(record.body, 0, 1, text_, text);
-        else if (biff8())
-            readUnicodeString(record.body, 0, 2, text_, text);
         else
             readByteString(record.body, 0, 2, text_, text);
         addCell(formulaRow_, formulaColumn_, text);

@@ -47,6 +47,7 @@ private:
     void takeCell(const Record& record);
     void takeSharedStrings(const Record& record);
     void endSharedStrings();
+    void endFormulaString();
     void takeBoundSheet(const Record& record);
     void takeFormat(const Record& record);
     void takeXf(const Record& record);
@@ -68,7 +69,9 @@ private:
     bool from1904_ = false;
 
     bool collectingStrings_ = false;
-    // The SST record's body and its CONTINUE records' bodies, each kept as it came.
+    bool collectingFormulaString_ = false;  // a formula's text, which may go on in CONTINUEs
+    // The SST record's body (or a formula's STRING) and its CONTINUE records' bodies, each kept
+    // as it came.
     std::vector<std::vector<std::uint8_t>> stringRecords_;
     SharedStrings sharedStrings_;
 

@@ -77,6 +77,12 @@ TEST(ExcelReader, EachCellRecordGivesItsText)
          {formula(0, 0, formulaResult(0, 0)), stringRecord(u"from formula")},
          {"from formula"}},
         {"formulaBoolean", {formula(0, 0, formulaResult(1, 1))}, {"TRUE"}},
+        // A long text goes on in a CONTINUE record, whose first byte makes it 16-bit.
+        {"formulaStringAcrossContinue",
+         {formula(0, 0, formulaResult(0, 0)),
+          record(0x0207, concat({uint16Bytes(6), Bytes{0}, bytesOf("abc")})),
+          record(0x003C, concat({Bytes{1}, utf16Bytes(u"def")})), label8(0, 1, u"next")},
+         {"abcdef\tnext"}},
         {"formulaEmptyString",
          {formula(0, 0, formulaResult(3, 0)), label8(0, 1, u"next")},
          {"\tnext"}},
