@@ -1,6 +1,7 @@
 #include "biffText.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "../document/utf8Text.h"
 #include "biffRecords.h"
@@ -49,7 +50,7 @@ void TextDecoder::setCodePage(std::uint16_t codePage)
 
 void TextDecoder::beginString()
 {
-    pendingHighSurrogate_ = 0;
+    surrogates_.drop();
     if (codePage_)
         codePage_->reset();
 }
@@ -76,7 +77,7 @@ void TextDecoder::appendByte(std::uint8_t byte, std::string& out)
 
 void TextDecoder::appendCompressed(std::span<const std::uint8_t> bytes, std::string& out)
 {
-    pendingHighSurrogate_ = 0;
+    surrogates_.drop();
     std::size_t at = 0;
     while (at < bytes.size()) {
         // Printable ASCII, the bulk of most strings, is the same in both modes: a run at a time.
@@ -102,16 +103,8 @@ void TextDecoder::appendWide(std::span<const std::uint8_t> units, std::string& o
             appendByte(units[at], out);
             continue;
         }
-        char32_t high = pendingHighSurrogate_;
-        pendingHighSurrogate_ = 0;
-        if (isHighSurrogate(unit))
-            pendingHighSurrogate_ = unit;
-        else if (isLowSurrogate(unit)) {
-            if (high != 0)
-                appendCharacter(combineSurrogates(high, unit), out);
-        } else {
-            appendCharacter(unit, out);
-        }
+        if (const std::optional<char32_t> character = surrogates_.take(unit))
+            appendCharacter(*character, out);
     }
 }
 

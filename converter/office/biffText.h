@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../document/codePageDecoder.h"
+#include "utf16Codec.h"
 
 namespace flatdoc::biff {
 
@@ -38,7 +39,7 @@ private:
 
     bool decoding_;
     std::unique_ptr<CodePageDecoder> codePage_;
-    char32_t pendingHighSurrogate_ = 0;
+    unicode::SurrogateJoiner surrogates_;
 };
 
 // A BIFF8 string with its character count in `countBytes` (1 or 2) bytes and its flags after

@@ -120,7 +120,7 @@ int startExcelReader(Document& document)
     auto owned = std::make_unique<ExcelReaderState>(decodesCharacters(document));
     ExcelReaderState& state = *owned;
     if (!document.input)
-        return kNoReader;
+        return kRefused;
     std::array<std::uint8_t, cfb::kSignature.size()> signature{};
     std::size_t length = document.input->readAt(0, signature.data(), signature.size());
     if (cfb::hasCompoundFileSignature(std::span(signature.data(), length))) {
@@ -143,13 +143,13 @@ int readExcelLine(Document& document, char* line)
     line[0] = 0;
     ExcelReaderState* state = stateOf(document);
     if (!state)
-        return kEndOfData;
+        return kFailed;
     if (state->written > state->mostWritten) {
         if (!state->cut)
             std::fprintf(stderr, "%s : text cut at %llu times the workbook's size\n", document.path,
                          static_cast<unsigned long long>(kMostTextPerByte));
         state->cut = true;
-        return kEndOfData;
+        return kFailed;
     }
     if (state->lineOffset < state->line.size())
         return handOut(*state, line);
@@ -158,13 +158,13 @@ int readExcelLine(Document& document, char* line)
         if (!document.noFallBack)
             reportEncryptedInput(document.path);
         document.noFallBack = true;
-        return kEndOfData;
+        return kFailed;
     }
     if (!state->workbook.hasLine()) {
         // A workbook without a cell of text is empty, not unreadable: it has no printable copy.
         if (!state->wroteLine && state->workbook.recognised())
             document.noFallBack = true;
-        return kEndOfData;
+        return kFailed;
     }
     state->wroteLine = true;
     state->line = state->workbook.takeLine();

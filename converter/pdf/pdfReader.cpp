@@ -160,7 +160,7 @@ int handOutLine(PdfReaderState& state, char* line)
 int startPdfReader(Document& document)
 {
     if (!document.input)
-        return kNoReader;
+        return kRefused;
     auto state = std::make_unique<PdfReaderState>();
     state->pdf = loadPdf(document);
     if (!state->pdf) {
@@ -185,7 +185,7 @@ int readPdfLine(Document& document, char* line)
     line[0] = 0;
     PdfReaderState* state = stateOf(document);
     if (!state || !state->pdf)
-        return kEndOfData;
+        return kFailed;
     if (state->pageOffset >= state->pageText.size()) {
         bool hadPage = !state->pageText.empty();
         if (!loadNextPage(*state)) {
@@ -193,7 +193,7 @@ int readPdfLine(Document& document, char* line)
             // A document without a word of text (scanned pages) gives no printable copy.
             if (!hadPage && state->nextPage >= state->pageCount && !state->betweenPages)
                 document.noFallBack = true;
-            return kEndOfData;
+            return kFailed;
         }
         if (state->betweenPages)
             return 0;  // the blank line between two pages
