@@ -13,7 +13,6 @@
 #include "UiStrings.h"
 #include "cacheNames.h"
 #include "languageState.h"
-#include "pipelineHooks.h"
 #include "pipelineWiring.h"
 #include "programResources.h"
 #include "programState.h"
@@ -112,7 +111,6 @@ public:
         static const shell::ResourceStringTable table;
         locale::uiStrings().loadProductNameSlot(table);
         locale::uiStrings().loadUiStrings(table);
-        shell::Program& state = shell::program();
         state.deviceRoot.emplace(device.root());
         state.files = platform::createHostFiles(*state.deviceRoot);
         state.clock = &platform::systemClock();
@@ -120,16 +118,18 @@ public:
         state.threadStarter = platform::createHostThreadStarter();
         state.changeNotifications = platform::createHostChangeNotifications(*state.deviceRoot);
         state.dataFolder = kDataFolder;
-        shell::installPipelineHooks();
+        auto owned = std::make_unique<shell::PipelineWiring>(state);
+        wiring = owned.get();
+        state.watchedFiles = std::move(owned);
         mainWindow = shell::createMainWindow(ui::ShowCommand::Normal);
-        shell::pipelineHooks().subscribeFileChanges(*mainWindow);
-        shell::pipelineHooks().ensureWorkerThread();
-        shell::pipelineHooks().ensureFeederThread();
+        wiring->subscribeFileChanges(*mainWindow);
+        wiring->ensureWorkerThread();
+        wiring->ensureFeederThread();
         mainWindow->startTimer(shell::kRequestTimer, shell::kFirstRequestTickMs);
         QTest::qWait(shell::kFirstRequestTickMs);
     }
 
-    ui::Window& filesToView() { return *shell::program().filesToViewWindow; }
+    ui::Window& filesToView() { return *state.filesToViewWindow; }
 
     int shownIndex(const std::u16string& path)
     {
@@ -153,7 +153,7 @@ public:
     {
         const std::u16string path = u"\\My Documents\\" + platform::ansiToWide(requestedName(run));
         // The feeder walks one listed entry a second: each run starts from an empty list.
-        shell::pipelineHooks().clearWatchedFiles();
+        wiring->clearWatchedFiles();
         // A document saved and sent at once: its change notification and the request race.
         QElapsedTimer timer;
         timer.start();
@@ -211,7 +211,7 @@ public:
     // count small documents written at once, with a request for one more in the middle.
     BurstFigures burst(int count, int limitSeconds)
     {
-        shell::pipelineHooks().clearWatchedFiles();
+        wiring->clearWatchedFiles();
         std::vector<fs::path> caches;
         const std::u16string requested = u"\\My Documents\\burst\\asked.html";
         BurstFigures figures;
@@ -255,7 +255,7 @@ public:
             const std::u16string path = u"\\My Documents\\listed\\" + platform::ansiToWide(name);
             device.writeFile("Program Files/Lumera/" + pipeline::pathDigestHex(platform::wideToAnsi(path)) + ".dat",
                              "text\n");
-            shell::pipelineHooks().offerPath(path);
+            wiring->offerPath(path);
         }
         QTest::qWait(100);
     }
@@ -266,12 +266,15 @@ public:
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer timer;
             timer.start();
-            shell::programPipeline().list().refreshFileListBox();
+            wiring->pipeline().list().refreshFileListBox();
             times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
         return median(times);
     }
 
+    shell::Program state;
+    shell::CurrentProgram current{state};
+    shell::PipelineWiring* wiring = nullptr;   // the program's watched files
     platform::TemporaryDevice device;
     ui::Window* mainWindow = nullptr;
 };
@@ -322,7 +325,7 @@ int main(int argc, char** argv)
                 burstCount, burst.converted, burst.lastCacheSeconds, burst.requestSeconds, burstLimit);
     std::fflush(stdout);
 
-    bench.listConverted(1000 - shell::programPipeline().list().count());
+    bench.listConverted(1000 - bench.wiring->pipeline().list().count());
     QTest::qWait(3000);  // the queue settles: every file is converted already
     const double cpuStart = processCpuSeconds();
     QElapsedTimer wall;
@@ -333,9 +336,9 @@ int main(int argc, char** argv)
                 100.0 * cpu / (static_cast<double>(wall.elapsed()) / 1000), idleSeconds);
 
     bench.listConverted(1024);  // the first 1000 again, then new ones until the list is full
-    std::printf("listed entries: %d; resident memory: %ld kB\n", shell::programPipeline().list().count(),
+    std::printf("listed entries: %d; resident memory: %ld kB\n", bench.wiring->pipeline().list().count(),
                 residentKilobytes());
-    std::printf("refreshFileListBox with %d entries: median %.2f ms\n", shell::programPipeline().list().count(),
+    std::printf("refreshFileListBox with %d entries: median %.2f ms\n", bench.wiring->pipeline().list().count(),
                 bench.refillMilliseconds(20));
     std::fflush(stdout);
     std::_Exit(0);  // the background threads are still running

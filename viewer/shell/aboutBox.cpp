@@ -4,7 +4,6 @@
 #include "guard.h"
 #include "languageState.h"
 #include "makerSettings.h"
-#include "pipelineHooks.h"
 #include "programState.h"
 #include "shellConstants.h"
 
@@ -45,7 +44,7 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
         // On a desktop the addresses open the mail and web handlers.
         window.setControlLink(kAboutMakerEmail, u"mailto:" + platform::ansiToWide(maker.email));
         window.setControlLink(kAboutMakerWeb, platform::ansiToWide(maker.web));
-        pipelineHooks().applyTranslationFile();
+        program().language->applyTranslationFile();
         return 1;
     }
     case ui::MessageKind::Command:

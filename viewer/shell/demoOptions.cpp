@@ -2,7 +2,6 @@
 
 #include "languageChange.h"
 #include "languageTable.h"
-#include "programLocaleHost.h"
 #include "programState.h"
 #include "shellConstants.h"
 #include "shellWindows.h"
@@ -152,7 +151,7 @@ void scheduleDemoActions(const DemoOptions& options)
         QTimer::singleShot(0, [code] {
             const locale::LanguageRow* row = locale::findLanguage(code);
             if (ui::Window* window = program().mainWindow) {
-                locale::changeLanguage(programLocaleHost(), *window, row->code,
+                locale::changeLanguage(program().language->localeHost(), *window, row->code,
                                        platform::ansiToWide(row->displayName), true);
             }
         });

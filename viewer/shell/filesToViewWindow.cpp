@@ -2,7 +2,6 @@
 #include "shellWindows.h"
 
 #include "guard.h"
-#include "pipelineHooks.h"
 #include "programState.h"
 #include "shellConstants.h"
 
@@ -28,7 +27,7 @@ void handleSelectionChange(ui::Window& window)
         return;
     }
     path = std::move(text);
-    pipelineHooks().startTextDisplay(path);
+    program().watchedFiles->startTextDisplay(path);
 }
 
 std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
@@ -41,11 +40,11 @@ std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
         break;
     case kDeleteButton:
         if (!selectedPathSlot().empty()) {
-            pipelineHooks().removeWatchedFile(selectedPathSlot());
+            program().watchedFiles->removeWatchedFile(selectedPathSlot());
         }
         break;
     case kClearButton:
-        pipelineHooks().clearWatchedFiles();
+        program().watchedFiles->clearWatchedFiles();
         break;
     case ui::kIdOk:
         window.minimise();
@@ -67,8 +66,8 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
     case ui::MessageKind::InitDialog:
         window.setUpFullScreen(ui::kDoneButton | ui::kSizeFullScreen | ui::kInputPanelDown);
         program().filesToViewWindow = &window;
-        pipelineHooks().applyTranslationFile();
-        pipelineHooks().refreshFileListBox();
+        program().language->applyTranslationFile();
+        program().watchedFiles->refreshFileListBox();
         return 1;
     case ui::MessageKind::Command:
         return handleCommand(window, message);

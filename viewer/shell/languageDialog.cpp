@@ -5,10 +5,8 @@
 #include "guard.h"
 #include "languageChange.h"
 #include "languageTable.h"
-#include "pipelineHooks.h"
-#include "programLocaleHost.h"
-#include "programResources.h"
 #include "programState.h"
+#include "programResources.h"
 #include "shellConstants.h"
 
 #include "TextConversion.h"
@@ -33,7 +31,7 @@ void selectLanguages(ui::Window& window)
         if (window.listBoxText(kLanguageList, index, name)) {
             // The code page's own conversion gives back the table's bytes in any script.
             if (auto code = locale::codeForDisplayName(platform::wideToAnsi(name))) {
-                locale::changeLanguage(programLocaleHost(), window, *code, name, first);
+                locale::changeLanguage(program().language->localeHost(), window, *code, name, first);
             }
         }
         first = false;
@@ -47,7 +45,7 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
         window.setUpFullScreen(ui::kDoneButton | ui::kSizeFullScreen | ui::kInputPanelDown);
         program().languageDialog = &window;
         fillLanguageList(window);
-        pipelineHooks().applyTranslationFile();
+        program().language->applyTranslationFile();
         return 1;
     case ui::MessageKind::Command:
         switch (message.id) {

@@ -45,20 +45,22 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     ui::identifyApplication(shell::kApplicationName, shell::kApplicationVersion);
     ui::routeDebugOutputToCategory();
-    shell::Program& state = shell::program();
+    shell::Program state;
+    const shell::CurrentProgram current(state);
     state.deviceRoot = std::move(search.root);
     state.files = platform::createHostFiles(*state.deviceRoot);
     state.clock = &platform::systemClock();
     state.processLauncher = platform::createHostProcessLauncher(*state.deviceRoot);
     state.threadStarter = platform::createHostThreadStarter();
     state.changeNotifications = platform::createHostChangeNotifications(*state.deviceRoot);
-    shell::installPipelineHooks();
+    state.watchedFiles = std::make_unique<shell::PipelineWiring>(state);
+    state.language = std::make_unique<shell::ProgramLocale>(state);
     ui::setIconResolver([](int resource, int) { return shell::loadIconResource(resource); });
     application.setWindowIcon(shell::loadIconResource(shell::kProgramIcon));
 
-    shell::installLocaleHooks();
     shell::scheduleDemoActions(options);
     // However the message loop ends, the background threads may be busy: end without running
     // the static destructors under them.
-    platform::endProcessNow(shell::runMainRoutine(shell::programStartupSteps(), ui::ShowCommand::Normal));
+    shell::ProgramStartup startup(state);
+    platform::endProcessNow(shell::runMainRoutine(startup, ui::ShowCommand::Normal));
 }

@@ -3,7 +3,6 @@
 #include "UiStrings.h"
 #include "guard.h"
 #include "languageState.h"
-#include "pipelineHooks.h"
 #include "programResources.h"
 #include "programState.h"
 #include "shellConstants.h"
@@ -18,9 +17,16 @@
 
 namespace lumera::shell {
 
-int runMainRoutine(const StartupSteps& steps, ui::ShowCommand show)
+namespace {
+const ResourceStringTable& stringTable()
 {
-    steps.createListLock();
+    static const ResourceStringTable table;
+    return table;
+}
+}  // namespace
+
+int runMainRoutine(StartupSteps& steps, ui::ShowCommand show)
+{
     steps.computeDataFolder();
     steps.setLanguageToEnglish();
     steps.loadProductName();
@@ -29,12 +35,10 @@ int runMainRoutine(const StartupSteps& steps, ui::ShowCommand show)
     if (steps.findAnotherInstance()) {
         return kAnotherInstanceResult;
     }
-    steps.createListBoxLock();
     if (!steps.createMainWindow(show)) {
         return steps.lastError();
     }
     steps.subscribeFileChanges();
-    steps.createQueueLock();
     steps.ensureWorkerThread();
     steps.ensureFeederThread();
     steps.registerContextMenuExtension();
@@ -42,54 +46,94 @@ int runMainRoutine(const StartupSteps& steps, ui::ShowCommand show)
     return steps.runMessageLoop();
 }
 
-StartupSteps programStartupSteps()
+void ProgramStartup::computeDataFolder()
 {
-    static const ResourceStringTable stringTable;
-    StartupSteps steps;
-    steps.createListLock = [] { pipelineHooks().createListLock(); };
-    steps.computeDataFolder = [] { runGuarded("computeDataFolder", [] { computeDataFolder(); }); };
-    steps.setLanguageToEnglish = [] { locale::languageState().currentLanguageCode = locale::kEnglishCode; };
-    steps.loadProductName = [] { locale::uiStrings().loadProductNameSlot(stringTable); };
-    steps.findInstallFolder = [] { runGuarded("findInstallFolder", [] { findInstallFolder(); }); };
-    steps.loadUiStrings = [] { locale::uiStrings().loadUiStrings(stringTable); };
-    steps.findAnotherInstance = [] { return findAnotherInstance(); };
-    steps.createListBoxLock = [] { pipelineHooks().createListBoxLock(); };
-    steps.createMainWindow = [](ui::ShowCommand show) {
-        if (createMainWindow(show) == nullptr) {
-            return false;
-        }
-        serveInstanceWindow();
-        // A log-out or Ctrl+C ends the program as Exit does.
-        platform::watchExitSignals([] {
-            const bool posted = ui::postToWindowThread([] {
-                if (ui::Window* window = program().mainWindow) {
-                    exitProgram(*window);
-                }
-                platform::endProcessNow(0);
-            });
-            if (!posted) {
-                platform::endProcessNow(0);
+    runGuarded("computeDataFolder", [] { shell::computeDataFolder(); });
+}
+
+void ProgramStartup::setLanguageToEnglish()
+{
+    locale::languageState().currentLanguageCode = locale::kEnglishCode;
+}
+
+void ProgramStartup::loadProductName()
+{
+    locale::uiStrings().loadProductNameSlot(stringTable());
+}
+
+void ProgramStartup::findInstallFolder()
+{
+    runGuarded("findInstallFolder", [] { shell::findInstallFolder(); });
+}
+
+void ProgramStartup::loadUiStrings()
+{
+    locale::uiStrings().loadUiStrings(stringTable());
+}
+
+bool ProgramStartup::findAnotherInstance()
+{
+    return shell::findAnotherInstance();
+}
+
+bool ProgramStartup::createMainWindow(ui::ShowCommand show)
+{
+    if (shell::createMainWindow(show) == nullptr) {
+        return false;
+    }
+    serveInstanceWindow();
+    // A log-out or Ctrl+C ends the program as Exit does.
+    platform::watchExitSignals([this] {
+        const bool posted = ui::postToWindowThread([this] {
+            if (ui::Window* window = program_.mainWindow) {
+                exitProgram(*window);
             }
+            platform::endProcessNow(0);
         });
-        return true;
-    };
-    steps.lastError = [] { return kWindowCreationFailed; };
-    steps.subscribeFileChanges = [] {
-        if (ui::Window* window = program().mainWindow) {
-            runGuarded("subscribeFileChanges", [&] { pipelineHooks().subscribeFileChanges(*window); });
+        if (!posted) {
+            platform::endProcessNow(0);
         }
-    };
-    steps.createQueueLock = [] { pipelineHooks().createQueueLock(); };
-    steps.ensureWorkerThread = [] { pipelineHooks().ensureWorkerThread(); };
-    steps.ensureFeederThread = [] { pipelineHooks().ensureFeederThread(); };
-    steps.registerContextMenuExtension = [] { registerContextMenuExtension(); };
-    steps.startRequestTimer = [] {
-        if (ui::Window* window = program().mainWindow) {
-            window->startTimer(kRequestTimer, kFirstRequestTickMs);
-        }
-    };
-    steps.runMessageLoop = [] { return QApplication::exec(); };
-    return steps;
+    });
+    return true;
+}
+
+int ProgramStartup::lastError()
+{
+    return kWindowCreationFailed;
+}
+
+void ProgramStartup::subscribeFileChanges()
+{
+    if (ui::Window* window = program_.mainWindow) {
+        runGuarded("subscribeFileChanges", [&] { program_.watchedFiles->subscribeFileChanges(*window); });
+    }
+}
+
+void ProgramStartup::ensureWorkerThread()
+{
+    program_.watchedFiles->ensureWorkerThread();
+}
+
+void ProgramStartup::ensureFeederThread()
+{
+    program_.watchedFiles->ensureFeederThread();
+}
+
+void ProgramStartup::registerContextMenuExtension()
+{
+    shell::registerContextMenuExtension();
+}
+
+void ProgramStartup::startRequestTimer()
+{
+    if (ui::Window* window = program_.mainWindow) {
+        window->startTimer(kRequestTimer, kFirstRequestTickMs);
+    }
+}
+
+int ProgramStartup::runMessageLoop()
+{
+    return QApplication::exec();
 }
 
 }  // namespace lumera::shell

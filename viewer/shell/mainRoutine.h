@@ -3,36 +3,58 @@
 
 #include "Window.h"
 
-#include <functional>
-
 namespace lumera::shell {
 
-struct StartupSteps {
-    std::function<void()> createListLock;
-    std::function<void()> computeDataFolder;
-    std::function<void()> setLanguageToEnglish;
-    std::function<void()> loadProductName;
-    std::function<void()> findInstallFolder;
-    std::function<void()> loadUiStrings;
-    std::function<bool()> findAnotherInstance;
-    std::function<void()> createListBoxLock;
-    std::function<bool(ui::ShowCommand)> createMainWindow;
-    std::function<int()> lastError;
-    std::function<void()> subscribeFileChanges;
-    std::function<void()> createQueueLock;
-    std::function<void()> ensureWorkerThread;
-    std::function<void()> ensureFeederThread;
-    std::function<void()> registerContextMenuExtension;
-    std::function<void()> startRequestTimer;
-    std::function<int()> runMessageLoop;
+struct Program;
+
+// The steps of start-up; runMainRoutine takes them in the order they are declared.
+class StartupSteps {
+public:
+    virtual ~StartupSteps() = default;
+    virtual void computeDataFolder() = 0;
+    virtual void setLanguageToEnglish() = 0;
+    virtual void loadProductName() = 0;
+    virtual void findInstallFolder() = 0;
+    virtual void loadUiStrings() = 0;
+    virtual bool findAnotherInstance() = 0;
+    virtual bool createMainWindow(ui::ShowCommand show) = 0;
+    virtual int lastError() = 0;
+    virtual void subscribeFileChanges() = 0;
+    virtual void ensureWorkerThread() = 0;
+    virtual void ensureFeederThread() = 0;
+    virtual void registerContextMenuExtension() = 0;
+    virtual void startRequestTimer() = 0;
+    virtual int runMessageLoop() = 0;
 };
 
-// The steps of the real program, working on program(), the resources and the hooks.
-StartupSteps programStartupSteps();
+// The steps of the real program, working on `program` (which must be current), the resources
+// and the windows.
+class ProgramStartup final : public StartupSteps {
+public:
+    explicit ProgramStartup(Program& program) : program_(program) {}
+
+    void computeDataFolder() override;
+    void setLanguageToEnglish() override;
+    void loadProductName() override;
+    void findInstallFolder() override;
+    void loadUiStrings() override;
+    bool findAnotherInstance() override;
+    bool createMainWindow(ui::ShowCommand show) override;
+    int lastError() override;
+    void subscribeFileChanges() override;
+    void ensureWorkerThread() override;
+    void ensureFeederThread() override;
+    void registerContextMenuExtension() override;
+    void startRequestTimer() override;
+    int runMessageLoop() override;
+
+private:
+    Program& program_;
+};
 
 // Returns -1 when another instance runs (or the instance event cannot be created), the last
 // error when the main window cannot be created, otherwise the message loop's result.
-int runMainRoutine(const StartupSteps& steps, ui::ShowCommand show);
+int runMainRoutine(StartupSteps& steps, ui::ShowCommand show);
 
 // Result when the main window cannot be created.
 inline constexpr int kWindowCreationFailed = 1;

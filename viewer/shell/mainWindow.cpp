@@ -6,9 +6,8 @@
 #include "desktopServices.h"
 #include "fontMetric.h"
 #include "guard.h"
-#include "pipelineHooks.h"
-#include "programResources.h"
 #include "programState.h"
+#include "programResources.h"
 #include "shellConstants.h"
 #include "startupSteps.h"
 #include "trayIcon.h"
@@ -84,13 +83,13 @@ void handleCommand(ui::Window& window, int command)
     const Program& state = program();
     switch (command) {
     case kHelpCommand:
-        pipelineHooks().showHelp(window);
+        program().language->showHelp(window);
         break;
     case kOnlineHelpCommand:
         openOnlineHelp(window);
         break;
     case kLanguageCommand:
-        pipelineHooks().showLanguageDialog(window);
+        program().language->showLanguageDialog(window);
         break;
     case kAboutCommand:
         if (const ui::DialogTemplate* dialog = findDialogResource(state.resources.aboutBox)) {
@@ -129,7 +128,7 @@ std::intptr_t handleMainWindowMessage(ui::Window& window, const ui::Message& mes
     case ui::MessageKind::FileChange:
         if (message.record != nullptr) {
             auto* record = static_cast<platform::FileChangeRecord*>(message.record);
-            runGuarded("handleFileChange", [&] { pipelineHooks().handleFileChange(*record); });
+            runGuarded("handleFileChange", [&] { program().watchedFiles->handleFileChange(*record); });
             platform::releaseFileChange(record);
         }
         break;
@@ -182,14 +181,14 @@ void runRequestTick(ui::Window& mainWindow)
 {
     mainWindow.stopTimer(kRequestTimer);
     runGuarded("request tick", [&] {
-        PipelineHooks& hooks = pipelineHooks();
+        WatchedFiles& watched = *program().watchedFiles;
         std::u16string path;
-        if (hooks.takeRequestFile(path)) {
-            hooks.offerPath(path);
+        if (watched.takeRequestFile(path)) {
+            watched.offerPath(path);
         }
-        hooks.subscribeFileChanges(mainWindow);
-        hooks.ensureWorkerThread();
-        hooks.ensureFeederThread();
+        watched.subscribeFileChanges(mainWindow);
+        watched.ensureWorkerThread();
+        watched.ensureFeederThread();
     });
     mainWindow.startTimer(kRequestTimer, kRequestTickMs);
 }

@@ -2,7 +2,6 @@
 
 #include "Pipeline.h"
 #include "PipelineWindow.h"
-#include "pipelineHooks.h"
 #include "programState.h"
 #include "shellConstants.h"
 
@@ -20,37 +19,39 @@ namespace {
 // not exist (yet, or any more) shows nothing.
 class ShellPipelineWindow final : public pipeline::PipelineWindow {
 public:
+    explicit ShellPipelineWindow(const Program& program) : program_(program) {}
+
     void resetFileList() override
     {
-        if (ui::Window* window = program().filesToViewWindow) {
+        if (ui::Window* window = program_.filesToViewWindow) {
             window->listBoxReset(kFileListBox);
         }
     }
     void appendToFileList(const std::u16string& path) override
     {
-        if (ui::Window* window = program().filesToViewWindow) {
+        if (ui::Window* window = program_.filesToViewWindow) {
             window->listBoxAdd(kFileListBox, path);
         }
     }
     int fileListCount() override
     {
-        ui::Window* window = program().filesToViewWindow;
+        ui::Window* window = program_.filesToViewWindow;
         return window != nullptr ? std::max(window->listBoxCount(kFileListBox), 0) : 0;
     }
     bool fileListText(int index, std::u16string& text) override
     {
-        ui::Window* window = program().filesToViewWindow;
+        ui::Window* window = program_.filesToViewWindow;
         return window != nullptr && window->listBoxText(kFileListBox, index, text);
     }
     void clearText() override
     {
-        if (ui::Window* window = program().filesToViewWindow) {
+        if (ui::Window* window = program_.filesToViewWindow) {
             window->editSetText(kTextEditBox, u"");
         }
     }
     void appendText(const std::u16string& text) override
     {
-        if (ui::Window* window = program().filesToViewWindow) {
+        if (ui::Window* window = program_.filesToViewWindow) {
             window->editAppend(kTextEditBox, text);
         }
     }
@@ -61,39 +62,47 @@ public:
     {
         ui::desktopServices().showMessageBox({nullptr, caption, text, ui::MessageBoxButtons::Ok});
     }
+
+private:
+    const Program& program_;
 };
 }  // namespace
 
-pipeline::Pipeline& programPipeline()
+PipelineWiring::PipelineWiring(Program& program)
+    : program_(program), window_(std::make_unique<ShellPipelineWindow>(program))
 {
-    Program& state = program();
-    if (state.pipeline == nullptr) {
-        static ShellPipelineWindow window;
-        state.pipeline = std::make_unique<pipeline::Pipeline>(pipeline::PipelineServices{
-            *state.files, *state.clock, *state.threadStarter, *state.processLauncher, window,
-            state.dataFolder});
-    }
-    return *state.pipeline;
 }
 
-void installPipelineHooks()
+PipelineWiring::~PipelineWiring() = default;
+
+pipeline::Pipeline& PipelineWiring::pipeline()
 {
-    PipelineHooks& hooks = pipelineHooks();
-    hooks.subscribeFileChanges = [](ui::Window& mainWindow) {
-        return programPipeline().subscribeFileChanges(program().changeNotifications.get(),
-                                                      ui::fileChangeSinkFor(mainWindow));
-    };
-    hooks.handleFileChange = [](const platform::FileChangeRecord& record) {
-        programPipeline().handleFileChange(record);
-    };
-    hooks.takeRequestFile = [](std::u16string& path) { return programPipeline().takeRequestFile(path); };
-    hooks.offerPath = [](const std::u16string& path) { return programPipeline().offerPath(path); };
-    hooks.ensureWorkerThread = [] { programPipeline().ensureWorkerThread(); };
-    hooks.ensureFeederThread = [] { programPipeline().ensureFeederThread(); };
-    hooks.refreshFileListBox = [] { programPipeline().list().refreshFileListBox(); };
-    hooks.removeWatchedFile = [](const std::u16string& path) { return programPipeline().list().remove(path); };
-    hooks.clearWatchedFiles = [] { programPipeline().list().clear(); };
-    hooks.startTextDisplay = [](const std::u16string& path) { programPipeline().startTextDisplay(path); };
+    if (pipeline_ == nullptr) {
+        pipeline_ = std::make_unique<pipeline::Pipeline>(pipeline::PipelineServices{
+            *program_.files, *program_.clock, *program_.threadStarter, *program_.processLauncher,
+            *window_, program_.dataFolder});
+    }
+    return *pipeline_;
 }
+
+bool PipelineWiring::subscribeFileChanges(ui::Window& mainWindow)
+{
+    return pipeline().subscribeFileChanges(program_.changeNotifications.get(),
+                                           ui::fileChangeSinkFor(mainWindow));
+}
+
+void PipelineWiring::handleFileChange(const platform::FileChangeRecord& record)
+{
+    pipeline().handleFileChange(record);
+}
+
+bool PipelineWiring::takeRequestFile(std::u16string& path) { return pipeline().takeRequestFile(path); }
+bool PipelineWiring::offerPath(const std::u16string& path) { return pipeline().offerPath(path); }
+void PipelineWiring::ensureWorkerThread() { pipeline().ensureWorkerThread(); }
+void PipelineWiring::ensureFeederThread() { pipeline().ensureFeederThread(); }
+void PipelineWiring::refreshFileListBox() { pipeline().list().refreshFileListBox(); }
+bool PipelineWiring::removeWatchedFile(const std::u16string& path) { return pipeline().list().remove(path); }
+void PipelineWiring::clearWatchedFiles() { pipeline().list().clear(); }
+void PipelineWiring::startTextDisplay(const std::u16string& path) { pipeline().startTextDisplay(path); }
 
 }  // namespace lumera::shell

@@ -1,19 +1,43 @@
 #pragma once
-// Connects the shell's pipeline hooks to the program's pipeline, which runs on the program
-// record's services and sees the Files-to-View window through the window layer.
+// The program's watched files: its pipeline, made over the program's services and data folder,
+// seeing the Files-to-View window through the window layer.
+
+#include "programState.h"
+
+#include <memory>
 
 namespace lumera::pipeline {
 class Pipeline;
+class PipelineWindow;
 }
 
 namespace lumera::shell {
 
-// Installs the hooks of the watched-file list, the change notifications, the request file, the
-// background threads and the text display. The pipeline itself is made at its first use, once
-// the data folder is known.
-void installPipelineHooks();
+class PipelineWiring final : public WatchedFiles {
+public:
+    explicit PipelineWiring(Program& program);
+    ~PipelineWiring() override;
 
-// The program's pipeline (made on first use from program()'s services and data folder).
-pipeline::Pipeline& programPipeline();
+    // Made on first use, once the data folder is known.
+    pipeline::Pipeline& pipeline();
+    // The pipeline if it has been made, else nullptr.
+    pipeline::Pipeline* madePipeline() { return pipeline_.get(); }
+
+    bool subscribeFileChanges(ui::Window& mainWindow) override;
+    void handleFileChange(const platform::FileChangeRecord& record) override;
+    bool takeRequestFile(std::u16string& path) override;
+    bool offerPath(const std::u16string& path) override;
+    void ensureWorkerThread() override;
+    void ensureFeederThread() override;
+    void refreshFileListBox() override;
+    bool removeWatchedFile(const std::u16string& path) override;
+    void clearWatchedFiles() override;
+    void startTextDisplay(const std::u16string& path) override;
+
+private:
+    Program& program_;
+    std::unique_ptr<pipeline::PipelineWindow> window_;
+    std::unique_ptr<pipeline::Pipeline> pipeline_;
+};
 
 }  // namespace lumera::shell

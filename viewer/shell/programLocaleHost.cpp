@@ -5,7 +5,6 @@
 #include "handlerOpen.h"
 #include "helpLauncher.h"
 #include "languageChange.h"
-#include "pipelineHooks.h"
 #include "programResources.h"
 #include "programState.h"
 #include "shellWindows.h"
@@ -16,13 +15,14 @@ namespace {
 // The menu bar that a language change put on the main window.
 class MainWindowMenu final : public locale::TranslationMenu {
 public:
-    explicit MainWindowMenu(ui::Window& window) : window_(window) {}
+    MainWindowMenu(const Program& program, ui::Window& window) : program_(program), window_(window) {}
     bool setFirstEntryText(const std::u16string& text) override
     {
-        return program().mainWindow == &window_ && window_.setMenuBarEntryText(0, text);
+        return program_.mainWindow == &window_ && window_.setMenuBarEntryText(0, text);
     }
 
 private:
+    const Program& program_;
     ui::Window& window_;
 };
 
@@ -33,22 +33,24 @@ bool isLive(const ui::Window* window)
 
 class ProgramLocaleHost final : public locale::LocaleHost {
 public:
-    platform::Files* files() override { return program().files.get(); }
-    std::u16string installFolder() override { return program().installFolder; }
+    explicit ProgramLocaleHost(const Program& program) : program_(program) {}
+
+    platform::Files* files() override { return program_.files.get(); }
+    std::u16string installFolder() override { return program_.installFolder; }
 
     std::shared_ptr<locale::TranslationMenu> createMenuBar(int menuResource) override
     {
-        ui::Window* main = program().mainWindow;
+        ui::Window* main = program_.mainWindow;
         const ui::MenuResource* menu = findMenuResource(menuResource);
         if (!isLive(main) || menu == nullptr || !main->setMenuBar(*menu)) {
             return nullptr;
         }
-        return std::make_shared<MainWindowMenu>(*main);
+        return std::make_shared<MainWindowMenu>(program_, *main);
     }
 
     void setControlText(int number, const std::u16string& text) override
     {
-        const Program& state = program();
+        const Program& state = program_;
         for (ui::Window* window :
              {state.languageDialog, state.aboutBox, state.mainWindow, state.filesToViewWindow}) {
             if (isLive(window) && window->hasControl(number)) {
@@ -59,8 +61,8 @@ public:
 
     void repaintMainWindow() override
     {
-        if (isLive(program().mainWindow)) {
-            program().mainWindow->invalidate();
+        if (isLive(program_.mainWindow)) {
+            program_.mainWindow->invalidate();
         }
     }
 
@@ -78,7 +80,7 @@ public:
     void openWithDefaultAction(ui::Window& owner, const std::u16string& devicePath,
                                std::function<void(ui::Window& owner)> failed) override
     {
-        const Program& state = program();
+        const Program& state = program_;
         const auto hostPath = state.deviceRoot ? state.deviceRoot->hostPath(devicePath) : std::nullopt;
         if (!hostPath) {
             failed(owner);
@@ -86,21 +88,29 @@ public:
         }
         openReportingFailure(owner, hostPath->u16string(), "open help page", std::move(failed));
     }
+
+private:
+    const Program& program_;
 };
 }  // namespace
 
-locale::LocaleHost& programLocaleHost()
+ProgramLocale::ProgramLocale(Program& program) : host_(std::make_unique<ProgramLocaleHost>(program)) {}
+
+ProgramLocale::~ProgramLocale() = default;
+
+void ProgramLocale::applyTranslationFile()
 {
-    static ProgramLocaleHost host;
-    return host;
+    locale::applyTranslationFile(*host_);
 }
 
-void installLocaleHooks()
+void ProgramLocale::showHelp(ui::Window& owner)
 {
-    PipelineHooks& hooks = pipelineHooks();
-    hooks.applyTranslationFile = [] { locale::applyTranslationFile(programLocaleHost()); };
-    hooks.showHelp = [](ui::Window& owner) { locale::showHelp(programLocaleHost(), owner); };
-    hooks.showLanguageDialog = [](ui::Window& owner) { showLanguageDialog(owner); };
+    locale::showHelp(*host_, owner);
+}
+
+void ProgramLocale::showLanguageDialog(ui::Window& owner)
+{
+    shell::showLanguageDialog(owner);
 }
 
 }  // namespace lumera::shell

@@ -1,14 +1,25 @@
 #pragma once
-// The program's side of the language change, the translation files and the help launcher:
-// its files, install folder, windows and shell, as program() holds them.
+// The program's languages: its side of the language change, the translation files and the help
+// launcher (its files, install folder, windows and shell, as the program object holds them).
 
-#include "LocaleHost.h"
+#include "programState.h"
+
+#include <memory>
 
 namespace lumera::shell {
 
-locale::LocaleHost& programLocaleHost();
+class ProgramLocale final : public ProgramLanguage {
+public:
+    explicit ProgramLocale(Program& program);
+    ~ProgramLocale() override;
 
-// Installs the translation, help and language-dialog hooks of the running program.
-void installLocaleHooks();
+    void applyTranslationFile() override;
+    void showHelp(ui::Window& owner) override;
+    void showLanguageDialog(ui::Window& owner) override;
+    locale::LocaleHost& localeHost() override { return *host_; }
+
+private:
+    std::unique_ptr<locale::LocaleHost> host_;
+};
 
 }  // namespace lumera::shell

@@ -1,13 +1,26 @@
 #include "programState.h"
 
-#include "Pipeline.h"
+#include <cassert>
 
 namespace lumera::shell {
 
+namespace {
+Program*& currentProgram()
+{
+    static Program* current = nullptr;
+    return current;
+}
+}  // namespace
+
 Program& program()
 {
-    static Program state;
-    return state;
+    assert(currentProgram() != nullptr);
+    return *currentProgram();
+}
+
+void setProgram(Program* current)
+{
+    currentProgram() = current;
 }
 
 }  // namespace lumera::shell

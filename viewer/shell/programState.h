@@ -1,6 +1,8 @@
 #pragma once
-// The program-wide records of Lumera: its device, its folders, its windows. Created at start-up
-// and alive for the whole run; only the window thread changes them after start-up.
+// The program object of Lumera: its device and services, its folders, its windows, and the parts
+// that the windows call into. main builds it (tests build one over fakes) and makes it current;
+// the window procedures reach it through program(). Only the window thread changes it after
+// start-up.
 
 #include "ChangeNotifications.h"
 #include "Clock.h"
@@ -20,8 +22,8 @@ namespace lumera::ui {
 class Window;
 }
 
-namespace lumera::pipeline {
-class Pipeline;
+namespace lumera::locale {
+class LocaleHost;
 }
 
 namespace lumera::shell {
@@ -31,6 +33,35 @@ struct ResourceNumbers {
     int languageDialog = 0;
     int aboutBox = 0;
     int filesToView = 0;
+};
+
+// What the windows ask of the watched files: the change notifications, the request file, the
+// background threads, the list behind the Files-to-View window and the text display. No part
+// has a default: a program without its watched files cannot be wired up by mistake.
+class WatchedFiles {
+public:
+    virtual ~WatchedFiles() = default;
+    virtual bool subscribeFileChanges(ui::Window& mainWindow) = 0;
+    virtual void handleFileChange(const platform::FileChangeRecord& record) = 0;
+    virtual bool takeRequestFile(std::u16string& path) = 0;
+    virtual bool offerPath(const std::u16string& path) = 0;
+    virtual void ensureWorkerThread() = 0;
+    virtual void ensureFeederThread() = 0;
+    virtual void refreshFileListBox() = 0;
+    virtual bool removeWatchedFile(const std::u16string& path) = 0;
+    virtual void clearWatchedFiles() = 0;
+    virtual void startTextDisplay(const std::u16string& path) = 0;
+};
+
+// What the windows ask of the languages: the translation of the open windows, help, the
+// language dialog, and the program's side of a language change.
+class ProgramLanguage {
+public:
+    virtual ~ProgramLanguage() = default;
+    virtual void applyTranslationFile() = 0;
+    virtual void showHelp(ui::Window& owner) = 0;
+    virtual void showLanguageDialog(ui::Window& owner) = 0;
+    virtual locale::LocaleHost& localeHost() = 0;
 };
 
 struct Program {
@@ -60,10 +91,23 @@ struct Program {
     ui::Window* languageDialog = nullptr;
     int fontSizeMetric = 0;
 
-    // The watched files, their conversion and the text display (pipelineWiring.h).
-    std::unique_ptr<pipeline::Pipeline> pipeline;
+    // The parts the windows call into: set before the first window opens (pipelineWiring.h,
+    // programLocaleHost.h).
+    std::unique_ptr<WatchedFiles> watchedFiles;
+    std::unique_ptr<ProgramLanguage> language;
 };
 
+// The current program; setProgram makes `current` it (nullptr: none), for as long as it lives.
 Program& program();
+void setProgram(Program* current);
+
+// Makes a program current for the guard's lifetime.
+class CurrentProgram {
+public:
+    explicit CurrentProgram(Program& current) { setProgram(&current); }
+    ~CurrentProgram() { setProgram(nullptr); }
+    CurrentProgram(const CurrentProgram&) = delete;
+    CurrentProgram& operator=(const CurrentProgram&) = delete;
+};
 
 }  // namespace lumera::shell

@@ -1,6 +1,5 @@
 #include "shellFixture.h"
 
-#include "pipelineHooks.h"
 #include "programState.h"
 #include "shellConstants.h"
 #include "shellWindows.h"
@@ -175,7 +174,7 @@ TEST_F(FilesToViewTest, DoneHidesTheWindowForTheRestOfTheRun)
 TEST_F(FilesToViewTest, FaultInAHookIsAnsweredWithZero)
 {
     ui::Window& window = startWithFiles({u"\\a.txt"});
-    pipelineHooks().startTextDisplay = [](const std::u16string&) {
+    calls.startTextDisplay = [](const std::u16string&) {
         throw std::runtime_error("display failed");
     };
     window.listBoxSelect(kFileListBox, 0);

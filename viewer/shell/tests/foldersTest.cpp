@@ -56,6 +56,9 @@ bool sameFileSystem(const fs::path& a, const fs::path& b)
 // A temporary device whose program-files folder the test fills.
 class InstallFolderTest : public testing::Test {
 protected:
+    Program built_;
+    CurrentProgram current_{built_};
+
     void SetUp() override
     {
         root_ = fs::temp_directory_path() / ("lumera-install-" + std::to_string(::getpid()));

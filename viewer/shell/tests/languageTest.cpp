@@ -54,11 +54,10 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        Program& state = program();
         state.deviceRoot = device.root();
         state.files = platform::createHostFiles(*state.deviceRoot);
         state.installFolder = u"\\Program Files\\Lumera";
-        installLocaleHooks();
+        state.language = std::make_unique<ProgramLocale>(state);
         main = startMainWindow();
         ASSERT_NE(main, nullptr);
     }
@@ -66,7 +65,6 @@ protected:
     void TearDown() override
     {
         ShellTest::TearDown();
-        Program& state = program();
         state.files.reset();
         state.deviceRoot.reset();
         state.installFolder.clear();

@@ -9,47 +9,42 @@ namespace lumera::shell {
 namespace {
 
 // Steps that record their names; the two deciding steps answer as the test says.
-struct RecordedStartup {
+class RecordedStartup final : public StartupSteps {
+public:
     std::vector<std::string> calls;
     bool anotherInstance = false;
     bool mainWindowCreated = true;
 
-    StartupSteps steps()
+    void computeDataFolder() override { calls.push_back("computeDataFolder"); }
+    void setLanguageToEnglish() override { calls.push_back("setLanguageToEnglish"); }
+    void loadProductName() override { calls.push_back("loadProductName"); }
+    void findInstallFolder() override { calls.push_back("findInstallFolder"); }
+    void loadUiStrings() override { calls.push_back("loadUiStrings"); }
+    bool findAnotherInstance() override
     {
-        auto record = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
-        StartupSteps s;
-        s.createListLock = record("createListLock");
-        s.computeDataFolder = record("computeDataFolder");
-        s.setLanguageToEnglish = record("setLanguageToEnglish");
-        s.loadProductName = record("loadProductName");
-        s.findInstallFolder = record("findInstallFolder");
-        s.loadUiStrings = record("loadUiStrings");
-        s.findAnotherInstance = [this] {
-            calls.push_back("findAnotherInstance");
-            return anotherInstance;
-        };
-        s.createListBoxLock = record("createListBoxLock");
-        s.createMainWindow = [this](ui::ShowCommand) {
-            calls.push_back("createMainWindow");
-            return mainWindowCreated;
-        };
-        s.lastError = [] { return 1407; };
-        s.subscribeFileChanges = record("subscribeFileChanges");
-        s.createQueueLock = record("createQueueLock");
-        s.ensureWorkerThread = record("ensureWorkerThread");
-        s.ensureFeederThread = record("ensureFeederThread");
-        s.registerContextMenuExtension = record("registerContextMenuExtension");
-        s.startRequestTimer = record("startRequestTimer");
-        s.runMessageLoop = [this] {
-            calls.push_back("runMessageLoop");
-            return 0;
-        };
-        return s;
+        calls.push_back("findAnotherInstance");
+        return anotherInstance;
+    }
+    bool createMainWindow(ui::ShowCommand) override
+    {
+        calls.push_back("createMainWindow");
+        return mainWindowCreated;
+    }
+    int lastError() override { return 1407; }
+    void subscribeFileChanges() override { calls.push_back("subscribeFileChanges"); }
+    void ensureWorkerThread() override { calls.push_back("ensureWorkerThread"); }
+    void ensureFeederThread() override { calls.push_back("ensureFeederThread"); }
+    void registerContextMenuExtension() override { calls.push_back("registerContextMenuExtension"); }
+    void startRequestTimer() override { calls.push_back("startRequestTimer"); }
+    int runMessageLoop() override
+    {
+        calls.push_back("runMessageLoop");
+        return 0;
     }
 };
 
 const std::vector<std::string> kUntilInstanceTest = {
-    "createListLock", "computeDataFolder", "setLanguageToEnglish", "loadProductName",
+    "computeDataFolder", "setLanguageToEnglish", "loadProductName",
     "findInstallFolder", "loadUiStrings", "findAnotherInstance"};
 
 std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& rest)
@@ -61,11 +56,11 @@ std::vector<std::string> joined(std::vector<std::string> first, const std::vecto
 TEST(MainRoutine, RunsItsStepsInOrder)
 {
     RecordedStartup startup;
-    EXPECT_EQ(runMainRoutine(startup.steps(), ui::ShowCommand::Normal), 0);
+    EXPECT_EQ(runMainRoutine(startup, ui::ShowCommand::Normal), 0);
     EXPECT_EQ(startup.calls,
               joined(kUntilInstanceTest,
-                     {"createListBoxLock", "createMainWindow", "subscribeFileChanges",
-                      "createQueueLock", "ensureWorkerThread", "ensureFeederThread",
+                     {"createMainWindow", "subscribeFileChanges", "ensureWorkerThread",
+                      "ensureFeederThread",
                       "registerContextMenuExtension", "startRequestTimer", "runMessageLoop"}));
 }
 
@@ -73,7 +68,7 @@ TEST(MainRoutine, AnotherInstanceEndsWithMinusOneBeforeAnyWindow)
 {
     RecordedStartup startup;
     startup.anotherInstance = true;
-    EXPECT_EQ(runMainRoutine(startup.steps(), ui::ShowCommand::Normal), -1);
+    EXPECT_EQ(runMainRoutine(startup, ui::ShowCommand::Normal), -1);
     EXPECT_EQ(startup.calls, kUntilInstanceTest);
 }
 
@@ -81,8 +76,8 @@ TEST(MainRoutine, MainWindowFailureEndsWithTheLastErrorAndStartsNothing)
 {
     RecordedStartup startup;
     startup.mainWindowCreated = false;
-    EXPECT_EQ(runMainRoutine(startup.steps(), ui::ShowCommand::Normal), 1407);
-    EXPECT_EQ(startup.calls, joined(kUntilInstanceTest, {"createListBoxLock", "createMainWindow"}));
+    EXPECT_EQ(runMainRoutine(startup, ui::ShowCommand::Normal), 1407);
+    EXPECT_EQ(startup.calls, joined(kUntilInstanceTest, {"createMainWindow"}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "shellFixture.h"
 
 #include "mainRoutine.h"
-#include "pipelineHooks.h"
 #include "programState.h"
 #include "shellConstants.h"
 #include "shellWindows.h"
@@ -177,7 +176,7 @@ TEST_F(MainWindowTest, RequestTimerFirstTicksAfterTwoSecondsThenEverySecond)
 {
     ui::Window* main = startMainWindow();
     hookLog.clear();
-    programStartupSteps().startRequestTimer();
+    ProgramStartup(state).startRequestTimer();
     timers.advance(1999);
     EXPECT_TRUE(timers.ticks.empty());
     timers.advance(1);
@@ -199,11 +198,11 @@ TEST_F(MainWindowTest, RequestTimerFirstTicksAfterTwoSecondsThenEverySecond)
 TEST_F(MainWindowTest, RequestTickOffersTheRequestedPath)
 {
     startMainWindow();
-    pipelineHooks().takeRequestFile = [](std::u16string& path) {
+    calls.takeRequestFile = [](std::u16string& path) {
         path = u"\\My Documents\\report.doc";
         return true;
     };
-    programStartupSteps().startRequestTimer();
+    ProgramStartup(state).startRequestTimer();
     timers.advance(2000);
     EXPECT_EQ(hookPaths, std::vector<std::u16string>{u"\\My Documents\\report.doc"});
 }
@@ -212,13 +211,13 @@ TEST_F(MainWindowTest, FaultInATickSkipsItsRestAndTheTimerGoesOn)
 {
     ui::Window* main = startMainWindow();
     int faults = 1;
-    pipelineHooks().takeRequestFile = [&](std::u16string&) -> bool {
+    calls.takeRequestFile = [&](std::u16string&) -> bool {
         if (faults-- > 0) {
             throw std::runtime_error("request file unreadable");
         }
         return false;
     };
-    programStartupSteps().startRequestTimer();
+    ProgramStartup(state).startRequestTimer();
     timers.advance(2000);
     EXPECT_EQ(hookCalls("subscribeFileChanges"), 0);
     EXPECT_NE(debug.text().find(u"fault caught in request tick: request file unreadable"),

@@ -5,7 +5,6 @@
 
 #include "Pipeline.h"
 #include "cacheNames.h"
-#include "pipelineHooks.h"
 #include "pipelineWiring.h"
 #include "programState.h"
 #include "shellConstants.h"
@@ -45,7 +44,6 @@ protected:
     {
         ShellTest::SetUp();
         installFlatdoc();
-        Program& state = program();
         state.deviceRoot.emplace(device.root());
         state.files = platform::createHostFiles(*state.deviceRoot);
         state.clock = &clock;
@@ -53,25 +51,27 @@ protected:
         state.threadStarter = platform::createHostThreadStarter();
         state.changeNotifications = platform::createHostChangeNotifications(*state.deviceRoot);
         state.dataFolder = kDataFolder;
-        installPipelineHooks();
+        auto wiring = std::make_unique<PipelineWiring>(state);
+        pipelineWiring = wiring.get();
+        state.watchedFiles = std::move(wiring);
         mainWindow = startMainWindow();
         ASSERT_NE(mainWindow, nullptr);
         ASSERT_NE(program().filesToViewWindow, nullptr);
-        ASSERT_TRUE(pipelineHooks().subscribeFileChanges(*mainWindow));
-        pipelineHooks().ensureWorkerThread();
-        pipelineHooks().ensureFeederThread();
+        ASSERT_TRUE(pipelineWiring->subscribeFileChanges(*mainWindow));
+        pipelineWiring->ensureWorkerThread();
+        pipelineWiring->ensureFeederThread();
         mainWindow->startTimer(kRequestTimer, kFirstRequestTickMs);
     }
 
     void TearDown() override
     {
-        Program& state = program();
-        if (state.pipeline != nullptr) {
-            state.pipeline->requestStop();
-            runUntil([&] { return state.pipeline->runningBackgroundThreads() == 0 && !displayRuns(); });
+        if (pipeline::Pipeline* made = pipelineWiring != nullptr ? pipelineWiring->madePipeline() : nullptr) {
+            made->requestStop();
+            runUntil([&] { return made->runningBackgroundThreads() == 0 && !displayRuns(); });
         }
         ShellTest::TearDown();
-        state.pipeline.reset();
+        state.watchedFiles.reset();
+        pipelineWiring = nullptr;
         state.changeNotifications.reset();
         state.threadStarter.reset();
         state.processLauncher.reset();
@@ -92,7 +92,7 @@ protected:
 
     bool displayRuns()
     {
-        platform::Thread* thread = program().pipeline->display().thread();
+        platform::Thread* thread = pipelineWiring->pipeline().display().thread();
         return thread != nullptr && thread->exitStatus() == platform::kStillActive;
     }
 
@@ -108,7 +108,7 @@ protected:
             }
             QCoreApplication::processEvents();
             // The background threads move on when both wait in a pause.
-            const int running = program().pipeline->runningBackgroundThreads();
+            const int running = pipelineWiring->pipeline().runningBackgroundThreads();
             if (running > 0 && clock.pausedThreads() >= static_cast<std::size_t>(running)) {
                 clock.advance(kStepMs);
                 timers.advance(kStepMs);
@@ -171,6 +171,7 @@ protected:
     platform::TemporaryDevice device;
     platform::FakeClock clock;
     ui::Window* mainWindow = nullptr;
+    PipelineWiring* pipelineWiring = nullptr;   // the program's watched files
 };
 
 TEST_F(PipelineEndToEndTest, ARequestedDocumentIsListedConvertedAndShown)
@@ -193,7 +194,7 @@ TEST_F(PipelineEndToEndTest, ACreatedFileArrivesThroughTheNotificationsAndADelet
     ASSERT_TRUE(runUntil([&] { return isShown(created) && fs::exists(cacheHostPath(created)); }));
 
     fs::remove(device.host() / "My Documents" / "notes.txt");
-    ASSERT_TRUE(runUntil([&] { return program().pipeline->list().find(created) < 0; }));
+    ASSERT_TRUE(runUntil([&] { return pipelineWiring->pipeline().list().find(created) < 0; }));
     EXPECT_FALSE(isShown(created));
     EXPECT_TRUE(fs::exists(cacheHostPath(created)));  // cache files are never deleted
 }
@@ -245,7 +246,7 @@ TEST_F(PipelineEndToEndTest, ShortLivedFilesByTheThousandLeaveRoomForTheNextDocu
     }
     const std::u16string path = document("minutes.txt", "Minutes of the meeting\n");
     ASSERT_TRUE(runUntil([&] { return isShown(path) && fs::exists(cacheHostPath(path)); }));
-    ASSERT_TRUE(runUntil([&] { return program().pipeline->list().count() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return pipelineWiring->pipeline().list().count() == 1; }));
     EXPECT_EQ(shownEntries(), std::vector<std::u16string>{path});
     EXPECT_EQ(cachedText(path), "Minutes of the meeting\n");
 }
@@ -291,7 +292,7 @@ TEST_F(PipelineEndToEndTest, WithoutFlatdocEachQueuedFileLeavesTheListWithAWarni
     installFlatdoc(false);
     const std::u16string path = document("orphan.txt", "text\n");
     ASSERT_TRUE(runUntil([&] { return isShown(path); }));
-    ASSERT_TRUE(runUntil([&] { return program().pipeline->list().count() == 0; }));
+    ASSERT_TRUE(runUntil([&] { return pipelineWiring->pipeline().list().count() == 0; }));
     EXPECT_TRUE(shownEntries().empty());
     EXPECT_TRUE(desktop.messageBoxes.empty());
     const std::string warnings = platform::wideToUtf8(debug.warnings());

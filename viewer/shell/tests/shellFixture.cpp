@@ -2,7 +2,7 @@
 
 #include "UiStrings.h"
 #include "languageState.h"
-#include "pipelineHooks.h"
+#include "programLocaleHost.h"
 #include "programResources.h"
 #include "programState.h"
 #include "shellWindows.h"
@@ -13,6 +13,76 @@
 
 namespace lumera::shell {
 
+namespace {
+class RecordingWatchedFiles final : public WatchedFiles {
+public:
+    explicit RecordingWatchedFiles(RecordingCalls& calls) : calls_(calls) {}
+
+    bool subscribeFileChanges(ui::Window&) override { return logged("subscribeFileChanges", true); }
+    void handleFileChange(const platform::FileChangeRecord& record) override
+    {
+        logged("handleFileChange", record.item1);
+    }
+    bool takeRequestFile(std::u16string& path) override
+    {
+        calls_.log.push_back("takeRequestFile");
+        return calls_.takeRequestFile(path);
+    }
+    bool offerPath(const std::u16string& path) override { return logged("offerPath", path, true); }
+    void ensureWorkerThread() override { logged("ensureWorkerThread"); }
+    void ensureFeederThread() override { logged("ensureFeederThread"); }
+    void refreshFileListBox() override { logged("refreshFileListBox"); }
+    bool removeWatchedFile(const std::u16string& path) override
+    {
+        return logged("removeWatchedFile", path, true);
+    }
+    void clearWatchedFiles() override { logged("clearWatchedFiles"); }
+    void startTextDisplay(const std::u16string& path) override
+    {
+        logged("startTextDisplay", path);
+        calls_.startTextDisplay(path);
+    }
+
+private:
+    bool logged(const char* name, bool answer = true)
+    {
+        calls_.log.push_back(name);
+        return answer;
+    }
+    bool logged(const char* name, const std::u16string& path, bool answer = true)
+    {
+        calls_.paths.push_back(path);
+        return logged(name, answer);
+    }
+
+    RecordingCalls& calls_;
+};
+
+class RecordingLanguage final : public ProgramLanguage {
+public:
+    RecordingLanguage(RecordingCalls& calls, Program& program) : calls_(calls), real_(program) {}
+
+    void applyTranslationFile() override { calls_.log.push_back("applyTranslationFile"); }
+    void showHelp(ui::Window&) override { calls_.log.push_back("showHelp"); }
+    void showLanguageDialog(ui::Window&) override { calls_.log.push_back("showLanguageDialog"); }
+    locale::LocaleHost& localeHost() override { return real_.localeHost(); }
+
+private:
+    RecordingCalls& calls_;
+    ProgramLocale real_;
+};
+}  // namespace
+
+std::unique_ptr<WatchedFiles> recordingWatchedFiles(RecordingCalls& calls)
+{
+    return std::make_unique<RecordingWatchedFiles>(calls);
+}
+
+std::unique_ptr<ProgramLanguage> recordingLanguage(RecordingCalls& calls, Program& program)
+{
+    return std::make_unique<RecordingLanguage>(calls, program);
+}
+
 void ShellTest::SetUp()
 {
     static const ResourceStringTable table;
@@ -22,42 +92,8 @@ void ShellTest::SetUp()
     locale::languageState().currentLanguageCode = locale::kEnglishCode;
     ui::setIconResolver([](int resource, int) { return loadIconResource(resource); });
 
-    PipelineHooks& hooks = pipelineHooks();
-    hooks = PipelineHooks();
-    auto record = [this](const char* name) { return [this, name] { hookLog.push_back(name); }; };
-    hooks.refreshFileListBox = record("refreshFileListBox");
-    hooks.applyTranslationFile = record("applyTranslationFile");
-    hooks.clearWatchedFiles = record("clearWatchedFiles");
-    hooks.ensureWorkerThread = record("ensureWorkerThread");
-    hooks.ensureFeederThread = record("ensureFeederThread");
-    hooks.subscribeFileChanges = [this](ui::Window&) {
-        hookLog.push_back("subscribeFileChanges");
-        return true;
-    };
-    hooks.takeRequestFile = [this](std::u16string&) {
-        hookLog.push_back("takeRequestFile");
-        return false;
-    };
-    hooks.offerPath = [this](const std::u16string& path) {
-        hookLog.push_back("offerPath");
-        hookPaths.push_back(path);
-        return true;
-    };
-    hooks.removeWatchedFile = [this](const std::u16string& path) {
-        hookLog.push_back("removeWatchedFile");
-        hookPaths.push_back(path);
-        return true;
-    };
-    hooks.startTextDisplay = [this](const std::u16string& path) {
-        hookLog.push_back("startTextDisplay");
-        hookPaths.push_back(path);
-    };
-    hooks.handleFileChange = [this](const platform::FileChangeRecord& record) {
-        hookLog.push_back("handleFileChange");
-        hookPaths.push_back(record.item1);
-    };
-    hooks.showHelp = [this](ui::Window&) { hookLog.push_back("showHelp"); };
-    hooks.showLanguageDialog = [this](ui::Window&) { hookLog.push_back("showLanguageDialog"); };
+    state.watchedFiles = recordingWatchedFiles(calls);
+    state.language = recordingLanguage(calls, state);
 }
 
 void ShellTest::TearDown()
@@ -66,8 +102,6 @@ void ShellTest::TearDown()
         exitProgram(*window);
     }
     flushDeletes();
-    pipelineHooks() = PipelineHooks();
-    Program& state = program();
     state.mainWindow = nullptr;
     state.filesToViewWindow = nullptr;
     state.aboutBox = nullptr;

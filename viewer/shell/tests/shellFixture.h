@@ -1,18 +1,34 @@
 #pragma once
 // A running shell for widget tests: the real main window on a recording desktop, timers on
-// virtual time, hooks that record what the shell asks of the pipeline.
+// virtual time, watched files and languages that record what the shell asks of them.
 
 #include "FakeTimerService.h"
 #include "RecordingDebugOutput.h"
 #include "RecordingDesktop.h"
 #include "Window.h"
+#include "programState.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace lumera::shell {
+
+// Watched files and languages that log each call's name (and path) and answer as a test says.
+class RecordingCalls {
+public:
+    std::vector<std::string> log;          // call names in call order
+    std::vector<std::u16string> paths;     // paths handed over
+    std::function<bool(std::u16string& path)> takeRequestFile = [](std::u16string&) { return false; };
+    std::function<void(const std::u16string& path)> startTextDisplay = [](const std::u16string&) {};
+};
+
+std::unique_ptr<WatchedFiles> recordingWatchedFiles(RecordingCalls& calls);
+// Records translation, help and the language dialog; a language change goes to the program.
+std::unique_ptr<ProgramLanguage> recordingLanguage(RecordingCalls& calls, Program& program);
 
 class ShellTest : public testing::Test {
 protected:
@@ -24,11 +40,14 @@ protected:
     static void flushDeletes();
     int hookCalls(const std::string& name) const;
 
+    Program state;
+    CurrentProgram current{state};
+    RecordingCalls calls;
+    std::vector<std::string>& hookLog = calls.log;
+    std::vector<std::u16string>& hookPaths = calls.paths;
     ui::RecordingDesktop desktop;
     ui::FakeTimerService timers;
     platform::RecordingDebugOutput debug;
-    std::vector<std::string> hookLog;          // hook names in call order
-    std::vector<std::u16string> hookPaths;     // paths handed to the hooks
 };
 
 }  // namespace lumera::shell

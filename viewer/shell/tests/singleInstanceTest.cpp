@@ -37,6 +37,9 @@ public:
 
 class SingleInstanceTest : public testing::Test {
 protected:
+    Program built_;
+    CurrentProgram current_{built_};
+
     void SetUp() override
     {
         static int devices = 0;
