@@ -5,11 +5,12 @@
 #include "windowEventBridge.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFrame>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -28,6 +29,12 @@ std::set<Window*>& liveWindows()
     return windows;
 }
 
+// Modal dialog loops running now, outermost included.
+int modalLoopDepth = 0;
+bool retiredMenuBarsDeletionPending = false;
+// While a message box or a popup is open, replaced menu bars are looked at again this often.
+constexpr int kRetiredMenuBarsRetryMs = 200;
+
 std::function<QIcon(int, int)>& iconResolver()
 {
     static std::function<QIcon(int, int)> resolver;
@@ -44,6 +51,9 @@ Window::Window(std::u16string className, WindowProcedure procedure, Window* owne
 Window::~Window()
 {
     liveWindows().erase(this);
+    for (const QPointer<QWidget>& bar : retiredMenuBars_) {
+        delete bar.data();
+    }
     if (owner_ != nullptr && liveWindows().count(owner_) != 0) {
         owner_->forgetOwnedDialog(this);
     }
@@ -147,7 +157,11 @@ int Window::runModalDialog(const DialogTemplate& dialog, Window* owner, WindowPr
         }
         QEventLoop loop;
         window->endModalLoop_ = [&loop] { loop.quit(); };
+        ++modalLoopDepth;
         loop.exec();
+        if (--modalLoopDepth == 0) {
+            scheduleRetiredMenuBarsDeletion();
+        }
         for (const QPointer<QWidget>& other : covered) {
             if (other) {
                 other->setEnabled(true);
@@ -373,6 +387,30 @@ QWidget* Window::clientArea() const
         return mainWindow->centralWidget();
     }
     return body_ != nullptr ? body_ : widget_.data();
+}
+
+void Window::scheduleRetiredMenuBarsDeletion(int delayMs)
+{
+    if (retiredMenuBarsDeletionPending || QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    retiredMenuBarsDeletionPending = true;
+    QTimer::singleShot(delayMs, QCoreApplication::instance(), [] {
+        retiredMenuBarsDeletionPending = false;
+        if (modalLoopDepth > 0) {
+            return;  // the end of the outermost loop looks again
+        }
+        if (QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr) {
+            scheduleRetiredMenuBarsDeletion(kRetiredMenuBarsRetryMs);
+            return;
+        }
+        for (Window* window : liveWindows()) {
+            for (const QPointer<QWidget>& bar : window->retiredMenuBars_) {
+                delete bar.data();
+            }
+            window->retiredMenuBars_.clear();
+        }
+    });
 }
 
 Window* findTopLevelWindow(const std::u16string& className, const std::u16string& title)

@@ -148,6 +148,10 @@ public:
     int repaintRequests() const { return repaintRequests_; }
 
     QWidget* widget() const { return widget_; }
+    // Deletes the menu bars that windows have replaced once no modal dialog, message box or
+    // popup runs any more (a replaced bar's popup may be below them on the stack); until then
+    // it looks again later.
+    static void scheduleRetiredMenuBarsDeletion(int delayMs = 0);
     // The window of a widget, or nullptr.
     static Window* fromWidget(const QWidget* widget);
 
@@ -164,6 +168,7 @@ private:
     // Enter in a modal dialog: the focused push button, else the default one (Done).
     void pressDefaultButton();
     void applyMenuKeyHints();
+    void retireMenuBar();
     void followOwnerClientArea();
     void placeDialog();
     void forgetOwnedDialog(Window* dialog);
@@ -181,6 +186,7 @@ private:
     int defaultButton_ = kIdOk;
     std::map<int, QKeySequence> menuKeyHints_;
     std::vector<QChar> latinAccessKeys_;  // by popup position, from earlier menu bars
+    std::vector<QPointer<QWidget>> retiredMenuBars_;  // replaced, not yet safe to delete
     std::vector<Window*> ownedDialogs_;
     bool destroyed_ = false;
     bool modal_ = false;
