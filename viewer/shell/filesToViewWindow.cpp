@@ -31,6 +31,35 @@ void handleSelectionChange(ui::Window& window)
     pipelineHooks().startTextDisplay(path);
 }
 
+// The shown file's text leaves the text box with its entry.
+void forgetShownFileIfGone(ui::Window& window)
+{
+    std::u16string& shown = selectedPathSlot();
+    if (shown.empty()) {
+        return;
+    }
+    for (int i = 0; i < window.listBoxCount(kFileListBox); ++i) {
+        std::u16string text;
+        if (window.listBoxText(kFileListBox, i, text) && text == shown) {
+            return;
+        }
+    }
+    shown.clear();
+    window.editSetText(kTextEditBox, u"");
+}
+
+// Delete removes the entry that is highlighted now, never one the user no longer sees selected.
+void deleteHighlightedEntry(ui::Window& window)
+{
+    std::u16string path;
+    const int index = window.listBoxSelection(kFileListBox);
+    if (index == ui::kListBoxError || !window.listBoxText(kFileListBox, index, path)) {
+        return;
+    }
+    pipelineHooks().removeWatchedFile(path);
+    forgetShownFileIfGone(window);
+}
+
 std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
 {
     switch (message.id) {
@@ -40,20 +69,19 @@ std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
         }
         break;
     case kDeleteButton:
-        if (!selectedPathSlot().empty()) {
-            pipelineHooks().removeWatchedFile(selectedPathSlot());
-        }
+        deleteHighlightedEntry(window);
         break;
     case kClearButton:
         pipelineHooks().clearWatchedFiles();
+        forgetShownFileIfGone(window);
         break;
     case ui::kIdOk:
-        window.minimise();
-        window.endDialog(kDialogDone);
-        break;
     case ui::kIdCancel:
-        window.hide();
-        window.endDialog(kDialogDone);
+        // Lumera goes to the tray as Hide sends it, this window with it, so that the tray icon
+        // and a new start bring the whole window back.
+        if (ui::Window* main = program().mainWindow) {
+            main->minimise();
+        }
         break;
     default:
         return 0;
@@ -86,6 +114,15 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
 const std::u16string& selectedPath()
 {
     return selectedPathSlot();
+}
+
+void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
+{
+    const int index = window.listBoxAdd(kFileListBox, path);
+    // A refill keeps the user's selection: the entry of the shown file is highlighted again.
+    if (index != ui::kListBoxError && !selectedPathSlot().empty() && path == selectedPathSlot()) {
+        window.listBoxSelect(kFileListBox, index);
+    }
 }
 
 std::intptr_t filesToViewProcedure(ui::Window& window, const ui::Message& message)

@@ -5,6 +5,7 @@
 #include "pipelineHooks.h"
 #include "programState.h"
 #include "shellConstants.h"
+#include "shellWindows.h"
 
 #include "Window.h"
 #include "desktopServices.h"
@@ -29,7 +30,7 @@ public:
     void appendToFileList(const std::u16string& path) override
     {
         if (ui::Window* window = program().filesToViewWindow) {
-            window->listBoxAdd(kFileListBox, path);
+            appendToFilesToViewList(*window, path);
         }
     }
     int fileListCount() override

@@ -76,7 +76,4 @@ inline constexpr unsigned kMaxStorageCardNameCharacters = 63;
 // The online help page on the maker's server.
 inline constexpr char16_t kOnlineHelpPath[] = u"/help/lumera/index.html";
 
-// Dialog results.
-inline constexpr int kDialogDone = 1;
-
 }  // namespace lumera::shell

@@ -24,8 +24,11 @@ void runRequestTick(ui::Window& mainWindow);
 void exitProgram(ui::Window& mainWindow);
 
 std::intptr_t filesToViewProcedure(ui::Window& window, const ui::Message& message);
-// The entry that the user selected last in the Files-to-View window.
+// The entry that the user selected last in the Files-to-View window, whose text is shown; empty
+// once that entry has been deleted or cleared.
 const std::u16string& selectedPath();
+// Adds an entry to the Files-to-View list as a refill does, highlighting the shown file again.
+void appendToFilesToViewList(ui::Window& window, const std::u16string& path);
 
 std::intptr_t aboutBoxProcedure(ui::Window& window, const ui::Message& message);
 

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace lumera::shell {
 namespace {
@@ -61,33 +62,98 @@ TEST_F(FilesToViewTest, SelectingAnEntryStartsItsTextDisplay)
     EXPECT_EQ(hookPaths.back(), u"\\My Documents\\b.rtf");
 }
 
-TEST_F(FilesToViewTest, DeleteRemovesTheSelectedEntryAndKeepsTheText)
-{
-    ui::Window& window = startWithFiles({u"\\My Documents\\a.txt", u"\\My Documents\\b.rtf"});
-    window.sendMessage({ui::MessageKind::Command, kFileListBox, ui::kListBoxSelectionChange});
-    EXPECT_EQ(selectedPath(), u"");
-    window.clickButton(kDeleteButton);
-    EXPECT_EQ(hookCalls("removeWatchedFile"), 0);
+// A watched-file list behind the hooks that rebuilds the list box as the pipeline does.
+class ListedFiles {
+public:
+    explicit ListedFiles(std::vector<std::u16string> paths) : paths_(std::move(paths))
+    {
+        PipelineHooks& hooks = pipelineHooks();
+        auto removeRecorded = hooks.removeWatchedFile;
+        hooks.removeWatchedFile = [this, removeRecorded](const std::u16string& path) {
+            removeRecorded(path);
+            std::erase(paths_, path);
+            refill();
+            return true;
+        };
+        auto clearRecorded = hooks.clearWatchedFiles;
+        hooks.clearWatchedFiles = [this, clearRecorded] {
+            clearRecorded();
+            paths_.clear();
+            refill();
+        };
+        refill();
+    }
+    void set(std::vector<std::u16string> paths)
+    {
+        paths_ = std::move(paths);
+        refill();
+    }
 
-    clickEntry(window, 0);
-    window.editSetText(kTextEditBox, u"text of a");
-    hookPaths.clear();
-    window.clickButton(kDeleteButton);
-    window.clickButton(kDeleteButton);
-    EXPECT_EQ(hookPaths, (std::vector<std::u16string>{u"\\My Documents\\a.txt", u"\\My Documents\\a.txt"}));
-    EXPECT_EQ(selectedPath(), u"\\My Documents\\a.txt");
-    EXPECT_EQ(window.controlText(kTextEditBox), u"text of a");
+private:
+    void refill()
+    {
+        ui::Window& window = *program().filesToViewWindow;
+        window.listBoxReset(kFileListBox);
+        for (const std::u16string& path : paths_) {
+            appendToFilesToViewList(window, path);
+        }
+    }
+    std::vector<std::u16string> paths_;
+};
+
+std::u16string highlighted(ui::Window& window)
+{
+    std::u16string text;
+    window.listBoxText(kFileListBox, window.listBoxSelection(kFileListBox), text);
+    return text;
 }
 
-TEST_F(FilesToViewTest, ClearEmptiesTheListOnly)
+TEST_F(FilesToViewTest, RefillsKeepTheSelectionAndDeleteRemovesOnlyTheHighlightedEntry)
 {
-    ui::Window& window = startWithFiles({u"\\a.txt"});
+    startMainWindow();
+    ui::Window& window = *program().filesToViewWindow;
+    ListedFiles files({u"\\a.txt", u"\\b.rtf", u"\\c.doc"});
+    auto* deleteButton = window.controlWidget(kDeleteButton);
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
+    EXPECT_EQ(hookCalls("removeWatchedFile"), 0) << "nothing selected yet";
+
+    clickEntry(window, 1);
+    window.editSetText(kTextEditBox, u"text of b");
+    files.set({u"\\a.txt", u"\\b.rtf", u"\\c.doc", u"\\new.txt"});  // a file arrives
+    EXPECT_EQ(highlighted(window), u"\\b.rtf");
+    files.set({u"\\b.rtf", u"\\c.doc", u"\\new.txt"});  // another vanishes
+    EXPECT_EQ(highlighted(window), u"\\b.rtf");
+    EXPECT_EQ(hookCalls("startTextDisplay"), 1) << "a refill does not load the text again";
+    EXPECT_EQ(window.controlText(kTextEditBox), u"text of b");
+
+    hookPaths.clear();
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
+    EXPECT_EQ(hookPaths, (std::vector<std::u16string>{u"\\b.rtf"}));
+    EXPECT_EQ(window.controlText(kTextEditBox), u"") << "the removed file's text leaves with it";
+    EXPECT_EQ(selectedPath(), u"");
+    EXPECT_EQ(window.listBoxSelection(kFileListBox), ui::kListBoxError);
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
+    EXPECT_EQ(hookCalls("removeWatchedFile"), 1) << "a second Delete finds nothing highlighted";
+
+    // The shown file vanishes by itself: Delete no longer reaches it.
+    clickEntry(window, 0);
+    files.set({u"\\new.txt"});
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
+    EXPECT_EQ(hookCalls("removeWatchedFile"), 1);
+}
+
+TEST_F(FilesToViewTest, ClearEmptiesTheListAndTheTextBox)
+{
+    startMainWindow();
+    ui::Window& window = *program().filesToViewWindow;
+    ListedFiles files({u"\\a.txt"});
     clickEntry(window, 0);
     window.editSetText(kTextEditBox, u"shown");
-    window.clickButton(kClearButton);
+    QTest::mouseClick(window.controlWidget(kClearButton), Qt::LeftButton);
     EXPECT_EQ(hookCalls("clearWatchedFiles"), 1);
-    EXPECT_EQ(window.controlText(kTextEditBox), u"shown");
-    EXPECT_EQ(selectedPath(), u"\\a.txt");
+    EXPECT_EQ(window.listBoxCount(kFileListBox), 0);
+    EXPECT_EQ(window.controlText(kTextEditBox), u"");
+    EXPECT_EQ(selectedPath(), u"");
 }
 
 TEST_F(FilesToViewTest, EscapeLeavesTheWindowAsItIs)
@@ -142,31 +208,35 @@ TEST_F(FilesToViewTest, TheWindowGrowsAsDesktopLayoutsDo)
     EXPECT_EQ(grown.at(kFilesToViewExtraLabel).size(), natural.at(kFilesToViewExtraLabel).size() + QSize(800, 0));
 }
 
-TEST_F(FilesToViewTest, DoneHidesTheWindowForTheRestOfTheRun)
+TEST_F(FilesToViewTest, DoneSendsLumeraToTheTrayAndTheTrayBringsTheWholeWindowBack)
 {
     struct Case {
         const char* name;
         void (*close)(ui::Window&);
     };
     const Case cases[] = {
-        {"Done", [](ui::Window& w) { w.widget()->findChild<QPushButton*>(ui::kDoneButtonObjectName)->click(); }},
+        {"Done", [](ui::Window& w) {
+             QTest::mouseClick(w.widget()->findChild<QPushButton*>(ui::kDoneButtonObjectName), Qt::LeftButton);
+         }},
         {"IDCANCEL", [](ui::Window& w) { w.sendMessage({ui::MessageKind::Command, ui::kIdCancel}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ui::Window& window = startWithFiles({});
+        ui::Window& window = startWithFiles({u"\\a.txt"});
         ui::Window& main = *program().mainWindow;
         c.close(window);
-        EXPECT_FALSE(window.isShown());
+        EXPECT_TRUE(main.isInBackground());
         EXPECT_EQ(program().filesToViewWindow, &window);
 
         emit ui::trayIconOf(main, kTrayIconId)->activated(QSystemTrayIcon::Trigger);
+        EXPECT_TRUE(main.isShown());
+        EXPECT_TRUE(window.isShown());
+        EXPECT_EQ(window.listBoxCount(kFileListBox), 1);
+        // Done again, then Hide: the same way back.
+        c.close(window);
         main.chooseMenuCommand(kHideCommand);
         emit ui::trayIconOf(main, kTrayIconId)->activated(QSystemTrayIcon::Trigger);
-        EXPECT_TRUE(main.isShown());
-        EXPECT_FALSE(window.isShown());
-        // The list keeps working while the window is hidden.
-        EXPECT_EQ(window.listBoxAdd(kFileListBox, u"\\later.txt"), 0);
+        EXPECT_TRUE(window.isShown());
         exitProgram(main);
         flushDeletes();
     }
