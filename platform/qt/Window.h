@@ -137,6 +137,7 @@ public:
 
     // Edit box operations.
     bool editSetText(int id, const std::u16string& text);
+    // Adds text at the end; the view, the cursor and the selection do not move.
     bool editAppend(int id, const std::u16string& text);
 
     // Timers by identifier (through timerService()).

@@ -132,8 +132,14 @@ void Window::buildControls(const DialogTemplate& dialog)
         case ControlKind::EditBox: {
             auto* edit = new QPlainTextEdit(toQString(control.text), body_);
             edit->setFrameShape(frameShape(control.styles));
-            edit->setReadOnly((control.styles & kStyleReadOnly) != 0);
-            edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+            const bool readOnly = (control.styles & kStyleReadOnly) != 0;
+            edit->setReadOnly(readOnly);
+            // A box that is there to be read wraps its lines at its width, as a page does, and
+            // keeps a cursor for the keys that move through it (Ctrl+Home and Ctrl+End too).
+            edit->setLineWrapMode(readOnly ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+            if (readOnly) {
+                edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            }
             edit->setVerticalScrollBarPolicy(scrollPolicy(control.styles, kStyleVerticalScroll));
             edit->setHorizontalScrollBarPolicy(scrollPolicy(control.styles, kStyleHorizontalScroll));
             // Tab moves the focus on; a read-only box has nothing to indent.
@@ -401,9 +407,20 @@ bool Window::editAppend(int id, const std::u16string& text)
     if (edit == nullptr) {
         return false;
     }
-    edit->moveCursor(QTextCursor::End);
-    edit->insertPlainText(toQString(text));
-    edit->moveCursor(QTextCursor::End);
+    // Through a cursor of its own: the view, the reader's cursor and selection stay where they
+    // are while a text arrives.
+    QTextCursor reader = edit->textCursor();
+    const int anchor = reader.anchor();
+    const int position = reader.position();
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(toQString(text));
+    // A reader's cursor at the end (an empty box) would move along with the text.
+    if (edit->textCursor().position() != position || edit->textCursor().anchor() != anchor) {
+        reader.setPosition(anchor);
+        reader.setPosition(position, QTextCursor::KeepAnchor);
+        edit->setTextCursor(reader);
+    }
     return true;
 }
 

@@ -201,8 +201,9 @@ TEST_F(FilesToViewTest, TheWindowGrowsAsDesktopLayoutsDo)
     QCoreApplication::processEvents();
     const std::map<int, QRect> grown = rects();
     EXPECT_EQ(grown.at(kFilesToViewLabel), natural.at(kFilesToViewLabel));
-    EXPECT_EQ(grown.at(kFileListBox), natural.at(kFileListBox).adjusted(0, 0, 800, 0));
-    EXPECT_EQ(grown.at(kTextEditBox), natural.at(kTextEditBox).adjusted(0, 0, 800, 600));
+    // The list takes a third of the extra height, the text box the rest.
+    EXPECT_EQ(grown.at(kFileListBox), natural.at(kFileListBox).adjusted(0, 0, 800, 200));
+    EXPECT_EQ(grown.at(kTextEditBox), natural.at(kTextEditBox).adjusted(0, 200, 800, 600));
     EXPECT_EQ(grown.at(kClearButton), natural.at(kClearButton).translated(0, 600));
     EXPECT_EQ(grown.at(kDeleteButton), natural.at(kDeleteButton).translated(800, 600));
     EXPECT_EQ(grown.at(kFilesToViewExtraLabel).size(), natural.at(kFilesToViewExtraLabel).size() + QSize(800, 0));
