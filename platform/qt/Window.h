@@ -31,6 +31,10 @@ inline constexpr char kDoneButtonObjectName[] = "doneButton";
 
 enum class ShowCommand { Normal, Minimised, Hidden };
 
+// How a list box entry is marked beside its text: still to come (dimmed), at work, failed,
+// empty, or plain.
+enum class EntryMark { plain, pending, working, failed, empty };
+
 // Flags of the full-screen set-up of a dialog.
 enum FullScreenFlags : unsigned {
     kDoneButton = 0x1,
@@ -134,11 +138,15 @@ public:
     bool listBoxSetSelected(int id, int index, bool selected);
     bool listBoxText(int id, int index, std::u16string& text) const;
     bool listBoxDelete(int id, int index);
+    // Marks an entry and gives it a tooltip (empty: none); its text stays as it is.
+    bool listBoxSetEntryMark(int id, int index, EntryMark mark, const std::u16string& toolTip);
 
     // Edit box operations.
     bool editSetText(int id, const std::u16string& text);
     // Adds text at the end; the view, the cursor and the selection do not move.
     bool editAppend(int id, const std::u16string& text);
+    // What an empty edit box says, dimmed, until it gets a text.
+    bool editSetPlaceholder(int id, const std::u16string& text);
 
     // Timers by identifier (through timerService()).
     bool startTimer(int id, unsigned milliseconds);

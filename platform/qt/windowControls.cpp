@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -388,6 +389,37 @@ bool Window::listBoxDelete(int id, int index)
     }
     const QSignalBlocker quiet(list);
     delete list->takeItem(index);
+    return true;
+}
+
+bool Window::listBoxSetEntryMark(int id, int index, EntryMark mark, const std::u16string& toolTip)
+{
+    auto* list = qobject_cast<QListWidget*>(control(id));
+    if (list == nullptr || index < 0 || index >= list->count()) {
+        return false;
+    }
+    QListWidgetItem* item = list->item(index);
+    QStyle* style = list->style();
+    switch (mark) {
+    case EntryMark::plain:
+    case EntryMark::pending: item->setIcon(QIcon()); break;
+    case EntryMark::working: item->setIcon(style->standardIcon(QStyle::SP_BrowserReload)); break;
+    case EntryMark::failed: item->setIcon(style->standardIcon(QStyle::SP_MessageBoxCritical)); break;
+    case EntryMark::empty: item->setIcon(style->standardIcon(QStyle::SP_MessageBoxInformation)); break;
+    }
+    const QPalette::ColorGroup group = mark == EntryMark::pending ? QPalette::Disabled : QPalette::Active;
+    item->setForeground(list->palette().brush(group, QPalette::Text));
+    item->setToolTip(toQString(toolTip));
+    return true;
+}
+
+bool Window::editSetPlaceholder(int id, const std::u16string& text)
+{
+    auto* edit = qobject_cast<QPlainTextEdit*>(control(id));
+    if (edit == nullptr) {
+        return false;
+    }
+    edit->setPlaceholderText(toQString(text));
     return true;
 }
 

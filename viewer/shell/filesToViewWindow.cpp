@@ -1,10 +1,17 @@
 // The Files-to-View window: the list of watched files, the text box, Delete and Clear.
 #include "shellWindows.h"
 
+#include "UiStrings.h"
 #include "guard.h"
 #include "pipelineHooks.h"
 #include "programState.h"
 #include "shellConstants.h"
+#include "trayIcon.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <map>
 
 namespace lumera::shell {
 
@@ -13,6 +20,101 @@ std::u16string& selectedPathSlot()
 {
     static std::u16string path;
     return path;
+}
+
+using pipeline::EntryState;
+using pipeline::EntryStatus;
+
+// Where each listed file stands, as the pipeline last said; a file it has not spoken of waits.
+std::map<std::u16string, EntryStatus>& entryStatuses()
+{
+    static std::map<std::u16string, EntryStatus> statuses;
+    return statuses;
+}
+
+EntryStatus statusOf(const std::u16string& path)
+{
+    const auto found = entryStatuses().find(path);
+    return found == entryStatuses().end() ? EntryStatus() : found->second;
+}
+
+std::u16string text(int number)
+{
+    return locale::uiStrings().text(number);
+}
+
+std::u16string failureText(const EntryStatus& status)
+{
+    return status.reason.empty() ? text(locale::kConversionFailedString)
+                                 : text(locale::kConversionFailedString) + u"\n" + status.reason;
+}
+
+void markEntry(ui::Window& window, int index, const EntryStatus& status)
+{
+    switch (status.state) {
+    case EntryState::waiting:
+        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::pending, text(locale::kWaitingString));
+        break;
+    case EntryState::converting:
+        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::working, text(locale::kConvertingString));
+        break;
+    case EntryState::converted:
+        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::plain, u"");
+        break;
+    case EntryState::failed:
+        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::failed, failureText(status));
+        break;
+    case EntryState::noText:
+        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::empty, text(locale::kNoTextString));
+        break;
+    }
+}
+
+// What the text box says of the shown file while it holds no text.
+void showPlaceholder(ui::Window& window, const EntryStatus& status)
+{
+    switch (status.state) {
+    case EntryState::waiting:
+    case EntryState::converting: window.editSetPlaceholder(kTextEditBox, text(locale::kConvertingString)); break;
+    case EntryState::converted: window.editSetPlaceholder(kTextEditBox, u""); break;
+    case EntryState::failed: window.editSetPlaceholder(kTextEditBox, failureText(status)); break;
+    case EntryState::noText: window.editSetPlaceholder(kTextEditBox, text(locale::kNoTextString)); break;
+    }
+}
+
+// The tray icon says how many files are listed and how many wait; counted once per turn of the
+// loop, however many entries changed in it.
+void updateTrayToolTip()
+{
+    static bool pending = false;
+    if (pending || QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    pending = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        pending = false;
+        ui::Window* main = program().mainWindow;
+        ui::Window* window = program().filesToViewWindow;
+        if (main == nullptr || main->isDestroyed()) {
+            return;
+        }
+        const int listed = window != nullptr ? std::max(window->listBoxCount(kFileListBox), 0) : 0;
+        int waiting = 0;
+        for (int i = 0; i < listed; ++i) {
+            std::u16string path;
+            if (window->listBoxText(kFileListBox, i, path)) {
+                const EntryState state = statusOf(path).state;
+                waiting += state == EntryState::waiting || state == EntryState::converting;
+            }
+        }
+        QString tip = QString::fromStdU16String(text(locale::kProductNameString));
+        if (listed > 0) {
+            tip += u'\n' + QString::fromStdU16String(text(locale::kTrayToolTipString))
+                               .arg(listed)
+                               .arg(waiting);
+        }
+        ui::setTrayIconToolTip(*main, kTrayIconId, tip);
+    });
 }
 
 void handleSelectionChange(ui::Window& window)
@@ -28,6 +130,7 @@ void handleSelectionChange(ui::Window& window)
         return;
     }
     path = std::move(text);
+    showPlaceholder(window, statusOf(path));
     pipelineHooks().startTextDisplay(path);
 }
 
@@ -44,8 +147,11 @@ void forgetShownFileIfGone(ui::Window& window)
             return;
         }
     }
+    entryStatuses().erase(shown);
     shown.clear();
     window.editSetText(kTextEditBox, u"");
+    window.editSetPlaceholder(kTextEditBox, u"");
+    updateTrayToolTip();
 }
 
 // Delete removes the entry that is highlighted now, never one the user no longer sees selected.
@@ -73,6 +179,7 @@ std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
         break;
     case kClearButton:
         pipelineHooks().clearWatchedFiles();
+        entryStatuses().clear();
         forgetShownFileIfGone(window);
         break;
     case ui::kIdOk:
@@ -103,6 +210,7 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
     case ui::MessageKind::Destroy:
         if (program().filesToViewWindow == &window) {
             program().filesToViewWindow = nullptr;
+            entryStatuses().clear();
         }
         return 0;
     default:
@@ -116,13 +224,45 @@ const std::u16string& selectedPath()
     return selectedPathSlot();
 }
 
+void resetFilesToViewList(ui::Window& window)
+{
+    window.listBoxReset(kFileListBox);
+    updateTrayToolTip();
+}
+
 void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
 {
     const int index = window.listBoxAdd(kFileListBox, path);
     // A refill keeps the user's selection: the entry of the shown file is highlighted again.
-    if (index != ui::kListBoxError && !selectedPathSlot().empty() && path == selectedPathSlot()) {
+    if (index == ui::kListBoxError) {
+        return;
+    }
+    if (!selectedPathSlot().empty() && path == selectedPathSlot()) {
         window.listBoxSelect(kFileListBox, index);
     }
+    markEntry(window, index, statusOf(path));
+    updateTrayToolTip();
+}
+
+void showEntryStatus(ui::Window& window, const std::u16string& path, const pipeline::EntryStatus& status)
+{
+    const EntryState before = statusOf(path).state;
+    entryStatuses()[path] = status;
+    for (int i = 0; i < window.listBoxCount(kFileListBox); ++i) {
+        std::u16string entry;
+        if (window.listBoxText(kFileListBox, i, entry) && entry == path) {
+            markEntry(window, i, status);
+        }
+    }
+    if (path == selectedPathSlot()) {
+        showPlaceholder(window, status);
+        // The shown file's text has just been written: it replaces the placeholder.
+        if (status.state == EntryState::converted && before != EntryState::converted &&
+            window.controlText(kTextEditBox).empty()) {
+            pipelineHooks().startTextDisplay(path);
+        }
+    }
+    updateTrayToolTip();
 }
 
 std::intptr_t filesToViewProcedure(ui::Window& window, const ui::Message& message)

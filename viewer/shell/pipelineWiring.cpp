@@ -24,7 +24,7 @@ public:
     void resetFileList() override
     {
         if (ui::Window* window = program().filesToViewWindow) {
-            window->listBoxReset(kFileListBox);
+            resetFilesToViewList(*window);
         }
     }
     void appendToFileList(const std::u16string& path) override
@@ -55,6 +55,12 @@ public:
             window->editAppend(kTextEditBox, text);
         }
     }
+    void entryStatusChanged(const std::u16string& path, const pipeline::EntryStatus& status) override
+    {
+        if (ui::Window* window = program().filesToViewWindow) {
+            showEntryStatus(*window, path, status);
+        }
+    }
     bool isWindowThread() override { return ui::isWindowThread(); }
     bool post(std::function<void()> call) override { return ui::postToWindowThread(std::move(call)); }
     bool send(const std::function<void()>& call) override { return ui::sendToWindowThread(call); }
@@ -65,14 +71,19 @@ public:
 };
 }  // namespace
 
+pipeline::PipelineWindow& shellPipelineWindow()
+{
+    static ShellPipelineWindow window;
+    return window;
+}
+
 pipeline::Pipeline& programPipeline()
 {
     Program& state = program();
     if (state.pipeline == nullptr) {
-        static ShellPipelineWindow window;
         state.pipeline = std::make_unique<pipeline::Pipeline>(pipeline::PipelineServices{
-            *state.files, *state.clock, *state.threadStarter, *state.processLauncher, window,
-            state.dataFolder});
+            *state.files, *state.clock, *state.threadStarter, *state.processLauncher,
+            shellPipelineWindow(), state.dataFolder});
     }
     return *state.pipeline;
 }

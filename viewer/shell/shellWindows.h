@@ -2,6 +2,7 @@
 // The windows of Lumera: the main window with its menu bar and tray icon, the Files-to-View
 // window, the About box, the language dialog.
 
+#include "EntryStatus.h"
 #include "Window.h"
 
 #include <string>
@@ -27,8 +28,13 @@ std::intptr_t filesToViewProcedure(ui::Window& window, const ui::Message& messag
 // The entry that the user selected last in the Files-to-View window, whose text is shown; empty
 // once that entry has been deleted or cleared.
 const std::u16string& selectedPath();
+// Empties the Files-to-View list as a refill does.
+void resetFilesToViewList(ui::Window& window);
 // Adds an entry to the Files-to-View list as a refill does, highlighting the shown file again.
 void appendToFilesToViewList(ui::Window& window, const std::u16string& path);
+// Shows where a listed file stands: beside its entry, in the text box while it is the shown file
+// and has no text, and in the tray icon's count of waiting files.
+void showEntryStatus(ui::Window& window, const std::u16string& path, const pipeline::EntryStatus& status);
 
 std::intptr_t aboutBoxProcedure(ui::Window& window, const ui::Message& message);
 

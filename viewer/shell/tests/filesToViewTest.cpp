@@ -1,6 +1,8 @@
 #include "shellFixture.h"
 
 #include "pipelineHooks.h"
+#include "pipelineWiring.h"
+#include "PipelineWindow.h"
 #include "programState.h"
 #include "shellConstants.h"
 #include "shellWindows.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -93,7 +96,7 @@ private:
     void refill()
     {
         ui::Window& window = *program().filesToViewWindow;
-        window.listBoxReset(kFileListBox);
+        resetFilesToViewList(window);
         for (const std::u16string& path : paths_) {
             appendToFilesToViewList(window, path);
         }
@@ -154,6 +157,69 @@ TEST_F(FilesToViewTest, ClearEmptiesTheListAndTheTextBox)
     EXPECT_EQ(window.listBoxCount(kFileListBox), 0);
     EXPECT_EQ(window.controlText(kTextEditBox), u"");
     EXPECT_EQ(selectedPath(), u"");
+}
+
+TEST_F(FilesToViewTest, EachEntrySaysWhereItStandsAndTheTextBoxSaysItOfTheShownFile)
+{
+    using pipeline::EntryState;
+    startMainWindow();
+    ui::Window& window = *program().filesToViewWindow;
+    ListedFiles files({u"\\a.doc", u"\\b.doc"});
+    auto* list = window.widget()->findChild<QListWidget*>();
+    auto* text = window.widget()->findChild<QPlainTextEdit*>();
+    clickEntry(window, 0);
+    struct Case {
+        pipeline::EntryStatus status;
+        bool marked;
+        bool dimmed;
+        const char16_t* toolTip;
+        const char16_t* textBox;
+    };
+    const Case cases[] = {
+        {{EntryState::waiting, u""}, false, true, u"Waiting to be converted", u"Converting…"},
+        {{EntryState::converting, u""}, true, false, u"Converting…", u"Converting…"},
+        {{EntryState::failed, u"flatdoc.exe ended with status 255"}, true, false,
+         u"This file could not be converted:\nflatdoc.exe ended with status 255",
+         u"This file could not be converted:\nflatdoc.exe ended with status 255"},
+        {{EntryState::noText, u""}, true, false, u"No text could be read from this file.",
+         u"No text could be read from this file."},
+        {{EntryState::converted, u""}, false, false, u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.toolTip).toStdString());
+        shellPipelineWindow().entryStatusChanged(u"\\a.doc", c.status);
+        files.set({u"\\a.doc", u"\\b.doc"});  // a refill keeps what the entry says
+        QListWidgetItem* item = list->item(0);
+        EXPECT_EQ(!item->icon().isNull(), c.marked);
+        EXPECT_EQ(item->foreground().color() == list->palette().color(QPalette::Disabled, QPalette::Text) &&
+                      item->foreground().color() != list->palette().color(QPalette::Active, QPalette::Text),
+                  c.dimmed);
+        EXPECT_EQ(item->toolTip().toStdU16String(), c.toolTip);
+        EXPECT_EQ(text->placeholderText().toStdU16String(), c.textBox);
+        EXPECT_EQ(item->text(), "\\a.doc") << "the entry's text stays the path";
+    }
+    // The shown file's text arrived with its conversion: it is loaded at once.
+    EXPECT_EQ(hookCalls("startTextDisplay"), 2);
+    // Another file's state leaves the text box alone.
+    shellPipelineWindow().entryStatusChanged(u"\\b.doc", {EntryState::failed, u"stopped"});
+    EXPECT_EQ(text->placeholderText(), "");
+    EXPECT_EQ(hookCalls("startTextDisplay"), 2);
+}
+
+TEST_F(FilesToViewTest, TheTrayIconSaysHowManyFilesAreListedAndWaiting)
+{
+    using pipeline::EntryState;
+    startMainWindow();
+    ListedFiles files({u"\\a.doc", u"\\b.doc", u"\\c.doc"});
+    QSystemTrayIcon* tray = ui::trayIconOf(*program().mainWindow, kTrayIconId);
+    ASSERT_NE(tray, nullptr);
+    shellPipelineWindow().entryStatusChanged(u"\\a.doc", {EntryState::converted, u""});
+    shellPipelineWindow().entryStatusChanged(u"\\b.doc", {EntryState::converting, u""});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tray->toolTip(), "Lumera\n3 files listed, 2 waiting");
+    files.set({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tray->toolTip(), "Lumera");
 }
 
 TEST_F(FilesToViewTest, EscapeLeavesTheWindowAsItIs)
