@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class QLineEdit;
+class QListWidget;
 class QMainWindow;
 class QMenu;
 
@@ -138,6 +140,16 @@ public:
     bool listBoxSetSelected(int id, int index, bool selected);
     bool listBoxText(int id, int index, std::u16string& text) const;
     bool listBoxDelete(int id, int index);
+    // A field above the list that narrows it to the entries whose name (after the last
+    // backslash) holds the text typed, ignoring case: Ctrl+F opens it with the placeholder of
+    // the moment, Escape empties and closes it. Hidden entries stay in the list box.
+    bool listBoxEnableFilter(int id, std::function<std::u16string()> placeholder);
+    QLineEdit* listBoxFilterField(int id) const;
+    // False for an entry that the filter hides, or no such entry.
+    bool listBoxIsShown(int id, int index) const;
+    // A right-click on an entry selects it and offers these items (asked for at each click); the
+    // item chosen reaches the procedure as its command.
+    bool listBoxSetContextMenu(int id, std::function<std::vector<MenuItem>()> items);
     // Marks an entry and gives it a tooltip (empty: none); its text stays as it is.
     bool listBoxSetEntryMark(int id, int index, EntryMark mark, const std::u16string& toolTip);
 
@@ -172,6 +184,9 @@ private:
     void buildControls(const DialogTemplate& dialog);
     void layOutControls(const DialogBaseUnits& units);
     void placeControls();
+    void placeFilterFields();
+    void refilterListBox(int id, int index);
+    void connectListBoxActivation(QListWidget* list, int id);
     void focusFirstControl();
     void closeFromTitleBar();
     // Enter in a modal dialog: the focused push button, else the default one (Done).
@@ -190,6 +205,7 @@ private:
     QWidget* header_ = nullptr;
     QWidget* body_ = nullptr;
     std::map<int, QWidget*> controls_;
+    std::map<int, QLineEdit*> filterFields_;
     std::vector<ControlTemplate> controlTemplates_;
     DialogLayout layout_;
     int defaultButton_ = kIdOk;
@@ -204,6 +220,9 @@ private:
     int repaintRequests_ = 0;
     std::function<void()> endModalLoop_;
 };
+
+// Puts a text on the desktop's clipboard.
+void copyTextToClipboard(const std::u16string& text);
 
 // Looks up a live top-level window by class and title (for the instance channel).
 Window* findTopLevelWindow(const std::u16string& className, const std::u16string& title);

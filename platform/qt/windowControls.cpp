@@ -126,6 +126,7 @@ void Window::buildControls(const DialogTemplate& dialog)
                 QObject::connect(list, &QListWidget::itemSelectionChanged, [this, id] {
                     sendMessage({MessageKind::Command, id, kListBoxSelectionChange});
                 });
+                connectListBoxActivation(list, id);
             }
             widget = list;
             break;
@@ -183,6 +184,7 @@ void Window::placeControls()
     for (const auto& [id, placement] : layout_.controls) {
         controls_[id]->setGeometry(placeControl(layout_, placement, body_->size()));
     }
+    placeFilterFields();
 }
 
 void Window::placeDialog()
@@ -316,6 +318,7 @@ int Window::listBoxAdd(int id, const std::u16string& text)
         }
     }
     list->insertItem(index, entry);
+    refilterListBox(id, index);
     return index;
 }
 

@@ -27,6 +27,7 @@ inline constexpr int kCopyPathString = 126;
 inline constexpr int kRemoveFromListString = 127;
 inline constexpr int kTrayToolTipString = 128;
 inline constexpr int kWaitingString = 129;
+inline constexpr int kOpenFailedString = 130;
 
 // A slot holds at most this many characters (100 units with the terminator).
 inline constexpr std::size_t kUiStringCharacters = 99;
@@ -48,13 +49,13 @@ public:
     const std::string& narrowProductName() const { return narrowProductName_; }
 
 private:
-    static constexpr std::array<int, 16> kNumbers = {
+    static constexpr std::array<int, 17> kNumbers = {
         kProductNameString,      kInformationCaptionString, kFileNotAvailableString,
         kHelpFileNotFoundString, kErrorCaptionString,       kHelpStartFailedString,
         kConvertingString,       kNoTextString,             kConversionFailedString,
         kFilterPlaceholderString, kOpenString,              kOpenFolderString,
         kCopyPathString,         kRemoveFromListString,     kTrayToolTipString,
-        kWaitingString};
+        kWaitingString,          kOpenFailedString};
     static int slotOf(int number);
     void loadSlot(const StringTable& table, int number);
 

@@ -24,7 +24,7 @@ struct InterfaceText {
 
 inline constexpr std::string_view kPopupTitleKey = "menu.help";
 
-inline constexpr std::array<InterfaceText, 30> kInterfaceTexts{{
+inline constexpr std::array<InterfaceText, 31> kInterfaceTexts{{
     {"menu.help", TextDestination::MenuItem, 40004},
     {"menu.onlineHelp", TextDestination::MenuItem, 40034},
     {"menu.language", TextDestination::MenuItem, 40005},
@@ -55,6 +55,7 @@ inline constexpr std::array<InterfaceText, 30> kInterfaceTexts{{
     {"string.127", TextDestination::String, 127},
     {"string.128", TextDestination::String, 128},
     {"string.129", TextDestination::String, 129},
+    {"string.130", TextDestination::String, 130},
 }};
 
 // Texts by key. A language's own texts lie over the English ones, so a missing key keeps the

@@ -3,6 +3,8 @@
 
 #include "UiStrings.h"
 #include "guard.h"
+#include "handlerOpen.h"
+#include "desktopServices.h"
 #include "pipelineHooks.h"
 #include "programState.h"
 #include "shellConstants.h"
@@ -11,7 +13,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <filesystem>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace lumera::shell {
 
@@ -154,16 +159,67 @@ void forgetShownFileIfGone(ui::Window& window)
     updateTrayToolTip();
 }
 
-// Delete removes the entry that is highlighted now, never one the user no longer sees selected.
-void deleteHighlightedEntry(ui::Window& window)
+// The device path of the entry that is highlighted and shown (not hidden by the filter).
+std::optional<std::u16string> highlightedPath(ui::Window& window)
 {
     std::u16string path;
     const int index = window.listBoxSelection(kFileListBox);
-    if (index == ui::kListBoxError || !window.listBoxText(kFileListBox, index, path)) {
+    if (index == ui::kListBoxError || !window.listBoxIsShown(kFileListBox, index) ||
+        !window.listBoxText(kFileListBox, index, path)) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+// Delete removes the entry that is highlighted now, never one the user no longer sees selected.
+void deleteHighlightedEntry(ui::Window& window)
+{
+    if (const std::optional<std::u16string> path = highlightedPath(window)) {
+        pipelineHooks().removeWatchedFile(*path);
+        forgetShownFileIfGone(window);
+    }
+}
+
+std::optional<std::filesystem::path> hostPathOf(const std::u16string& devicePath)
+{
+    const Program& state = program();
+    return state.deviceRoot ? state.deviceRoot->hostPath(devicePath) : std::nullopt;
+}
+
+// The document, or the folder that holds it, opened with the desktop's default application.
+void openHighlighted(ui::Window& window, bool folder)
+{
+    const std::optional<std::u16string> path = highlightedPath(window);
+    const std::optional<std::filesystem::path> host = path ? hostPathOf(*path) : std::nullopt;
+    auto failed = [](ui::Window& owner) {
+        ui::desktopServices().showMessageBox({&owner, text(locale::kErrorCaptionString),
+                                              text(locale::kOpenFailedString), ui::MessageBoxButtons::Ok});
+    };
+    if (!host) {
+        if (path) {
+            failed(window);
+        }
         return;
     }
-    pipelineHooks().removeWatchedFile(path);
-    forgetShownFileIfGone(window);
+    openReportingFailure(window, (folder ? host->parent_path() : *host).u16string(),
+                         folder ? "open containing folder" : "open document", failed);
+}
+
+void copyHighlightedPath(ui::Window& window)
+{
+    if (const std::optional<std::u16string> path = highlightedPath(window)) {
+        const std::optional<std::filesystem::path> host = hostPathOf(*path);
+        ui::copyTextToClipboard(host ? host->u16string() : *path);
+    }
+}
+
+std::vector<ui::MenuItem> entryMenuItems()
+{
+    return {{kOpenEntryCommand, text(locale::kOpenString)},
+            {kOpenFolderCommand, text(locale::kOpenFolderString)},
+            {kCopyPathCommand, text(locale::kCopyPathString)},
+            {0, u"", true},
+            {kRemoveEntryCommand, text(locale::kRemoveFromListString)}};
 }
 
 std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
@@ -172,8 +228,18 @@ std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
     case kFileListBox:
         if (message.code == ui::kListBoxSelectionChange) {
             handleSelectionChange(window);
+        } else if (message.code == ui::kListBoxActivate) {
+            openHighlighted(window, false);
         }
         break;
+    case kOpenEntryCommand:
+    case kOpenFolderCommand:
+        openHighlighted(window, message.id == kOpenFolderCommand);
+        break;
+    case kCopyPathCommand:
+        copyHighlightedPath(window);
+        break;
+    case kRemoveEntryCommand:
     case kDeleteButton:
         deleteHighlightedEntry(window);
         break;
@@ -202,6 +268,8 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
     case ui::MessageKind::InitDialog:
         window.setUpFullScreen(ui::kDoneButton | ui::kSizeFullScreen | ui::kInputPanelDown);
         program().filesToViewWindow = &window;
+        window.listBoxEnableFilter(kFileListBox, [] { return text(locale::kFilterPlaceholderString); });
+        window.listBoxSetContextMenu(kFileListBox, entryMenuItems);
         pipelineHooks().applyTranslationFile();
         pipelineHooks().refreshFileListBox();
         return 1;

@@ -7,8 +7,14 @@
 #include "shellConstants.h"
 #include "shellWindows.h"
 #include "trayIcon.h"
+#include "TemporaryDevice.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -220,6 +226,104 @@ TEST_F(FilesToViewTest, TheTrayIconSaysHowManyFilesAreListedAndWaiting)
     files.set({});
     QCoreApplication::processEvents();
     EXPECT_EQ(tray->toolTip(), "Lumera");
+}
+
+TEST_F(FilesToViewTest, CtrlFNarrowsTheListByNameAndEscapeBringsEveryEntryBack)
+{
+    startMainWindow();
+    ui::Window& window = *program().filesToViewWindow;
+    ListedFiles files({u"\\My Documents\\Report.doc", u"\\Reports\\notes.txt", u"\\My Documents\\report 2.rtf"});
+    QWidget* list = window.controlWidget(kFileListBox);
+    QLineEdit* field = window.listBoxFilterField(kFileListBox);
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->isVisible());
+    const QRect listBefore = list->geometry();
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->placeholderText(), "Filter by name (Ctrl+F)");
+    EXPECT_EQ(field->geometry().top(), listBefore.top()) << "the field sits above the list";
+    EXPECT_EQ(list->geometry().top(), field->geometry().bottom() + 1);
+    QTest::keyClicks(field, "REPORT");
+    auto shown = [&] {
+        std::vector<int> rows;
+        for (int i = 0; i < window.listBoxCount(kFileListBox); ++i) {
+            if (window.listBoxIsShown(kFileListBox, i)) {
+                rows.push_back(i);
+            }
+        }
+        return rows;
+    };
+    // By name, ignoring case; a folder's name does not count.
+    EXPECT_EQ(shown(), (std::vector<int>{0, 2}));
+    files.set({u"\\My Documents\\Report.doc", u"\\Reports\\notes.txt", u"\\new report.htm"});
+    EXPECT_EQ(shown(), (std::vector<int>{0, 2})) << "a refill keeps the filter";
+    EXPECT_EQ(window.listBoxCount(kFileListBox), 3) << "hidden entries stay listed for the converter";
+
+    // An entry the filter hides cannot be deleted by mistake.
+    window.listBoxSelect(kFileListBox, 1);
+    QTest::mouseClick(window.controlWidget(kDeleteButton), Qt::LeftButton);
+    EXPECT_EQ(hookCalls("removeWatchedFile"), 0);
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(shown(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(list->geometry(), listBefore);
+}
+
+TEST_F(FilesToViewTest, EnterADoubleClickAndTheRightClickMenuActOnTheEntry)
+{
+    platform::TemporaryDevice device;
+    program().deviceRoot = device.root();
+    startMainWindow();
+    ui::Window& window = *program().filesToViewWindow;
+    ListedFiles files({u"\\My Documents\\a.doc", u"\\My Documents\\b.doc"});
+    auto* list = window.widget()->findChild<QListWidget*>();
+    const std::u16string hostA = (device.host() / "My Documents" / "a.doc").u16string();
+    const std::u16string hostB = (device.host() / "My Documents" / "b.doc").u16string();
+
+    clickEntry(window, 0);
+    QTest::keyClick(list, Qt::Key_Return);
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(desktop.openedWithDefaultHandler, (std::vector<std::u16string>{hostA, hostB}));
+
+    // Right-click on an entry: it is selected, and the chosen item acts on it.
+    auto choose = [&](int row, int item) {
+        QTimer::singleShot(0, [item] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            ASSERT_EQ(menu->actions().size(), 5);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[item]).center());
+        });
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+    };
+    choose(0, 2);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), hostA);
+    EXPECT_EQ(selectedPath(), u"\\My Documents\\a.doc");
+    choose(1, 1);
+    EXPECT_EQ(desktop.openedWithDefaultHandler.back(), (device.host() / "My Documents").u16string());
+    choose(1, 0);
+    EXPECT_EQ(desktop.openedWithDefaultHandler.back(), hostB);
+    hookPaths.clear();
+    choose(1, 4);
+    EXPECT_EQ(hookPaths, (std::vector<std::u16string>{u"\\My Documents\\b.doc"}));
+    EXPECT_EQ(window.listBoxCount(kFileListBox), 1);
+
+    // A handler that opens nothing is reported.
+    desktop.openSucceeds = false;
+    clickEntry(window, 0);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(desktop.messageBoxes.size(), 1u);
+    EXPECT_EQ(desktop.messageBoxes[0].text, u"No program could open this file.");
+    program().deviceRoot.reset();
 }
 
 TEST_F(FilesToViewTest, EscapeLeavesTheWindowAsItIs)
