@@ -6,6 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QStyle>
 #include <QEventLoop>
 #include <QFrame>
 #include <QMainWindow>
@@ -34,6 +37,30 @@ int modalLoopDepth = 0;
 bool retiredMenuBarsDeletionPending = false;
 // While a message box or a popup is open, replaced menu bars are looked at again this often.
 constexpr int kRetiredMenuBarsRetryMs = 200;
+
+// A window opens within the screen's available area, frame included, whatever the scale; the
+// screen of the pointer is the one it opens on.
+void fitIntoScreen(QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    // Room for a title bar and borders, which the window manager adds outside the window.
+    const int frameHeight = window.style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                            2 * window.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QSize fitted = window.size().boundedTo(QSize(available.width(), available.height() - frameHeight));
+    window.resize(fitted);
+    if (!available.contains(QRect(window.pos(), fitted))) {
+        window.move(available.topLeft() + QPoint((available.width() - fitted.width()) / 2,
+                                                 (available.height() - fitted.height() - frameHeight) / 2 +
+                                                     frameHeight));
+    }
+}
 
 std::function<QIcon(int, int)>& iconResolver()
 {
@@ -80,6 +107,7 @@ Window* Window::createTopLevel(const std::u16string& className, const std::u16st
     client->setBackgroundRole(QPalette::Base);
     mainWindow->setCentralWidget(client);
     mainWindow->resize(kTopLevelWidth, kTopLevelHeight);
+    fitIntoScreen(*mainWindow);
     window->widget_ = mainWindow;
     QObject::connect(mainWindow, &QObject::destroyed, [window] { delete window; });
     mainWindow->installEventFilter(new WindowEventBridge(*window, mainWindow));

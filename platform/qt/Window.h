@@ -131,6 +131,8 @@ public:
     // List box operations.
     bool listBoxReset(int id);
     int listBoxAdd(int id, const std::u16string& text);  // index, or kListBoxError
+    // The same, showing `shown` in the list in place of the text, which listBoxText() still gives.
+    int listBoxAdd(int id, const std::u16string& text, const std::u16string& shown);
     int listBoxCount(int id) const;
     int listBoxSelection(int id) const;  // index, or kListBoxError when none
     bool listBoxSelect(int id, int index);

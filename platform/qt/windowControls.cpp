@@ -158,6 +158,7 @@ void Window::buildControls(const DialogTemplate& dialog)
     new FocusRing(widget_);
     layOutControls(units);
     new ResizeWatcher(body_, [this] { placeControls(); });
+    new DirectionWatcher(body_, [this] { placeControls(); });
     new FontWatcher(body_, [this] { layOutControls(dialogBaseUnits(body_->font())); });
 }
 
@@ -181,8 +182,26 @@ void Window::placeControls()
     if (body_ == nullptr) {
         return;
     }
+    const bool mirrored = body_->layoutDirection() == Qt::RightToLeft;
     for (const auto& [id, placement] : layout_.controls) {
-        controls_[id]->setGeometry(placeControl(layout_, placement, body_->size()));
+        QRect rect = placeControl(layout_, placement, body_->size());
+        // A button grows to its text (a translation may be longer than the template's width),
+        // away from the edge it keeps to.
+        if (auto* button = qobject_cast<QPushButton*>(controls_[id])) {
+            const int wanted = button->sizeHint().width();
+            if (wanted > rect.width()) {
+                if (placement.movesRight) {
+                    rect.setLeft(rect.right() + 1 - wanted);
+                } else {
+                    rect.setWidth(wanted);
+                }
+            }
+        }
+        // Right-to-left languages see the whole dialog mirrored.
+        if (mirrored) {
+            rect.moveLeft(body_->width() - rect.right() - 1);
+        }
+        controls_[id]->setGeometry(rect);
     }
     placeFilterFields();
 }
@@ -238,6 +257,7 @@ bool Window::setControlText(int id, const std::u16string& text)
         label->setText(toQString(text));
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         button->setText(toQString(text));
+        placeControls();
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         edit->setPlainText(toQString(text));
     } else {
@@ -299,6 +319,18 @@ bool Window::listBoxReset(int id)
     const QSignalBlocker quiet(list);
     list->clear();
     return true;
+}
+
+int Window::listBoxAdd(int id, const std::u16string& text, const std::u16string& shown)
+{
+    const int index = listBoxAdd(id, text);
+    if (index != kListBoxError && shown != text) {
+        QListWidgetItem* item = qobject_cast<QListWidget*>(control(id))->item(index);
+        item->setData(Qt::UserRole, toQString(text));
+        item->setText(toQString(shown));
+        refilterListBox(id, index);
+    }
+    return index;
 }
 
 int Window::listBoxAdd(int id, const std::u16string& text)
@@ -380,7 +412,9 @@ bool Window::listBoxText(int id, int index, std::u16string& text) const
     if (list == nullptr || index < 0 || index >= list->count()) {
         return false;
     }
-    text = list->item(index)->text().toStdU16String();
+    const QListWidgetItem* item = list->item(index);
+    const QVariant own = item->data(Qt::UserRole);
+    text = (own.isValid() ? own.toString() : item->text()).toStdU16String();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "trayIcon.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -89,6 +90,9 @@ bool Window::setMenuBar(const MenuResource& menu)
     }
     retireMenuBar();
     mainWindow->setMenuBar(bar);
+    // A language written from right to left mirrors the whole program, its message boxes and
+    // menus too; its menu's title says which way it is written.
+    QGuiApplication::setLayoutDirection(titles.front().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     applyMenuKeyHints();
     refreshTrayMenus(*this);
     return true;

@@ -1,6 +1,7 @@
 // The Files-to-View window: the list of watched files, the text box, Delete and Clear.
 #include "shellWindows.h"
 
+#include "DeviceRoot.h"
 #include "UiStrings.h"
 #include "guard.h"
 #include "handlerOpen.h"
@@ -300,7 +301,7 @@ void resetFilesToViewList(ui::Window& window)
 
 void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
 {
-    const int index = window.listBoxAdd(kFileListBox, path);
+    const int index = window.listBoxAdd(kFileListBox, path, platform::readableDevicePath(path));
     // A refill keeps the user's selection: the entry of the shown file is highlighted again.
     if (index == ui::kListBoxError) {
         return;

@@ -13,7 +13,10 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -324,6 +327,75 @@ TEST_F(FilesToViewTest, EnterADoubleClickAndTheRightClickMenuActOnTheEntry)
     ASSERT_EQ(desktop.messageBoxes.size(), 1u);
     EXPECT_EQ(desktop.messageBoxes[0].text, u"No program could open this file.");
     program().deviceRoot.reset();
+}
+
+TEST_F(FilesToViewTest, AnEscapedNameShowsItsOwnCharactersAndStaysItsDevicePath)
+{
+    startMainWindow();
+    ui::Window& window = *program().filesToViewWindow;
+    ListedFiles files({u"\\\uF022quoted\uF022.doc"});
+    auto* list = window.widget()->findChild<QListWidget*>();
+    EXPECT_EQ(list->item(0)->text(), "\\\"quoted\".doc");
+    std::u16string text;
+    ASSERT_TRUE(window.listBoxText(kFileListBox, 0, text));
+    EXPECT_EQ(text, u"\\\uF022quoted\uF022.doc") << "the converter and the list see the device path";
+    clickEntry(window, 0);
+    EXPECT_EQ(hookPaths.back(), u"\\\uF022quoted\uF022.doc");
+}
+
+// Run again with QT_SCALE_FACTOR=2 (192 dpi): the offscreen screen is then 400 by 300.
+TEST_F(FilesToViewTest, TheWindowOpensWithinTheScreenWithEveryControlOnIt)
+{
+    startMainWindow();
+    QWidget* main = program().mainWindow->widget();
+    ui::Window& window = *program().filesToViewWindow;
+    QCoreApplication::processEvents();
+    const QRect available = main->screen()->availableGeometry();
+    EXPECT_LE(main->height(), available.height());
+    EXPECT_LE(main->width(), available.width());
+    for (int id : {kFileListBox, kTextEditBox, kClearButton, kDeleteButton}) {
+        QWidget* control = window.controlWidget(id);
+        const QRect onMain(control->mapTo(main, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(main->rect().contains(onMain)) << id;
+    }
+}
+
+// A translation longer than the template's button, and a language written from right to left.
+TEST_F(FilesToViewTest, ButtonsHoldTheirTextAndArabicMirrorsTheWindow)
+{
+    ui::Window& main = *startMainWindow();
+    ui::Window& window = *program().filesToViewWindow;
+    main.widget()->resize(360, 480);
+    QCoreApplication::processEvents();
+    const QRect clear = window.controlWidget(kClearButton)->geometry();
+    const QRect remove = window.controlWidget(kDeleteButton)->geometry();
+    const QRect list = window.controlWidget(kFileListBox)->geometry();
+    QWidget* body = window.controlWidget(kFileListBox)->parentWidget();
+
+    window.setControlText(kClearButton, u"\u0395\u03BA\u03BA\u03B1\u03B8\u03AC\u03C1\u03B9\u03C3\u03B7");
+    window.setControlText(kDeleteButton, u"\u0394\u03B9\u03B1\u03B3\u03C1\u03B1\u03C6\u03AE \u03B1\u03C0\u03CC \u03C4\u03B7 \u03BB\u03AF\u03C3\u03C4\u03B1");
+    for (int id : {kClearButton, kDeleteButton}) {
+        auto* button = qobject_cast<QPushButton*>(window.controlWidget(id));
+        EXPECT_GE(button->width(), button->sizeHint().width()) << "whole: " << id;
+    }
+    EXPECT_EQ(window.controlWidget(kClearButton)->geometry().left(), clear.left()) << "grows away from its edge";
+    EXPECT_EQ(window.controlWidget(kDeleteButton)->geometry().right(), remove.right());
+
+    ui::MenuResource arabic{50000, {{0, u"\u062A\u0639\u0644\u064A\u0645\u0627\u062A", false,
+                                     {{kExitCommand, u"\u062E\u0631\u0648\u062C", false, {}}}}}};
+    ASSERT_TRUE(main.setMenuBar(arabic));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.widget()->layoutDirection(), Qt::RightToLeft);
+    const QRect mirroredClear = window.controlWidget(kClearButton)->geometry();
+    EXPECT_EQ(mirroredClear.right(), body->width() - 1 - clear.left()) << "Clear keeps to the right edge";
+    EXPECT_EQ(window.controlWidget(kDeleteButton)->geometry().left(), body->width() - 1 - remove.right());
+    EXPECT_EQ(window.controlWidget(kFileListBox)->geometry().width(), list.width());
+    auto* bar = static_cast<QMainWindow*>(main.widget())->menuBar();
+    EXPECT_EQ(bar->actions()[0]->text(), QString::fromStdU16String(u"\u062A\u0639\u0644\u064A\u0645\u0627\u062A(&H)"));
+
+    ui::MenuResource english{107, {{0, u"Help", false, {{kExitCommand, u"Exit", false, {}}}}}};
+    ASSERT_TRUE(main.setMenuBar(english));
+    EXPECT_EQ(main.widget()->layoutDirection(), Qt::LeftToRight);
 }
 
 TEST_F(FilesToViewTest, EscapeLeavesTheWindowAsItIs)
