@@ -123,8 +123,9 @@ public:
     // Static texts show their text as it stands (no markup).
     bool setControlText(int id, const std::u16string& text);
     // Makes a static text a link: a click, or Enter or Space on it, opens the address with the
-    // desktop's default handler.
-    bool setControlLink(int id, const std::u16string& address);
+    // desktop's default handler; `failed`, when given, runs on the window thread if the handler
+    // says it could not.
+    bool setControlLink(int id, const std::u16string& address, std::function<void()> failed = {});
     std::u16string controlText(int id) const;
     bool clickButton(int id);
 

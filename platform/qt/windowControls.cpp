@@ -281,7 +281,7 @@ std::u16string Window::controlText(int id) const
     return {};
 }
 
-bool Window::setControlLink(int id, const std::u16string& address)
+bool Window::setControlLink(int id, const std::u16string& address, std::function<void()> failed)
 {
     auto* label = qobject_cast<QLabel*>(control(id));
     if (label == nullptr || address.empty()) {
@@ -294,7 +294,18 @@ bool Window::setControlLink(int id, const std::u16string& address)
     label->setCursor(Qt::PointingHandCursor);
     label->setFocusPolicy(Qt::StrongFocus);
     delete label->findChild<LinkActivator*>();
-    new LinkActivator(label, [address] { desktopServices().openWithDefaultHandler(address, nullptr); });
+    QPointer<QLabel> alive(label);
+    new LinkActivator(label, [address, alive, failed = std::move(failed)] {
+        std::function<void(bool)> reported;
+        if (failed) {
+            reported = [alive, failed](bool opened) {
+                if (!opened && alive) {
+                    failed();
+                }
+            };
+        }
+        desktopServices().openWithDefaultHandler(address, reported);
+    });
     return true;
 }
 

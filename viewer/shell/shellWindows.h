@@ -17,6 +17,8 @@ enum class TrayAction { Add, Delete };
 bool setTrayIcon(ui::Window& window, TrayAction action, int identifier, const QIcon& image);
 bool createMenuBar(ui::Window& window);
 void openOnlineHelp(ui::Window& owner);
+// The message of an address that the desktop could not open, naming the address.
+void tellWhereToGo(ui::Window& owner, const std::u16string& address);
 std::u16string onlineHelpAddress();
 
 // One tick of the request timer; re-arms the timer whatever happens inside.
