@@ -31,17 +31,18 @@ std::u16string& selectedPathSlot()
 using pipeline::EntryState;
 using pipeline::EntryStatus;
 
-// Where each listed file stands, as the pipeline last said; a file it has not spoken of waits.
+// Where each listed file stands, as the pipeline last said; of a file it has not spoken of, the
+// window says nothing.
 std::map<std::u16string, EntryStatus>& entryStatuses()
 {
     static std::map<std::u16string, EntryStatus> statuses;
     return statuses;
 }
 
-EntryStatus statusOf(const std::u16string& path)
+std::optional<EntryStatus> statusOf(const std::u16string& path)
 {
     const auto found = entryStatuses().find(path);
-    return found == entryStatuses().end() ? EntryStatus() : found->second;
+    return found == entryStatuses().end() ? std::nullopt : std::optional(found->second);
 }
 
 std::u16string text(int number)
@@ -109,8 +110,9 @@ void updateTrayToolTip()
         for (int i = 0; i < listed; ++i) {
             std::u16string path;
             if (window->listBoxText(kFileListBox, i, path)) {
-                const EntryState state = statusOf(path).state;
-                waiting += state == EntryState::waiting || state == EntryState::converting;
+                const std::optional<EntryStatus> status = statusOf(path);
+                waiting += status && (status->state == EntryState::waiting ||
+                                      status->state == EntryState::converting);
             }
         }
         QString tip = QString::fromStdU16String(text(locale::kProductNameString));
@@ -136,7 +138,11 @@ void handleSelectionChange(ui::Window& window)
         return;
     }
     path = std::move(text);
-    showPlaceholder(window, statusOf(path));
+    if (const std::optional<EntryStatus> status = statusOf(path)) {
+        showPlaceholder(window, *status);
+    } else {
+        window.editSetPlaceholder(kTextEditBox, u"");
+    }
     pipelineHooks().startTextDisplay(path);
 }
 
@@ -309,13 +315,15 @@ void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
     if (!selectedPathSlot().empty() && path == selectedPathSlot()) {
         window.listBoxSelect(kFileListBox, index);
     }
-    markEntry(window, index, statusOf(path));
+    if (const std::optional<EntryStatus> status = statusOf(path)) {
+        markEntry(window, index, *status);
+    }
     updateTrayToolTip();
 }
 
 void showEntryStatus(ui::Window& window, const std::u16string& path, const pipeline::EntryStatus& status)
 {
-    const EntryState before = statusOf(path).state;
+    const std::optional<EntryStatus> before = statusOf(path);
     entryStatuses()[path] = status;
     for (int i = 0; i < window.listBoxCount(kFileListBox); ++i) {
         std::u16string entry;
@@ -326,7 +334,7 @@ void showEntryStatus(ui::Window& window, const std::u16string& path, const pipel
     if (path == selectedPathSlot()) {
         showPlaceholder(window, status);
         // The shown file's text has just been written: it replaces the placeholder.
-        if (status.state == EntryState::converted && before != EntryState::converted &&
+        if (status.state == EntryState::converted && (!before || before->state != EntryState::converted) &&
             window.controlText(kTextEditBox).empty()) {
             pipelineHooks().startTextDisplay(path);
         }

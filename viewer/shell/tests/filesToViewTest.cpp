@@ -176,7 +176,12 @@ TEST_F(FilesToViewTest, EachEntrySaysWhereItStandsAndTheTextBoxSaysItOfTheShownF
     ListedFiles files({u"\\a.doc", u"\\b.doc"});
     auto* list = window.widget()->findChild<QListWidget*>();
     auto* text = window.widget()->findChild<QPlainTextEdit*>();
+    // Of an entry the pipeline has not spoken of, the window says nothing.
+    EXPECT_TRUE(list->item(0)->icon().isNull());
+    EXPECT_EQ(list->item(0)->toolTip(), "");
+    EXPECT_EQ(list->item(0)->foreground().style(), Qt::NoBrush);
     clickEntry(window, 0);
+    EXPECT_EQ(text->placeholderText(), "");
     struct Case {
         pipeline::EntryStatus status;
         bool marked;
@@ -224,6 +229,9 @@ TEST_F(FilesToViewTest, TheTrayIconSaysHowManyFilesAreListedAndWaiting)
     ASSERT_NE(tray, nullptr);
     shellPipelineWindow().entryStatusChanged(u"\\a.doc", {EntryState::converted, u""});
     shellPipelineWindow().entryStatusChanged(u"\\b.doc", {EntryState::converting, u""});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tray->toolTip(), "Lumera\n3 files listed, 1 waiting") << "of c the pipeline has said nothing";
+    shellPipelineWindow().entryStatusChanged(u"\\c.doc", {EntryState::waiting, u""});
     QCoreApplication::processEvents();
     EXPECT_EQ(tray->toolTip(), "Lumera\n3 files listed, 2 waiting");
     files.set({});
