@@ -307,7 +307,9 @@ void resetFilesToViewList(ui::Window& window)
 
 void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
 {
-    const int index = window.listBoxAdd(kFileListBox, path, platform::readableDevicePath(path));
+    // A path reads from left to right in every language: the mark keeps its leading backslash
+    // in front in a mirrored window.
+    const int index = window.listBoxAdd(kFileListBox, path, u"\u200E" + platform::readableDevicePath(path));
     // A refill keeps the user's selection: the entry of the shown file is highlighted again.
     if (index == ui::kListBoxError) {
         return;

@@ -210,7 +210,9 @@ TEST_F(FilesToViewTest, EachEntrySaysWhereItStandsAndTheTextBoxSaysItOfTheShownF
                   c.dimmed);
         EXPECT_EQ(item->toolTip().toStdU16String(), c.toolTip);
         EXPECT_EQ(text->placeholderText().toStdU16String(), c.textBox);
-        EXPECT_EQ(item->text(), "\\a.doc") << "the entry's text stays the path";
+        std::u16string path;
+        ASSERT_TRUE(window.listBoxText(kFileListBox, 0, path));
+        EXPECT_EQ(path, u"\\a.doc") << "the entry stays the path";
     }
     // The shown file's text arrived with its conversion: it is loaded at once.
     EXPECT_EQ(hookCalls("startTextDisplay"), 2);
@@ -343,7 +345,7 @@ TEST_F(FilesToViewTest, AnEscapedNameShowsItsOwnCharactersAndStaysItsDevicePath)
     ui::Window& window = *program().filesToViewWindow;
     ListedFiles files({u"\\\uF022quoted\uF022.doc"});
     auto* list = window.widget()->findChild<QListWidget*>();
-    EXPECT_EQ(list->item(0)->text(), "\\\"quoted\".doc");
+    EXPECT_EQ(list->item(0)->text(), QString::fromStdU16String(u"\u200E\\\"quoted\".doc"));
     std::u16string text;
     ASSERT_TRUE(window.listBoxText(kFileListBox, 0, text));
     EXPECT_EQ(text, u"\\\uF022quoted\uF022.doc") << "the converter and the list see the device path";
