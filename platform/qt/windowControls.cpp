@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QPixmap>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -448,9 +449,14 @@ bool Window::listBoxSetEntryMark(int id, int index, EntryMark mark, const std::u
     }
     QListWidgetItem* item = list->item(index);
     QStyle* style = list->style();
+    // Marks as tall as a line of the list; a plain entry keeps the room, so the texts align.
+    const int side = list->fontMetrics().height();
+    list->setIconSize(QSize(side, side));
+    QPixmap blank(side, side);
+    blank.fill(Qt::transparent);
     switch (mark) {
     case EntryMark::plain:
-    case EntryMark::pending: item->setIcon(QIcon()); break;
+    case EntryMark::pending: item->setIcon(QIcon(blank)); break;
     case EntryMark::working: item->setIcon(style->standardIcon(QStyle::SP_BrowserReload)); break;
     case EntryMark::failed: item->setIcon(style->standardIcon(QStyle::SP_MessageBoxCritical)); break;
     case EntryMark::empty: item->setIcon(style->standardIcon(QStyle::SP_MessageBoxInformation)); break;

@@ -168,6 +168,20 @@ TEST_F(FilesToViewTest, ClearEmptiesTheListAndTheTextBox)
     EXPECT_EQ(selectedPath(), u"");
 }
 
+// Whether an entry's icon draws anything (a plain entry keeps a blank one for alignment).
+bool showsAMark(const QListWidget& list, const QListWidgetItem& item)
+{
+    const QImage image = item.icon().pixmap(list.iconSize()).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).alpha() != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 TEST_F(FilesToViewTest, EachEntrySaysWhereItStandsAndTheTextBoxSaysItOfTheShownFile)
 {
     using pipeline::EntryState;
@@ -177,7 +191,7 @@ TEST_F(FilesToViewTest, EachEntrySaysWhereItStandsAndTheTextBoxSaysItOfTheShownF
     auto* list = window.widget()->findChild<QListWidget*>();
     auto* text = window.widget()->findChild<QPlainTextEdit*>();
     // Of an entry the pipeline has not spoken of, the window says nothing.
-    EXPECT_TRUE(list->item(0)->icon().isNull());
+    EXPECT_FALSE(showsAMark(*list, *list->item(0)));
     EXPECT_EQ(list->item(0)->toolTip(), "");
     EXPECT_EQ(list->item(0)->foreground().style(), Qt::NoBrush);
     clickEntry(window, 0);
@@ -204,7 +218,7 @@ TEST_F(FilesToViewTest, EachEntrySaysWhereItStandsAndTheTextBoxSaysItOfTheShownF
         shellPipelineWindow().entryStatusChanged(u"\\a.doc", c.status);
         files.set({u"\\a.doc", u"\\b.doc"});  // a refill keeps what the entry says
         QListWidgetItem* item = list->item(0);
-        EXPECT_EQ(!item->icon().isNull(), c.marked);
+        EXPECT_EQ(showsAMark(*list, *item), c.marked);
         EXPECT_EQ(item->foreground().color() == list->palette().color(QPalette::Disabled, QPalette::Text) &&
                       item->foreground().color() != list->palette().color(QPalette::Active, QPalette::Text),
                   c.dimmed);
