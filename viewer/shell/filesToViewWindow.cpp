@@ -3,19 +3,15 @@
 
 #include "DeviceRoot.h"
 #include "UiStrings.h"
+#include "filesToViewStatus.h"
 #include "guard.h"
 #include "handlerOpen.h"
 #include "desktopServices.h"
 #include "pipelineHooks.h"
 #include "programState.h"
 #include "shellConstants.h"
-#include "trayIcon.h"
-
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -30,100 +26,6 @@ std::u16string& selectedPathSlot()
 
 using pipeline::EntryState;
 using pipeline::EntryStatus;
-
-// Where each listed file stands, as the pipeline last said; of a file it has not spoken of, the
-// window says nothing.
-std::map<std::u16string, EntryStatus>& entryStatuses()
-{
-    static std::map<std::u16string, EntryStatus> statuses;
-    return statuses;
-}
-
-std::optional<EntryStatus> statusOf(const std::u16string& path)
-{
-    const auto found = entryStatuses().find(path);
-    return found == entryStatuses().end() ? std::nullopt : std::optional(found->second);
-}
-
-std::u16string text(int number)
-{
-    return locale::uiStrings().text(number);
-}
-
-std::u16string failureText(const EntryStatus& status)
-{
-    return status.reason.empty() ? text(locale::kConversionFailedString)
-                                 : text(locale::kConversionFailedString) + u"\n" + status.reason;
-}
-
-void markEntry(ui::Window& window, int index, const EntryStatus& status)
-{
-    switch (status.state) {
-    case EntryState::waiting:
-        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::pending, text(locale::kWaitingString));
-        break;
-    case EntryState::converting:
-        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::working, text(locale::kConvertingString));
-        break;
-    case EntryState::converted:
-        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::plain, u"");
-        break;
-    case EntryState::failed:
-        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::failed, failureText(status));
-        break;
-    case EntryState::noText:
-        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::empty, text(locale::kNoTextString));
-        break;
-    }
-}
-
-// What the text box says of the shown file while it holds no text.
-void showPlaceholder(ui::Window& window, const EntryStatus& status)
-{
-    switch (status.state) {
-    case EntryState::waiting:
-    case EntryState::converting: window.editSetPlaceholder(kTextEditBox, text(locale::kConvertingString)); break;
-    case EntryState::converted: window.editSetPlaceholder(kTextEditBox, u""); break;
-    case EntryState::failed: window.editSetPlaceholder(kTextEditBox, failureText(status)); break;
-    case EntryState::noText: window.editSetPlaceholder(kTextEditBox, text(locale::kNoTextString)); break;
-    }
-}
-
-// The tray icon says how many files are listed and how many wait; counted once per turn of the
-// loop, however many entries changed in it.
-void updateTrayToolTip()
-{
-    static bool pending = false;
-    if (pending || QCoreApplication::instance() == nullptr) {
-        return;
-    }
-    pending = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        pending = false;
-        ui::Window* main = program().mainWindow;
-        ui::Window* window = program().filesToViewWindow;
-        if (main == nullptr || main->isDestroyed()) {
-            return;
-        }
-        const int listed = window != nullptr ? std::max(window->listBoxCount(kFileListBox), 0) : 0;
-        int waiting = 0;
-        for (int i = 0; i < listed; ++i) {
-            std::u16string path;
-            if (window->listBoxText(kFileListBox, i, path)) {
-                const std::optional<EntryStatus> status = statusOf(path);
-                waiting += status && (status->state == EntryState::waiting ||
-                                      status->state == EntryState::converting);
-            }
-        }
-        QString tip = QString::fromStdU16String(text(locale::kProductNameString));
-        if (listed > 0) {
-            tip += u'\n' + QString::fromStdU16String(text(locale::kTrayToolTipString))
-                               .arg(listed)
-                               .arg(waiting);
-        }
-        ui::setTrayIconToolTip(*main, kTrayIconId, tip);
-    });
-}
 
 void handleSelectionChange(ui::Window& window)
 {
@@ -159,7 +61,7 @@ void forgetShownFileIfGone(ui::Window& window)
             return;
         }
     }
-    entryStatuses().erase(shown);
+    forgetEntryStatus(shown);
     shown.clear();
     window.editSetText(kTextEditBox, u"");
     window.editSetPlaceholder(kTextEditBox, u"");
@@ -199,8 +101,8 @@ void openHighlighted(ui::Window& window, bool folder)
     const std::optional<std::u16string> path = highlightedPath(window);
     const std::optional<std::filesystem::path> host = path ? hostPathOf(*path) : std::nullopt;
     auto failed = [](ui::Window& owner) {
-        ui::desktopServices().showMessageBox({&owner, text(locale::kErrorCaptionString),
-                                              text(locale::kOpenFailedString), ui::MessageBoxButtons::Ok});
+        ui::desktopServices().showMessageBox({&owner, uiText(locale::kErrorCaptionString),
+                                              uiText(locale::kOpenFailedString), ui::MessageBoxButtons::Ok});
     };
     if (!host) {
         if (path) {
@@ -222,11 +124,11 @@ void copyHighlightedPath(ui::Window& window)
 
 std::vector<ui::MenuItem> entryMenuItems()
 {
-    return {{kOpenEntryCommand, text(locale::kOpenString)},
-            {kOpenFolderCommand, text(locale::kOpenFolderString)},
-            {kCopyPathCommand, text(locale::kCopyPathString)},
+    return {{kOpenEntryCommand, uiText(locale::kOpenString)},
+            {kOpenFolderCommand, uiText(locale::kOpenFolderString)},
+            {kCopyPathCommand, uiText(locale::kCopyPathString)},
             {0, u"", true},
-            {kRemoveEntryCommand, text(locale::kRemoveFromListString)}};
+            {kRemoveEntryCommand, uiText(locale::kRemoveFromListString)}};
 }
 
 std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
@@ -252,7 +154,7 @@ std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
         break;
     case kClearButton:
         pipelineHooks().clearWatchedFiles();
-        entryStatuses().clear();
+        forgetEntryStatuses();
         forgetShownFileIfGone(window);
         break;
     case ui::kIdOk:
@@ -275,7 +177,7 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
     case ui::MessageKind::InitDialog:
         window.setUpFullScreen(ui::kDoneButton | ui::kSizeFullScreen | ui::kInputPanelDown);
         program().filesToViewWindow = &window;
-        window.listBoxEnableFilter(kFileListBox, [] { return text(locale::kFilterPlaceholderString); });
+        window.listBoxEnableFilter(kFileListBox, [] { return uiText(locale::kFilterPlaceholderString); });
         window.listBoxSetContextMenu(kFileListBox, entryMenuItems);
         pipelineHooks().applyTranslationFile();
         pipelineHooks().refreshFileListBox();
@@ -285,7 +187,7 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
     case ui::MessageKind::Destroy:
         if (program().filesToViewWindow == &window) {
             program().filesToViewWindow = nullptr;
-            entryStatuses().clear();
+            forgetEntryStatuses();
         }
         return 0;
     default:
@@ -326,7 +228,7 @@ void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
 void showEntryStatus(ui::Window& window, const std::u16string& path, const pipeline::EntryStatus& status)
 {
     const std::optional<EntryStatus> before = statusOf(path);
-    entryStatuses()[path] = status;
+    rememberEntryStatus(path, status);
     for (int i = 0; i < window.listBoxCount(kFileListBox); ++i) {
         std::u16string entry;
         if (window.listBoxText(kFileListBox, i, entry) && entry == path) {
