@@ -63,6 +63,7 @@ void forgetShownFileIfGone(ui::Window& window)
     }
     forgetEntryStatus(shown);
     shown.clear();
+    pipelineHooks().stopTextDisplay();
     window.editSetText(kTextEditBox, u"");
     window.editSetPlaceholder(kTextEditBox, u"");
     updateTrayToolTip();

@@ -106,6 +106,7 @@ void installPipelineHooks()
     hooks.removeWatchedFile = [](const std::u16string& path) { return programPipeline().list().remove(path); };
     hooks.clearWatchedFiles = [] { programPipeline().list().clear(); };
     hooks.startTextDisplay = [](const std::u16string& path) { programPipeline().startTextDisplay(path); };
+    hooks.stopTextDisplay = [] { programPipeline().display().stop(); };
 }
 
 }  // namespace lumera::shell

@@ -142,6 +142,7 @@ TEST_F(FilesToViewTest, RefillsKeepTheSelectionAndDeleteRemovesOnlyTheHighlighte
     QTest::mouseClick(deleteButton, Qt::LeftButton);
     EXPECT_EQ(hookPaths, (std::vector<std::u16string>{u"\\b.rtf"}));
     EXPECT_EQ(window.controlText(kTextEditBox), u"") << "the removed file's text leaves with it";
+    EXPECT_EQ(hookCalls("stopTextDisplay"), 1) << "and no more of it arrives";
     EXPECT_EQ(selectedPath(), u"");
     EXPECT_EQ(window.listBoxSelection(kFileListBox), ui::kListBoxError);
     QTest::mouseClick(deleteButton, Qt::LeftButton);
