@@ -7,12 +7,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
-#include <QStyle>
 #include <QEventLoop>
 #include <QFrame>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -78,8 +78,11 @@ Window::Window(std::u16string className, WindowProcedure procedure, Window* owne
 Window::~Window()
 {
     liveWindows().erase(this);
+    // The window may go while a replaced bar's popup still runs: the bars go after it.
     for (const QPointer<QWidget>& bar : retiredMenuBars_) {
-        delete bar.data();
+        if (bar) {
+            bar->deleteLater();
+        }
     }
     if (owner_ != nullptr && liveWindows().count(owner_) != 0) {
         owner_->forgetOwnedDialog(this);
