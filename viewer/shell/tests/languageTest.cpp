@@ -192,6 +192,16 @@ TEST_F(LanguageTest, FrenchAndBackToEnglishRebuildTheMenuBarTwiceAndTheSameLangu
     EXPECT_EQ(locale::uiStrings().text(115), u"Information");
 }
 
+TEST_F(LanguageTest, TheTrayIconsTooltipSpeaksTheNewLanguage)
+{
+    device.writeFile(std::string(kEmn) + "Lumera.emn.fre",
+                     kFrench + "Type=STRINGTABLE;Property=128;Text=\"%1 fichiers, %2 en attente\"\n");
+    program().filesToViewWindow->listBoxAdd(kFileListBox, u"\\a.doc");
+    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"French"}); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui::trayIconOf(*main, kTrayIconId)->toolTip(), "Lumera\n1 fichiers, 0 en attente");
+}
+
 TEST_F(LanguageTest, TheMenuItemLineTitlesThePopup)
 {
     device.writeFile(std::string(kEmn) + "Lumera.emn.deu",
