@@ -12,6 +12,7 @@
 #include "shellConstants.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,30 @@ std::u16string& selectedPathSlot()
 
 using pipeline::EntryState;
 using pipeline::EntryStatus;
+
+// The row of each path that a refill put into the list, so that a change of one entry's state
+// finds it without a walk over the whole list.
+std::map<std::u16string, int>& rowsOfPaths()
+{
+    static std::map<std::u16string, int> rows;
+    return rows;
+}
+
+int rowOf(ui::Window& window, const std::u16string& path)
+{
+    std::u16string entry;
+    const auto found = rowsOfPaths().find(path);
+    if (found != rowsOfPaths().end() && window.listBoxText(kFileListBox, found->second, entry) &&
+        entry == path) {
+        return found->second;
+    }
+    for (int i = 0; i < window.listBoxCount(kFileListBox); ++i) {
+        if (window.listBoxText(kFileListBox, i, entry) && entry == path) {
+            return i;
+        }
+    }
+    return ui::kListBoxError;
+}
 
 void handleSelectionChange(ui::Window& window)
 {
@@ -189,6 +214,7 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
         if (program().filesToViewWindow == &window) {
             program().filesToViewWindow = nullptr;
             forgetEntryStatuses();
+            rowsOfPaths().clear();
         }
         return 0;
     default:
@@ -205,6 +231,7 @@ const std::u16string& selectedPath()
 void resetFilesToViewList(ui::Window& window)
 {
     window.listBoxReset(kFileListBox);
+    rowsOfPaths().clear();
     updateTrayToolTip();
 }
 
@@ -213,10 +240,11 @@ void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
     // A path reads from left to right in every language: the mark keeps its leading backslash
     // in front in a mirrored window.
     const int index = window.listBoxAdd(kFileListBox, path, u"\u200E" + platform::readableDevicePath(path));
-    // A refill keeps the user's selection: the entry of the shown file is highlighted again.
     if (index == ui::kListBoxError) {
         return;
     }
+    rowsOfPaths()[path] = index;
+    // A refill keeps the user's selection: the entry of the shown file is highlighted again.
     if (!selectedPathSlot().empty() && path == selectedPathSlot()) {
         window.listBoxSelect(kFileListBox, index);
     }
@@ -230,11 +258,8 @@ void showEntryStatus(ui::Window& window, const std::u16string& path, const pipel
 {
     const std::optional<EntryStatus> before = statusOf(path);
     rememberEntryStatus(path, status);
-    for (int i = 0; i < window.listBoxCount(kFileListBox); ++i) {
-        std::u16string entry;
-        if (window.listBoxText(kFileListBox, i, entry) && entry == path) {
-            markEntry(window, i, status);
-        }
+    if (const int row = rowOf(window, path); row != ui::kListBoxError) {
+        markEntry(window, row, status);
     }
     if (path == selectedPathSlot()) {
         showPlaceholder(window, status);
