@@ -333,26 +333,19 @@ bool Window::listBoxReset(int id)
     return true;
 }
 
-int Window::listBoxAdd(int id, const std::u16string& text, const std::u16string& shown)
+int Window::listBoxAdd(int id, const std::u16string& text)
 {
-    const int index = listBoxAdd(id, text);
-    if (index != kListBoxError && shown != text) {
-        QListWidgetItem* item = qobject_cast<QListWidget*>(control(id))->item(index);
-        item->setData(Qt::UserRole, toQString(text));
-        item->setText(toQString(shown));
-        refilterListBox(id, index);
-    }
-    return index;
+    return listBoxAdd(id, text, text);
 }
 
-int Window::listBoxAdd(int id, const std::u16string& text)
+int Window::listBoxAdd(int id, const std::u16string& text, const std::u16string& shown)
 {
     auto* list = qobject_cast<QListWidget*>(control(id));
     if (list == nullptr) {
         return kListBoxError;
     }
     const QSignalBlocker quiet(list);
-    const QString entry = toQString(text);
+    const QString entry = toQString(shown);
     int index = list->count();
     if (list->property(kSortedProperty).toBool()) {
         // After the entries that sort before it or equal it, ignoring case.
@@ -361,7 +354,12 @@ int Window::listBoxAdd(int id, const std::u16string& text)
             --index;
         }
     }
-    list->insertItem(index, entry);
+    // The item is whole before it joins the list: the view lays it out once.
+    auto* item = new QListWidgetItem(entry);
+    if (shown != text) {
+        item->setData(Qt::UserRole, toQString(text));
+    }
+    list->insertItem(index, item);
     refilterListBox(id, index);
     return index;
 }

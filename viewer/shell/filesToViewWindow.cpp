@@ -11,6 +11,8 @@
 #include "programState.h"
 #include "shellConstants.h"
 
+#include <QTimer>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -34,6 +36,22 @@ std::map<std::u16string, int>& rowsOfPaths()
 {
     static std::map<std::u16string, int> rows;
     return rows;
+}
+
+// The row of the shown file that a refill put back, highlighted once the refill is over: a
+// highlighted row makes every later insertion cost a walk of the list.
+int& rowToHighlight()
+{
+    static int row = ui::kListBoxError;
+    return row;
+}
+
+void highlightShownFile(ui::Window& window)
+{
+    if (rowToHighlight() != ui::kListBoxError) {
+        window.listBoxSelect(kFileListBox, rowToHighlight());
+        rowToHighlight() = ui::kListBoxError;
+    }
 }
 
 int rowOf(ui::Window& window, const std::u16string& path)
@@ -159,6 +177,7 @@ std::vector<ui::MenuItem> entryMenuItems()
 
 std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
 {
+    highlightShownFile(window);
     switch (message.id) {
     case kFileListBox:
         if (message.code == ui::kListBoxSelectionChange) {
@@ -232,6 +251,7 @@ void resetFilesToViewList(ui::Window& window)
 {
     window.listBoxReset(kFileListBox);
     rowsOfPaths().clear();
+    rowToHighlight() = ui::kListBoxError;
     updateTrayToolTip();
 }
 
@@ -246,7 +266,12 @@ void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
     rowsOfPaths()[path] = index;
     // A refill keeps the user's selection: the entry of the shown file is highlighted again.
     if (!selectedPathSlot().empty() && path == selectedPathSlot()) {
-        window.listBoxSelect(kFileListBox, index);
+        rowToHighlight() = index;
+        QTimer::singleShot(0, window.widget(), [] {
+            if (ui::Window* shown = program().filesToViewWindow) {
+                highlightShownFile(*shown);
+            }
+        });
     }
     if (const std::optional<EntryStatus> status = statusOf(path)) {
         markEntry(window, index, *status);

@@ -113,8 +113,10 @@ private:
     std::vector<std::u16string> paths_;
 };
 
+// What the list highlights once the refill is over.
 std::u16string highlighted(ui::Window& window)
 {
+    QCoreApplication::processEvents();
     std::u16string text;
     window.listBoxText(kFileListBox, window.listBoxSelection(kFileListBox), text);
     return text;
