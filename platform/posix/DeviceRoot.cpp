@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kNoDeviceMessage[] =
-    "no device found: install the program into DEVICE/Program Files/Lumera "
-    "(cmake --install BUILD --prefix DEVICE) or set LUMERA_DEVICE_ROOT to the device folder";
+    "no device found: start Lumera with the command lumera, which lays out your device, or set "
+    "LUMERA_DEVICE_ROOT to a device folder (one that holds Program Files/Lumera)";
 
 // Codes below U+0080 that a device name cannot hold; each is carried as U+F000 plus its code.
 constexpr char32_t kNameEscapeBase = 0xF000;
@@ -42,6 +42,14 @@ bool isNameEscape(char32_t code)
 {
     return code >= kNameEscapeBase && code < kNameEscapeBase + 0x80 &&
            isReservedInDeviceNames(code - kNameEscapeBase);
+}
+
+// The escapes' own block. A host name's character from it is carried behind U+F000 (which no
+// reserved character gives), so that it never reads as an escape, in the device path or in its
+// ANSI form.
+bool isInEscapeBlock(char32_t code)
+{
+    return code >= kNameEscapeBase && code <= kNameEscapeBase + 0xFF;
 }
 
 bool isSeparator(char16_t unit)
@@ -92,15 +100,13 @@ std::u16string deviceNameOf(std::string_view hostName)
     std::u16string device;
     device.reserve(hostName.size());
     for (std::size_t at = 0; at < hostName.size();) {
-        const std::size_t start = at;
         const auto code = utf8::decodeNext(hostName, at);
-        if (!code || isNameEscape(*code)) {
-            // A stray byte, or a host character that stands for an escape: carried as bytes.
-            for (std::size_t index = start; index < std::max(at, start + 1); ++index) {
-                device.push_back(static_cast<char16_t>(utf8::kStrayByteBase +
-                                                       static_cast<unsigned char>(hostName[index])));
-            }
-            at = std::max(at, start + 1);
+        if (!code) {
+            // A stray byte: carried as the byte.
+            device.push_back(static_cast<char16_t>(utf8::kStrayByteBase + static_cast<unsigned char>(hostName[at++])));
+        } else if (isInEscapeBlock(*code)) {
+            device.push_back(static_cast<char16_t>(kNameEscapeBase));
+            device.push_back(static_cast<char16_t>(*code));
         } else if (isReservedInDeviceNames(*code)) {
             device.push_back(static_cast<char16_t>(kNameEscapeBase + *code));
         } else {
@@ -123,8 +129,15 @@ std::optional<std::string> hostNameOf(std::u16string_view deviceName)
             host.push_back(static_cast<char>(code - utf8::kStrayByteBase));
         } else if (utf8::isHighSurrogate(code) || utf8::isLowSurrogate(code)) {
             return std::nullopt;
+        } else if (code == kNameEscapeBase) {
+            if (at == deviceName.size() || !isInEscapeBlock(deviceName[at])) {
+                return std::nullopt;
+            }
+            utf8::appendUtf8(host, deviceName[at++]);
         } else if (isNameEscape(code)) {
             host.push_back(static_cast<char>(code - kNameEscapeBase));
+        } else if (isInEscapeBlock(code)) {
+            return std::nullopt;  // no host name gives it
         } else {
             utf8::appendUtf8(host, code);
         }

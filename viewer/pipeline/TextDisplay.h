@@ -24,6 +24,9 @@ public:
     // On the window thread, when the shown file leaves the list: a running load is stopped as
     // above, so nothing more of its text reaches the edit box.
     void stop();
+    // On the window thread, when path's cache file was written anew: the shown path (compared
+    // without regard to case) is loaded again from the start.
+    void refresh(const std::u16string& path);
 
     // The thread of the load started last (for the program's own checks and the tests).
     platform::Thread* thread() const { return thread_.get(); }

@@ -168,11 +168,11 @@ void copyHighlightedPath(ui::Window& window)
 
 std::vector<ui::MenuItem> entryMenuItems()
 {
-    return {{kOpenEntryCommand, uiText(locale::kOpenString)},
-            {kOpenFolderCommand, uiText(locale::kOpenFolderString)},
-            {kCopyPathCommand, uiText(locale::kCopyPathString)},
-            {0, u"", true},
-            {kRemoveEntryCommand, uiText(locale::kRemoveFromListString)}};
+    return {{kOpenEntryCommand, uiText(locale::kOpenString), false, {}},
+            {kOpenFolderCommand, uiText(locale::kOpenFolderString), false, {}},
+            {kCopyPathCommand, uiText(locale::kCopyPathString), false, {}},
+            {0, u"", true, {}},
+            {kRemoveEntryCommand, uiText(locale::kRemoveFromListString), false, {}}};
 }
 
 std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
@@ -281,18 +281,13 @@ void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
 
 void showEntryStatus(ui::Window& window, const std::u16string& path, const pipeline::EntryStatus& status)
 {
-    const std::optional<EntryStatus> before = statusOf(path);
     rememberEntryStatus(path, status);
     if (const int row = rowOf(window, path); row != ui::kListBoxError) {
         markEntry(window, row, status);
     }
+    // The text itself: the pipeline loads it again when the file's cache file is written.
     if (path == selectedPathSlot()) {
         showPlaceholder(window, status);
-        // The shown file's text has just been written: it replaces the placeholder.
-        if (status.state == EntryState::converted && (!before || before->state != EntryState::converted) &&
-            window.controlText(kTextEditBox).empty()) {
-            pipelineHooks().startTextDisplay(path);
-        }
     }
     updateTrayToolTip();
 }

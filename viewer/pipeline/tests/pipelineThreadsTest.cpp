@@ -10,7 +10,12 @@
 #include "Threads.h"
 #include "platformConstants.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 namespace lumera::pipeline {
@@ -26,7 +31,7 @@ protected:
     {
         pipeline().requestStop();
         for (int i = 0; i < 10000 && pipeline().runningBackgroundThreads() > 0; ++i) {
-            clock.advance(kFeederEntryPauseMs);
+            clock.advance(kFeederPassPauseMs);
             std::this_thread::sleep_for(1ms);
         }
     }
@@ -65,9 +70,9 @@ TEST_F(PipelineThreadsTest, AListedFileIsConvertedOnceAndItsTextShown)
     startThreads();
     ASSERT_TRUE(advanceUntil([&] { return !launcher.starts().empty(); }));
     EXPECT_EQ(launcher.lastStart()->commandLine,
-              u"-u \"" + path + u"\" \"" + cacheFilePath(kTestDataFolder, path) + u"\"");
+              u"-u \"" + path + u"\" \"" + partFilePath(kTestDataFolder, path) + u"\"");
 
-    writeDeviceFile(cacheFilePath(kTestDataFolder, path), "the converted text\n");
+    writeDeviceFile(partFilePath(kTestDataFolder, path), "the converted text\n");
     launcher.finishLast(0);
     ASSERT_TRUE(advanceUntil([] { return false; }, 10000) == false);
     EXPECT_EQ(launcher.starts().size(), 1u);  // its cache file exists: never converted again
@@ -94,10 +99,23 @@ TEST_F(PipelineThreadsTest, AConverterThatNeverEndsIsStoppedAtThirtySecondsWhile
     // seen up to one step late.
     ASSERT_TRUE(advanceUntil([&] { return launcher.starts().size() == 2; }));
     const std::uint32_t ranMs = clock.tickCount() - started;
-    EXPECT_GE(ranMs, 31000u);
+    EXPECT_GE(ranMs, 31000u - kWorkerPauseMs);
     EXPECT_LE(ranMs, 33000u);
     ASSERT_TRUE(hanging->terminatedWith.has_value());
     EXPECT_EQ(*hanging->terminatedWith, kStoppedConverterExitCode);
+
+    // The stopped file waits behind the others: they are converted first.
+    for (const std::u16string& next : {paths[1], paths[2]}) {
+        const auto started = launcher.lastStart();
+        EXPECT_NE(started->commandLine.find(next), std::u16string::npos);
+        writeDeviceFile(partFilePath(kTestDataFolder, next), "text\n");
+        launcher.finishLast(0);
+        if (next == paths[1]) {
+            ASSERT_TRUE(advanceUntil([&] { return launcher.starts().size() == 3; }));
+        }
+    }
+    EXPECT_TRUE(advanceUntil([&] { return files->exists(cacheFilePath(kTestDataFolder, paths[2])); }, 5000));
+    EXPECT_EQ(launcher.starts().size(), 3u);
 }
 
 TEST_F(PipelineThreadsTest, AMissingConverterEmptiesTheListWithoutAMessage)
@@ -105,13 +123,9 @@ TEST_F(PipelineThreadsTest, AMissingConverterEmptiesTheListWithoutAMessage)
     for (const char* name : {"a.txt", "b.txt"}) {
         pipeline().offerPath(writeDocument(name));
     }
+    launcher.failEveryStart();
     startThreads();
-    ASSERT_TRUE(advanceUntil([&] {
-        if (launcher.starts().size() < 2) {
-            launcher.failNextStart();
-        }
-        return pipeline().list().count() == 0;
-    }));
+    ASSERT_TRUE(advanceUntil([&] { return pipeline().list().count() == 0; }));
     EXPECT_TRUE(shownFiles().empty());
     EXPECT_TRUE(window.messageBoxes().empty());
 }
@@ -127,7 +141,7 @@ TEST_F(PipelineThreadsTest, AVanishedFileLeavesTheListWithinOnePass)
     startThreads();
     const std::uint32_t start = clock.tickCount();
     ASSERT_TRUE(advanceUntil([&] { return pipeline().list().count() == 1; }));
-    EXPECT_LE(clock.tickCount() - start, 2 * kFeederEntryPauseMs + kFeederPassPauseMs);
+    EXPECT_LE(clock.tickCount() - start, 2 * kFeederPassPauseMs);
     EXPECT_EQ(shownFiles(), std::vector<std::u16string>{kept});
 }
 
@@ -152,9 +166,9 @@ TEST_F(ThreadRestartTest, EndedOrUnstartedThreadsAreStartedAgainOnTheNextCall)
 
 // The program ends from the window thread while every background thread is busy: the process
 // ends at once with its status, and nothing is left to touch what it ran on.
-void endWhileBusy()
+void endWhileBusy(const std::filesystem::path& scratch)
 {
-    platform::TemporaryDevice device;
+    platform::TemporaryDevice device(scratch);
     std::unique_ptr<platform::Files> files = platform::createHostFiles(device.root());
     FakePipelineWindow window;
     InstantClock clock;  // pauses pass at once: the threads never rest
@@ -182,7 +196,22 @@ void endWhileBusy()
 TEST(ProgramEndDeathTest, EndsWithItsStatusWhileWorkerFeederAndDisplayAreBusy)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(endWhileBusy(), testing::ExitedWithCode(0), "");
+    // The child runs this body again in a process of its own and ends without destructors: its
+    // device lies in a folder that the parent, which named it, removes.
+    constexpr char kScratchVariable[] = "LUMERA_END_TEST_SCRATCH";
+    const char* inherited = std::getenv(kScratchVariable);
+    const std::filesystem::path scratch =
+        inherited ? std::filesystem::path(inherited)
+                  : std::filesystem::temp_directory_path() / ("lumera-end-" + std::to_string(::getpid()));
+    if (!inherited) {
+        std::filesystem::create_directories(scratch);
+        ::setenv(kScratchVariable, scratch.c_str(), 1);
+    }
+    EXPECT_EXIT(endWhileBusy(scratch), testing::ExitedWithCode(0), "");
+    if (!inherited) {
+        ::unsetenv(kScratchVariable);
+        std::filesystem::remove_all(scratch);
+    }
 }
 
 }  // namespace

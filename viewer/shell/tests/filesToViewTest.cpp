@@ -231,12 +231,10 @@ TEST_F(FilesToViewTest, EachEntrySaysWhereItStandsAndTheTextBoxSaysItOfTheShownF
         ASSERT_TRUE(window.listBoxText(kFileListBox, 0, path));
         EXPECT_EQ(path, u"\\a.doc") << "the entry stays the path";
     }
-    // The shown file's text arrived with its conversion: it is loaded at once.
-    EXPECT_EQ(hookCalls("startTextDisplay"), 2);
+    EXPECT_EQ(hookCalls("startTextDisplay"), 1) << "the pipeline, not the window, loads a new text";
     // Another file's state leaves the text box alone.
     shellPipelineWindow().entryStatusChanged(u"\\b.doc", {EntryState::failed, u"stopped"});
     EXPECT_EQ(text->placeholderText(), "");
-    EXPECT_EQ(hookCalls("startTextDisplay"), 2);
 }
 
 TEST_F(FilesToViewTest, TheTrayIconSaysHowManyFilesAreListedAndWaiting)
