@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ByteStream.h"
+#include "asciiCase.h"
 #include "packageKind.h"
 
 namespace flatdoc {
@@ -64,21 +65,6 @@ std::string_view findExtension(std::string_view path)
     return {};
 }
 
-char lowerCaseAscii(char letter)
-{
-    return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view lowerCasePrefix)
-{
-    if (text.size() < lowerCasePrefix.size())
-        return false;
-    for (std::size_t index = 0; index < lowerCasePrefix.size(); ++index)
-        if (lowerCaseAscii(text[index]) != lowerCasePrefix[index])
-            return false;
-    return true;
-}
-
 bool startsWith(std::span<const unsigned char> bytes, std::span<const unsigned char> prefix)
 {
     return bytes.size() >= prefix.size() &&
@@ -127,7 +113,7 @@ DocumentKind detectKindByName(const char* path, ByteStream* input)
 {
     std::string_view extension = findExtension(path);
     for (const ExtensionKey& entry : kExtensionKeys) {
-        if (!startsWithIgnoringCase(extension, entry.key))
+        if (!unicode::startsWithAsciiIgnoringCase(extension, entry.key))
             continue;
         if (entry.kind == contentDecides)
             return detectContentOf(input);
@@ -141,10 +127,8 @@ bool hasHtmlExtension(const char* path)
     const char* dot = std::strrchr(path, '.');
     if (!dot)
         return false;
-    auto equalsIgnoringCase = [](std::string_view text, std::string_view lowerCase) {
-        return text.size() == lowerCase.size() && startsWithIgnoringCase(text, lowerCase);
-    };
-    return equalsIgnoringCase(dot, ".html") || equalsIgnoringCase(dot, ".htm");
+    return unicode::equalAsciiIgnoringCase(dot, ".html") ||
+           unicode::equalAsciiIgnoringCase(dot, ".htm");
 }
 
 }  // namespace flatdoc
