@@ -53,6 +53,7 @@ constexpr unsigned char kWordSignature[] = {0xDB, 0xA5};
 constexpr unsigned char kCompoundFileSignature[] = {0xD0, 0xCF, 0x11, 0xE0,
                                                     0xA1, 0xB1, 0x1A, 0xE1};
 constexpr std::string_view kRtfSignature = "{\\rtf";
+constexpr std::string_view kPdfSignature = "%PDF-";
 
 // The text after the last "." that is not the path's final character; empty when there is none.
 std::string_view findExtension(std::string_view path)
@@ -78,6 +79,21 @@ DocumentKind detectContentOf(ByteStream* input)
     return detectWordOrRtfContent(std::span(firstBytes.data(), count));
 }
 
+// The kinds that the content alone tells, whatever the extension.
+DocumentKind detectKindByContent(ByteStream* input, WorkbookProbe isWorkbook)
+{
+    std::array<unsigned char, sizeof kCompoundFileSignature> firstBytes{};
+    std::size_t count = input ? input->readAt(0, firstBytes.data(), firstBytes.size()) : 0;
+    std::span bytes(firstBytes.data(), count);
+    auto pdf = std::span(reinterpret_cast<const unsigned char*>(kPdfSignature.data()),
+                         kPdfSignature.size());
+    if (startsWith(bytes, pdf))
+        return DocumentKind::pdf;
+    if (isWorkbook && startsWith(bytes, kCompoundFileSignature) && isWorkbook(*input))
+        return DocumentKind::spreadsheet;
+    return DocumentKind::unrecognised;
+}
+
 }  // namespace
 
 DocumentKind detectWordOrRtfContent(std::span<const unsigned char> firstBytes)
@@ -91,8 +107,11 @@ DocumentKind detectWordOrRtfContent(std::span<const unsigned char> firstBytes)
     return DocumentKind::unrecognised;
 }
 
-DocumentKind detectDocumentKind(const char* path, ByteStream* input)
+DocumentKind detectDocumentKind(const char* path, ByteStream* input, WorkbookProbe isWorkbook)
 {
+    DocumentKind byContent = detectKindByContent(input, isWorkbook);
+    if (byContent != DocumentKind::unrecognised)
+        return byContent;
     std::string_view extension = findExtension(path);
     // A package is known by what it holds, whatever its name; so is the compound file that
     // wraps an encrypted one, when it bears a package's name.

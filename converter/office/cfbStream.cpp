@@ -74,7 +74,8 @@ EntryVerdict examineEntry(CompoundFileReader& reader, const DirectoryEntry& entr
                           const char* streamName)
 {
     if (entry.nameLength > kEntryNameCapacity) {
-        std::fputs(kNotPowerPointFileMessage, stderr);
+        if (reader.reportsMissingStream)
+            std::fputs(kNotPowerPointFileMessage, stderr);
         return EntryVerdict::failed;
     }
     if (entryNameBeginsWith(entry, kRootEntryName))
@@ -93,7 +94,8 @@ int findDirectoryEntry(Document& document, CompoundFileReader& reader, const cha
     blockLength = readCurrentBlock(document, reader, blockBuffer);
     for (;;) {
         if (blockLength == 0) {
-            std::fputs(kNotPowerPointFileMessage, stderr);
+            if (reader.reportsMissingStream)
+                std::fputs(kNotPowerPointFileMessage, stderr);
             return kWrongFormat;
         }
         std::span<const std::uint8_t> sector(blockBuffer, static_cast<std::size_t>(blockLength));

@@ -31,6 +31,8 @@ struct CompoundFileReader {
     // Steps taken along the current chain, and the most it can take before it must be looping.
     std::int64_t chainSteps = 0;
     std::int64_t chainStepLimit = 0;
+    // False when the caller looks for one of several streams and reports a missing one itself.
+    bool reportsMissingStream = true;
 };
 
 // Checks the signature, loads the depot, finds `streamName` in the directory and reads the

@@ -109,7 +109,7 @@ std::int64_t bytesInWindow(const PowerPointReaderState& state)
 
 // Makes sure `needed` bytes (2 or 4) lie after windowOffset: the 1 to 3 unread bytes move to the
 // front and the next block is read after them.
-int refillWindow(Document& document, PowerPointReaderState& state, std::int64_t needed)
+int refillWindow(Document& /*document*/, PowerPointReaderState& state, std::int64_t needed)
 {
     if (state.windowLength < 0)
         return state.windowLength;
@@ -325,7 +325,7 @@ LineResult copyByteText(Document& document, PowerPointReaderState& state, LineWr
 }
 
 // Passes over a record body by its length, reading blocks until the window holds its end.
-LineResult skipRecord(Document& document, PowerPointReaderState& state, std::uint32_t length)
+LineResult skipRecord(Document& /*document*/, PowerPointReaderState& state, std::uint32_t length)
 {
     state.windowOffset += length;
     state.consumed += length;

@@ -5,6 +5,7 @@
 
 #include "../document/documentKind.h"
 #include "../document/resultCodes.h"
+#include "../office/excelReader.h"
 #include "readerHooks.h"
 
 namespace flatdoc {
@@ -35,7 +36,7 @@ int openDocument(const char* path, ByteStream* input, Document& document)
         return kFailed;  // the input cannot be opened
     document.size = input->size();
 
-    document.kind = detectDocumentKind(path, input);
+    document.kind = detectDocumentKind(path, input, isExcelWorkbook);
     if (document.kind == DocumentKind::unrecognised)
         return kWrongFormat;
 
