@@ -14,12 +14,106 @@ constexpr std::size_t kStyleLimit = 65536;
 
 CellShows showsOfBuiltInFormat(int id)
 {
-    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) ||
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) ||
         (id >= 50 && id <= 58))
         return CellShows::date;
+    if (id == 22)
+        return CellShows::dateTime;
     if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || (id >= 45 && id <= 47))
         return CellShows::time;
     return CellShows::value;
+}
+
+// The codes of the built-in number formats that show a plain number.
+std::string_view builtInNumberCode(int id)
+{
+    switch (id) {
+    case 1: return "0";
+    case 2: return "0.00";
+    case 3: return "#,##0";
+    case 4: return "#,##0.00";
+    case 9: return "0%";
+    case 10: return "0.00%";
+    case 37: case 38: return "#,##0 ;(#,##0)";
+    case 39: case 40: return "#,##0.00;(#,##0.00)";
+    default: return {};
+    }
+}
+
+// One section of a number format's code; false when it shows no plain number.
+bool parseSection(std::string_view code, NumberLook::Section& section)
+{
+    std::string literal;
+    bool digits = false;
+    bool afterPoint = false;
+    bool digitsEnded = false;  // literal text came after the digits began
+    for (std::size_t index = 0; index < code.size(); ++index) {
+        char letter = code[index];
+        std::string text;
+        if (letter == '"') {
+            std::size_t close = code.find('"', index + 1);
+            if (close == std::string_view::npos)
+                return false;
+            text = code.substr(index + 1, close - index - 1);
+            index = close;
+        } else if (letter == '\\') {
+            if (++index < code.size())
+                text = code[index];
+        } else if (letter == '_') {
+            ++index;  // room as wide as the next character: nothing a person reads
+            continue;
+        } else if (letter == '*') {
+            ++index;  // a fill character
+            continue;
+        } else if (letter == '[') {
+            std::size_t close = code.find(']', index + 1);
+            if (close == std::string_view::npos)
+                return false;
+            std::string_view inside = code.substr(index + 1, close - index - 1);
+            index = close;
+            if (!inside.empty() && inside[0] == '$')  // [$€-407]: a currency symbol
+                text = inside.substr(1, inside.find('-') == std::string_view::npos
+                                            ? std::string_view::npos
+                                            : inside.find('-') - 1);
+            else
+                continue;  // a colour or a locale
+        } else if (letter == '0' || letter == '#' || letter == '?') {
+            if (digitsEnded)
+                return false;
+            digits = true;
+            if (afterPoint)
+                ++section.decimals;
+            continue;
+        } else if (letter == ',' && digits && !afterPoint) {
+            section.thousands = true;
+            continue;
+        } else if (letter == '.' && !afterPoint) {
+            afterPoint = true;
+            digits = true;
+            continue;
+        } else if (letter == '%') {
+            section.percent = true;
+            text = "%";
+        } else if (letter == '$' || letter == '-' || letter == '+' || letter == '(' ||
+                   letter == ')' || letter == ' ' || letter == ':' ||
+                   static_cast<unsigned char>(letter) >= 0x80) {
+            text = letter;
+        } else {
+            return false;  // scientific, fractions, text, dates: no plain number
+        }
+        if (digits)
+            digitsEnded = true;
+        (digits ? section.suffix : section.prefix) += text;
+    }
+    return digits;
+}
+
+// A whole number's digits grouped in thousands.
+std::string grouped(std::string digits)
+{
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
 }
 
 int toInteger(std::string_view text)
@@ -50,6 +144,8 @@ CellShows showsOfFormatCode(std::string_view code)
 {
     bool date = false;
     bool time = false;
+    bool duration = false;
+    bool clock = false;  // hours or seconds: a month's m beside them may be minutes
     for (std::size_t index = 0; index < code.size(); ++index) {
         char letter = code[index];
         if (letter == '"') {
@@ -65,7 +161,7 @@ CellShows showsOfFormatCode(std::string_view code)
             // [h], [mm], [ss]: a duration in hours, minutes or seconds.
             if (!inside.empty() && (inside[0] == 'h' || inside[0] == 'H' || inside[0] == 'm' ||
                                     inside[0] == 'M' || inside[0] == 's' || inside[0] == 'S'))
-                time = true;
+                duration = true;
             index = close == std::string_view::npos ? code.size() : close;
         } else if (letter == ';') {
             break;  // the first section decides
@@ -76,6 +172,7 @@ CellShows showsOfFormatCode(std::string_view code)
                 break;
             case 'h': case 'H': case 's': case 'S':
                 time = true;
+                clock = true;
                 break;
             case 'm': case 'M':
                 time = true;  // a month beside a year or day, else minutes
@@ -86,7 +183,9 @@ CellShows showsOfFormatCode(std::string_view code)
         }
     }
     if (date)
-        return CellShows::date;
+        return clock ? CellShows::dateTime : CellShows::date;
+    if (duration)
+        return CellShows::duration;
     return time ? CellShows::time : CellShows::value;
 }
 
@@ -94,24 +193,93 @@ void CellFormats::startElement(std::string_view name, const zip::XmlAttributes& 
 {
     if (name == "numFmt") {
         int id = toInteger(attributes.get("numFmtId"));
-        if (id >= 0 && customFormats_.size() < kStyleLimit)
-            customFormats_.emplace_back(id, showsOfFormatCode(attributes.get("formatCode")));
+        if (id >= 0 && customFormats_.size() < kStyleLimit) {
+            std::string_view code = attributes.get("formatCode");
+            Style style{showsOfFormatCode(code), -1};
+            if (style.shows == CellShows::value)
+                if (std::optional<NumberLook> look = plainNumberLook(code)) {
+                    style.look = static_cast<int>(looks_.size());
+                    looks_.push_back(std::move(*look));
+                }
+            customFormats_.emplace_back(id, style);
+        }
     } else if (name == "cellXfs") {
         inCellStyles_ = true;
     } else if (name == "xf" && inCellStyles_ && styles_.size() < kStyleLimit) {
-        int id = toInteger(attributes.get("numFmtId"));
-        CellShows shows = showsOfBuiltInFormat(id);
-        for (const auto& [customId, customShows] : customFormats_)
-            if (customId == id)
-                shows = customShows;
-        styles_.push_back(shows);
+        styles_.push_back(styleOfFormat(toInteger(attributes.get("numFmtId"))));
     }
+}
+
+CellFormats::Style CellFormats::styleOfFormat(int id)
+{
+    for (const auto& [customId, customStyle] : customFormats_)
+        if (customId == id)
+            return customStyle;
+    Style style{showsOfBuiltInFormat(id), -1};
+    if (std::string_view code = builtInNumberCode(id); !code.empty()) {
+        // Each built-in look is kept once, however many styles use it.
+        for (const auto& [builtInId, look] : builtInLooks_)
+            if (builtInId == id)
+                style.look = look;
+        if (style.look < 0) {
+            style.look = static_cast<int>(looks_.size());
+            looks_.push_back(*plainNumberLook(code));
+            builtInLooks_.emplace_back(id, style.look);
+        }
+    }
+    return style;
 }
 
 void CellFormats::endElement(std::string_view name)
 {
     if (name == "cellXfs")
         inCellStyles_ = false;
+}
+
+std::optional<NumberLook> plainNumberLook(std::string_view code)
+{
+    std::size_t split = code.find(';');
+    NumberLook look;
+    if (!parseSection(code.substr(0, split), look.positive))
+        return std::nullopt;
+    if (split != std::string_view::npos) {
+        std::string_view negative = code.substr(split + 1);
+        negative = negative.substr(0, negative.find(';'));
+        if (!negative.empty()) {
+            if (!parseSection(negative, look.negative))
+                return std::nullopt;
+            look.hasNegative = true;
+        }
+    }
+    return look;
+}
+
+std::string formatNumber(std::string_view value, const NumberLook& look)
+{
+    std::string terminated(value);
+    char* end = nullptr;
+    double number = std::strtod(terminated.c_str(), &end);
+    if (end == terminated.c_str() || *end != 0 || !std::isfinite(number))
+        return {};
+    bool negative = number < 0;
+    const NumberLook::Section& section =
+        negative && look.hasNegative ? look.negative : look.positive;
+    double magnitude = std::fabs(number) * (section.percent ? 100.0 : 1.0);
+    double scale = std::pow(10.0, section.decimals);
+    // Beyond what a double counts exactly the digits would be made up: the cached value stands.
+    if (magnitude * scale >= 9007199254740992.0)
+        return {};
+    auto units = static_cast<long long>(std::llround(magnitude * scale));
+    auto whole = static_cast<long long>(units / static_cast<long long>(scale));
+    std::string digits = std::to_string(whole);
+    std::string text = section.thousands ? grouped(digits) : digits;
+    if (section.decimals > 0) {
+        std::string fraction = std::to_string(units - whole * static_cast<long long>(scale));
+        text += '.' + std::string(static_cast<std::size_t>(section.decimals) - fraction.size(),
+                                  '0') + fraction;
+    }
+    std::string sign = negative && !look.hasNegative && units != 0 ? "-" : "";
+    return sign + section.prefix + text + section.suffix;
 }
 
 std::string serialAsIso8601(std::string_view value, CellShows shows, bool epoch1904)
@@ -129,7 +297,12 @@ std::string serialAsIso8601(std::string_view value, CellShows shows, bool epoch1
     int hour = static_cast<int>(secondOfDay / 3600);
     int minute = static_cast<int>(secondOfDay / 60 % 60);
     int second = static_cast<int>(secondOfDay % 60);
-    if (shows == CellShows::time && days == 0) {
+    if (shows == CellShows::duration) {
+        std::snprintf(text, sizeof text, "%lld:%02d:%02d", seconds / 3600, minute, second);
+        return text;
+    }
+    // A time format shows the time of day, whatever day the serial also counts.
+    if (shows == CellShows::time) {
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
         return text;
     }
@@ -145,10 +318,11 @@ std::string serialAsIso8601(std::string_view value, CellShows shows, bool epoch1
     int year;
     unsigned month, day;
     civilFromDays(sinceUnixEpoch, year, month, day);
-    if (secondOfDay == 0)
+    // A date format shows the day alone.
+    if (secondOfDay == 0 || shows == CellShows::date)
         std::snprintf(text, sizeof text, "%04d-%02u-%02u", year, month, day);
     else
-        std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d", year, month, day, hour,
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", year, month, day, hour,
                       minute, second);
     return text;
 }

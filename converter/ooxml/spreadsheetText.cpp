@@ -191,6 +191,11 @@ private:
             if (!date.empty())
                 return date;
         }
+        if (const NumberLook* look = formats_.lookOf(style_)) {
+            std::string shown = formatNumber(value_, *look);
+            if (!shown.empty())
+                return shown;
+        }
         return numberText(value_);
     }
 

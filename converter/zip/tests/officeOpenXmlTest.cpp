@@ -164,9 +164,19 @@ void PrintTo(const SheetCase& row, std::ostream* out)
 
 const std::string kDateStyles =
     "<numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy\\-mm\\-dd&quot;h&quot;\"/>"
-    "<numFmt numFmtId=\"165\" formatCode=\"0.00&quot;d&quot;\"/></numFmts><cellXfs><xf "
+    "<numFmt numFmtId=\"165\" formatCode=\"0.00&quot;d&quot;\"/><numFmt numFmtId=\"166\" "
+    "formatCode=\"[h]:mm:ss\"/></numFmts><cellXfs><xf "
     "numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf "
-    "numFmtId=\"21\"/></cellXfs>";
+    "numFmtId=\"21\"/><xf numFmtId=\"22\"/><xf numFmtId=\"166\"/></cellXfs>";
+
+const std::string kNumberStyles =
+    "<numFmts><numFmt numFmtId=\"166\" formatCode=\"&quot;$&quot;#,##0.00_);[Red]\\(&quot;$&quot;"
+    "#,##0.00\\)\"/><numFmt numFmtId=\"167\" formatCode=\"0.0%\"/><numFmt numFmtId=\"168\" "
+    "formatCode=\"0.00E+00\"/><numFmt numFmtId=\"169\" formatCode=\"#,##0.00 [$€-407]\"/>"
+    "<numFmt numFmtId=\"170\" formatCode=\"0 &quot;dollars and&quot; .00\"/></numFmts><cellXfs>"
+    "<xf numFmtId=\"0\"/><xf numFmtId=\"3\"/><xf numFmtId=\"166\"/><xf numFmtId=\"10\"/>"
+    "<xf numFmtId=\"167\"/><xf numFmtId=\"168\"/><xf numFmtId=\"169\"/><xf numFmtId=\"170\"/>"
+    "</cellXfs>";
 
 const SheetCase kSheetCases[] = {
     {"sheetsInWorkbookOrder",
@@ -187,8 +197,25 @@ const SheetCase kSheetCases[] = {
      {"<row r=\"1\"><c r=\"A1\" s=\"1\"><v>40179</v></c><c r=\"B1\" s=\"2\"><v>40179.75</v></c>"
       "<c r=\"C1\" s=\"3\"><v>40179</v></c><c r=\"D1\" s=\"4\"><v>0.5</v></c><c r=\"E1\" "
       "s=\"1\"><v>59</v></c><c r=\"F1\" s=\"1\"><v>61</v></c></row>"},
-     {}, kDateStyles, false, "2010-01-01\t2010-01-01T18:00:00\t40179\t12:00:00\t1900-02-28\t"
+     {}, kDateStyles, false, "2010-01-01\t2010-01-01\t40179.00d\t12:00:00\t1900-02-28\t"
                              "1900-03-01\n"},
+    {"eachFormatShowsItsPartOfTheSerial",
+     {"<row r=\"1\"><c r=\"A1\" s=\"5\"><v>40179.75</v></c><c r=\"B1\" s=\"4\">"
+      "<v>40179.75</v></c><c r=\"C1\" s=\"6\"><v>1.5</v></c><c r=\"D1\" s=\"5\">"
+      "<v>40179</v></c></row>"},
+     {}, kDateStyles, false, "2010-01-01 18:00:00\t18:00:00\t36:00:00\t2010-01-01\n"},
+    {"plainNumberFormatsAsShown",
+     {"<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1599.99</v></c><c r=\"B1\" s=\"1\"><v>-3</v></c>"
+      "<c r=\"C1\" s=\"2\"><v>1599.99</v></c><c r=\"D1\" s=\"2\"><v>-1599.99</v></c>"
+      "<c r=\"E1\" s=\"3\"><v>0.025</v></c><c r=\"F1\" s=\"4\"><v>0.6666667</v></c>"
+      "<c r=\"G1\" s=\"6\"><v>1234.5</v></c><c r=\"H1\" s=\"3\"><v>0.00005</v></c></row>"},
+     {}, kNumberStyles, false,
+     "1,600\t-3\t$1,599.99\t($1,599.99)\t2.50%\t66.7%\t1,234.50 €\t0.01%\n"},
+    {"otherNumberFormatsKeepTheCachedValue",
+     {"<row r=\"1\"><c r=\"A1\" s=\"5\"><v>198356388</v></c><c r=\"B1\" s=\"7\"><v>19.99</v>"
+      "</c><c r=\"C1\" s=\"1\"><v>1e300</v></c><c r=\"D1\" s=\"1\" t=\"str\"><v>text</v></c>"
+      "</row>"},
+     {}, kNumberStyles, false, "198356388\t19.99\t1e300\ttext\n"},
     {"dates1904",
      {"<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c></row>"}, {}, kDateStyles, true,
      "1904-01-01\n"},
