@@ -436,10 +436,13 @@ bool Scan::handleTitle()
             return true;
         }
         if (matches(looking, kTitleClose)) {
-            state_.emitString(kTitleHeading);
-            state_.emitString(state_.title);
-            state_.emitByte('\n');
-            std::fprintf(stderr, "%s: [%s]\n", state_.inputName.c_str(), state_.title.c_str());
+            if (state_.titleLine) {
+                state_.emitString(kTitleHeading);
+                state_.emitString(state_.title);
+                state_.emitByte('\n');
+                std::fprintf(stderr, "%s: [%s]\n", state_.inputName.c_str(),
+                             state_.title.c_str());
+            }
             continueAt(looking + kTitleClose.size());
             return true;
         }

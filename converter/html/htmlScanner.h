@@ -43,6 +43,8 @@ struct HtmlConverterState {
     FlushSchedule* schedule = nullptr;
     bool quoteIndent = false;
     bool utf8 = false;  // the text is UTF-8, and references and bullets are written as UTF-8
+    // A page inside a package (an EPUB's chapter) has no title line: the package names the book.
+    bool titleLine = true;
     std::string title;
 
     // Appends to the output; every LF is followed by a TAB while inside a blockquote.

@@ -27,6 +27,22 @@ TEST(Epub, SpineDocumentsInOrderThroughTheHtmlStep)
     }
 }
 
+TEST(Epub, ChapterTitlesGiveNoLineOfTheirOwn)
+{
+    std::string chapter = "<html><head><title>Running head</title></head><body><h1>Chapter one"
+                          "</h1></body></html>";
+    for (bool documentBytes : {false, true}) {
+        Converted converted =
+            convertPackage("book.epub", epubPackage({{"one.xhtml", chapter}}), false, documentBytes);
+        EXPECT_NE(converted.text.find("Chapter one"), std::string::npos) << converted.text;
+        EXPECT_EQ(converted.text.find("Running head"), std::string::npos) << converted.text;
+        EXPECT_EQ(converted.errors.find("Running head"), std::string::npos) << converted.errors;
+    }
+    // The same page on its own keeps its title line.
+    EXPECT_NE(convertPackage("page.html", chapter).text.find("Title: Running head"),
+              std::string::npos);
+}
+
 TEST(Epub, PackageMetadataGivesProperties)
 {
     std::string book = epubPackage({{"one.xhtml", page("x")}});
