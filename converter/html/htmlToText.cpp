@@ -34,11 +34,12 @@ std::string convertHtmlPage(std::string_view page, std::string_view diagnosticNa
 
 namespace {
 
-bool convertInput(ByteStream& input, TextSink& output, TextOutput textOutput, bool titleLine,
+bool convertInput(ByteStream& input, TextSink& output, TextOutput textOutput, bool packaged,
                   std::size_t windowSize, FlushSchedule* schedule, std::size_t* heldAtMost)
 {
     html::HtmlConverterState state;
-    state.titleLine = titleLine;
+    state.titleLine = !packaged;
+    state.cellTabs = packaged;
     state.sink = &output;
     state.schedule = schedule;
     // Decoding characters, the scan reads the page's text in UTF-8, and only a NUL character
@@ -75,12 +76,12 @@ bool convertInput(ByteStream& input, TextSink& output, TextOutput textOutput, bo
 bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput,
                       std::size_t windowSize, FlushSchedule* schedule, std::size_t* heldAtMost)
 {
-    return convertInput(input, output, textOutput, true, windowSize, schedule, heldAtMost);
+    return convertInput(input, output, textOutput, false, windowSize, schedule, heldAtMost);
 }
 
 bool convertPackagedHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput)
 {
-    return convertInput(input, output, textOutput, false, html::kPageWindowSize, nullptr,
+    return convertInput(input, output, textOutput, true, html::kPageWindowSize, nullptr,
                         nullptr);
 }
 
