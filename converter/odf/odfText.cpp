@@ -103,6 +103,9 @@ public:
 
     void startElement(std::string_view name, const zip::XmlAttributes& attributes) override
     {
+        bool parentHoldsText = !textParents_.empty() && textParents_.back();
+        textParents_.push_back(name == "p" || name == "h" || name == "span" || name == "a" ||
+                               name == "meta" || name == "ruby-base");
         if (!inBody_ && !meta_)
             listStyles_.startElement(name, attributes);
         if (meta_) {
@@ -161,11 +164,17 @@ public:
                    name == "sequence-decls" || name == "variable-decls" ||
                    name == "named-expressions" || name == "deletion") {
             skipping_ = 1;
+        } else if (name == "desc" || (name == "title" && !parentHoldsText)) {
+            // A shape's title and description are for a screen reader, not seen on the page;
+            // a title field inside a paragraph shows the document's title and stays.
+            skipping_ = 1;
         }
     }
 
     void endElement(std::string_view name) override
     {
+        if (!textParents_.empty())
+            textParents_.pop_back();
         if (!inBody_ && !meta_)
             listStyles_.endElement(name);
         if (meta_) {
@@ -380,6 +389,7 @@ private:
     bool spreadsheet_ = false;
     bool paragraphInCell_ = false;
     bool cellFromAttribute_ = false;
+    std::vector<bool> textParents_;  // per open element: whether it holds a paragraph's text
     bool shownOrValue_ = false;  // the cell's paragraph, when it has one, replaces its value
     std::string shown_;
 };

@@ -38,6 +38,12 @@ const OdfCase kOdfCases[] = {
      "</text:p></text:deletion></text:changed-region></text:tracked-changes><text:p>kept</text:p>"
      "</office:text>",
      "kept\n"},
+    {"shapeTitleAndDescriptionUnseenTitleFieldShown", kText,
+     "<office:text><text:p>before<draw:rect><svg:title>Shape name</svg:title><svg:desc>For a "
+     "screen reader</svg:desc><text:p>in the shape</text:p></draw:rect></text:p><text:p>Title: "
+     "<text:span><text:title>The Book</text:title></text:span> <text:title>again</text:title>"
+     "</text:p></office:text>",
+     "before\nin the shape\n\nTitle: The Book again\n"},
     {"textTableCellsAndRows", kText,
      "<office:text><table:table><table:table-row><table:table-cell><text:p>a</text:p><text:p>b"
      "</text:p></table:table-cell><table:table-cell><text:p>c</text:p></table:table-cell>"
