@@ -1,5 +1,6 @@
 #include "cellFormats.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -189,13 +190,34 @@ CellShows showsOfFormatCode(std::string_view code)
     return time ? CellShows::time : CellShows::value;
 }
 
+int secondDecimalsOfFormatCode(std::string_view code)
+{
+    code = code.substr(0, code.find(';'));
+    for (std::size_t index = 0; index < code.size(); ++index) {
+        char letter = code[index];
+        if (letter == '"') {
+            std::size_t close = code.find('"', index + 1);
+            index = close == std::string_view::npos ? code.size() : close;
+        } else if (letter == '\\') {
+            ++index;
+        } else if ((letter == 's' || letter == 'S') && index + 1 < code.size() &&
+                   code[index + 1] == '.') {
+            int decimals = 0;
+            for (std::size_t at = index + 2; at < code.size() && code[at] == '0'; ++at)
+                ++decimals;
+            return std::min(decimals, 3);
+        }
+    }
+    return 0;
+}
+
 void CellFormats::startElement(std::string_view name, const zip::XmlAttributes& attributes)
 {
     if (name == "numFmt") {
         int id = toInteger(attributes.get("numFmtId"));
         if (id >= 0 && customFormats_.size() < kStyleLimit) {
             std::string_view code = attributes.get("formatCode");
-            Style style{showsOfFormatCode(code), -1};
+            Style style{showsOfFormatCode(code), -1, secondDecimalsOfFormatCode(code)};
             if (style.shows == CellShows::value)
                 if (std::optional<NumberLook> look = plainNumberLook(code)) {
                     style.look = static_cast<int>(looks_.size());
@@ -215,7 +237,7 @@ CellFormats::Style CellFormats::styleOfFormat(int id)
     for (const auto& [customId, customStyle] : customFormats_)
         if (customId == id)
             return customStyle;
-    Style style{showsOfBuiltInFormat(id), -1};
+    Style style{showsOfBuiltInFormat(id), -1, id == 47 ? 1 : 0};  // 47 is mm:ss.0
     if (std::string_view code = builtInNumberCode(id); !code.empty()) {
         // Each built-in look is kept once, however many styles use it.
         for (const auto& [builtInId, look] : builtInLooks_)
@@ -282,7 +304,8 @@ std::string formatNumber(std::string_view value, const NumberLook& look)
     return sign + section.prefix + text + section.suffix;
 }
 
-std::string serialAsIso8601(std::string_view value, CellShows shows, bool epoch1904)
+std::string serialAsIso8601(std::string_view value, CellShows shows, bool epoch1904,
+                            int secondDecimals)
 {
     std::string terminated(value);
     char* end = nullptr;
@@ -290,20 +313,29 @@ std::string serialAsIso8601(std::string_view value, CellShows shows, bool epoch1
     if (end == terminated.c_str() || *end != 0 || !std::isfinite(serial) || serial < 0 ||
         serial > 2958466)  // the last day a sheet can show, 9999-12-31
         return {};
-    auto seconds = static_cast<long long>(std::llround(serial * 86400.0));
+    long long perSecond = secondDecimals == 1 ? 10 : secondDecimals == 2 ? 100
+                          : secondDecimals >= 3             ? 1000
+                                                            : 1;
+    auto ticks = static_cast<long long>(std::llround(serial * 86400.0 * perSecond));
+    long long seconds = ticks / perSecond;
     long long days = seconds / 86400;
     long long secondOfDay = seconds % 86400;
-    char text[40];
+    // The decimals of the second that the format shows, after the seconds.
+    char fraction[8] = "";
+    if (perSecond > 1)
+        std::snprintf(fraction, sizeof fraction, ".%0*lld", secondDecimals, ticks % perSecond);
+    char text[48];
     int hour = static_cast<int>(secondOfDay / 3600);
     int minute = static_cast<int>(secondOfDay / 60 % 60);
     int second = static_cast<int>(secondOfDay % 60);
     if (shows == CellShows::duration) {
-        std::snprintf(text, sizeof text, "%lld:%02d:%02d", seconds / 3600, minute, second);
+        std::snprintf(text, sizeof text, "%lld:%02d:%02d%s", seconds / 3600, minute, second,
+                      fraction);
         return text;
     }
     // A time format shows the time of day, whatever day the serial also counts.
     if (shows == CellShows::time) {
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d%s", hour, minute, second, fraction);
         return text;
     }
     // The 1900 system counts a 29 February 1900 that never was: serial 60.
@@ -319,11 +351,11 @@ std::string serialAsIso8601(std::string_view value, CellShows shows, bool epoch1
     unsigned month, day;
     civilFromDays(sinceUnixEpoch, year, month, day);
     // A date format shows the day alone.
-    if (secondOfDay == 0 || shows == CellShows::date)
+    if ((secondOfDay == 0 && ticks % perSecond == 0) || shows == CellShows::date)
         std::snprintf(text, sizeof text, "%04d-%02u-%02u", year, month, day);
     else
-        std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", year, month, day, hour,
-                      minute, second);
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d%s", year, month, day,
+                      hour, minute, second, fraction);
     return text;
 }
 

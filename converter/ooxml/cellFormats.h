@@ -42,6 +42,11 @@ public:
     {
         return styleIndex < styles_.size() ? styles_[styleIndex].shows : CellShows::value;
     }
+    // How many decimals of a second the style's time shows (hh:mm:ss.000 shows 3).
+    int secondDecimalsOf(std::size_t styleIndex) const
+    {
+        return styleIndex < styles_.size() ? styles_[styleIndex].secondDecimals : 0;
+    }
     // The plain number format of a style, or null.
     const NumberLook* lookOf(std::size_t styleIndex) const
     {
@@ -58,6 +63,7 @@ private:
     struct Style {
         CellShows shows = CellShows::value;
         int look = -1;  // index in looks_
+        int secondDecimals = 0;
     };
     Style styleOfFormat(int id);
 
@@ -71,9 +77,14 @@ private:
 // What a number format's code shows: a date (a year, month or day), a time, or a value.
 CellShows showsOfFormatCode(std::string_view code);
 
+// How many decimals of a second a format's code shows, at most 3.
+int secondDecimalsOfFormatCode(std::string_view code);
+
 // The serial number `value` (days since the workbook's epoch) as ISO 8601 as the format shows
 // it: a date, a date and time (a space between them, as a person reads them), a time of day,
-// or a duration in hours. Empty when it is no serial number a date can have.
-std::string serialAsIso8601(std::string_view value, CellShows shows, bool epoch1904);
+// or a duration in hours; the seconds with `secondDecimals` decimals. Empty when it is no serial
+// number a date can have.
+std::string serialAsIso8601(std::string_view value, CellShows shows, bool epoch1904,
+                            int secondDecimals = 0);
 
 }  // namespace flatdoc::ooxml

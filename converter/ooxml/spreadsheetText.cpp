@@ -187,7 +187,8 @@ private:
             return {};
         CellShows shows = formats_.showsOf(style_);
         if (shows != CellShows::value) {
-            std::string date = serialAsIso8601(value_, shows, epoch1904_);
+            std::string date =
+                serialAsIso8601(value_, shows, epoch1904_, formats_.secondDecimalsOf(style_));
             if (!date.empty())
                 return date;
         }

@@ -165,9 +165,11 @@ void PrintTo(const SheetCase& row, std::ostream* out)
 const std::string kDateStyles =
     "<numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy\\-mm\\-dd&quot;h&quot;\"/>"
     "<numFmt numFmtId=\"165\" formatCode=\"0.00&quot;d&quot;\"/><numFmt numFmtId=\"166\" "
-    "formatCode=\"[h]:mm:ss\"/></numFmts><cellXfs><xf "
+    "formatCode=\"[h]:mm:ss\"/><numFmt numFmtId=\"167\" formatCode=\"dd\\-mmm\\-yyyy\\ "
+    "hh:mm:ss.000\"/></numFmts><cellXfs><xf "
     "numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf "
-    "numFmtId=\"21\"/><xf numFmtId=\"22\"/><xf numFmtId=\"166\"/></cellXfs>";
+    "numFmtId=\"21\"/><xf numFmtId=\"22\"/><xf numFmtId=\"166\"/><xf numFmtId=\"167\"/>"
+    "</cellXfs>";
 
 const std::string kNumberStyles =
     "<numFmts><numFmt numFmtId=\"166\" formatCode=\"&quot;$&quot;#,##0.00_);[Red]\\(&quot;$&quot;"
@@ -202,8 +204,10 @@ const SheetCase kSheetCases[] = {
     {"eachFormatShowsItsPartOfTheSerial",
      {"<row r=\"1\"><c r=\"A1\" s=\"5\"><v>40179.75</v></c><c r=\"B1\" s=\"4\">"
       "<v>40179.75</v></c><c r=\"C1\" s=\"6\"><v>1.5</v></c><c r=\"D1\" s=\"5\">"
-      "<v>40179</v></c></row>"},
-     {}, kDateStyles, false, "2010-01-01 18:00:00\t18:00:00\t36:00:00\t2010-01-01\n"},
+      "<v>40179</v></c><c r=\"E1\" s=\"7\"><v>19278.608"
+      "020937502</v></c></row>"},
+     {}, kDateStyles, false,
+     "2010-01-01 18:00:00\t18:00:00\t36:00:00\t2010-01-01\t1952-10-11 14:35:33.009\n"},
     {"plainNumberFormatsAsShown",
      {"<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1599.99</v></c><c r=\"B1\" s=\"1\"><v>-3</v></c>"
       "<c r=\"C1\" s=\"2\"><v>1599.99</v></c><c r=\"D1\" s=\"2\"><v>-1599.99</v></c>"
