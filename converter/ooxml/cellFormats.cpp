@@ -35,6 +35,7 @@ std::string_view builtInNumberCode(int id)
     case 4: return "#,##0.00";
     case 9: return "0%";
     case 10: return "0.00%";
+    case 11: return "0.00E+00";
     case 37: case 38: return "#,##0 ;(#,##0)";
     case 39: case 40: return "#,##0.00;(#,##0.00)";
     default: return {};
@@ -84,6 +85,17 @@ bool parseSection(std::string_view code, NumberLook::Section& section)
             digits = true;
             if (afterPoint)
                 ++section.decimals;
+            continue;
+        } else if ((letter == 'E' || letter == 'e') && digits && !digitsEnded &&
+                   index + 1 < code.size() && (code[index + 1] == '+' || code[index + 1] == '-')) {
+            section.exponentPlus = code[index + 1] == '+';
+            index += 2;
+            for (; index < code.size() && code[index] == '0'; ++index)
+                ++section.exponentDigits;
+            --index;
+            if (section.exponentDigits == 0)
+                return false;
+            digitsEnded = true;
             continue;
         } else if (letter == ',' && digits && !afterPoint) {
             section.thousands = true;
@@ -287,6 +299,21 @@ std::string formatNumber(std::string_view value, const NumberLook& look)
     const NumberLook::Section& section =
         negative && look.hasNegative ? look.negative : look.positive;
     double magnitude = std::fabs(number) * (section.percent ? 100.0 : 1.0);
+    std::string sign = negative && !look.hasNegative ? "-" : "";
+    if (section.exponentDigits > 0) {
+        char mantissa[64];
+        std::snprintf(mantissa, sizeof mantissa, "%.*E", std::min(section.decimals, 30),
+                      magnitude);
+        std::string_view written(mantissa);
+        std::size_t mark = written.find('E');
+        int exponent = std::atoi(mantissa + mark + 1);
+        char power[16];
+        std::snprintf(power, sizeof power, "E%s%0*d",
+                      exponent < 0 ? "-" : section.exponentPlus ? "+" : "",
+                      std::min(section.exponentDigits, 4), exponent < 0 ? -exponent : exponent);
+        return sign + section.prefix + std::string(written.substr(0, mark)) + power +
+               section.suffix;
+    }
     double scale = std::pow(10.0, section.decimals);
     // Beyond what a double counts exactly the digits would be made up: the cached value stands.
     if (magnitude * scale >= 9007199254740992.0)
@@ -300,7 +327,8 @@ std::string formatNumber(std::string_view value, const NumberLook& look)
         text += '.' + std::string(static_cast<std::size_t>(section.decimals) - fraction.size(),
                                   '0') + fraction;
     }
-    std::string sign = negative && !look.hasNegative && units != 0 ? "-" : "";
+    if (units == 0)
+        sign.clear();
     return sign + section.prefix + text + section.suffix;
 }
 

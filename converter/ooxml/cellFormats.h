@@ -14,8 +14,8 @@ namespace flatdoc::ooxml {
 enum class CellShows { value, date, dateTime, time, duration };
 
 // A number format that a person reads plainly: literal text around one number with a fixed
-// count of decimals, perhaps grouped in thousands or shown as a percentage. Formats that show
-// the number otherwise (scientific, fractions, text between its digits) are not plain.
+// count of decimals, perhaps grouped in thousands, shown as a percentage or in scientific form.
+// Formats that show the number otherwise (fractions, text between its digits) are not plain.
 struct NumberLook {
     struct Section {
         std::string prefix;
@@ -23,6 +23,8 @@ struct NumberLook {
         int decimals = 0;
         bool thousands = false;
         bool percent = false;
+        int exponentDigits = 0;  // scientific (0.00E+00) when above 0
+        bool exponentPlus = false;  // E+ shows the sign of a positive exponent, E- does not
     };
     Section positive;
     Section negative;  // shows the magnitude of a negative number, when the format has one

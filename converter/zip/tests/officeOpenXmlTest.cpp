@@ -178,7 +178,7 @@ const std::string kNumberStyles =
     "<numFmt numFmtId=\"170\" formatCode=\"0 &quot;dollars and&quot; .00\"/></numFmts><cellXfs>"
     "<xf numFmtId=\"0\"/><xf numFmtId=\"3\"/><xf numFmtId=\"166\"/><xf numFmtId=\"10\"/>"
     "<xf numFmtId=\"167\"/><xf numFmtId=\"168\"/><xf numFmtId=\"169\"/><xf numFmtId=\"170\"/>"
-    "</cellXfs>";
+    "<xf numFmtId=\"11\"/></cellXfs>";
 
 const SheetCase kSheetCases[] = {
     {"sheetsInWorkbookOrder",
@@ -215,11 +215,15 @@ const SheetCase kSheetCases[] = {
       "<c r=\"G1\" s=\"6\"><v>1234.5</v></c><c r=\"H1\" s=\"3\"><v>0.00005</v></c></row>"},
      {}, kNumberStyles, false,
      "1,600\t-3\t$1,599.99\t($1,599.99)\t2.50%\t66.7%\t1,234.50 €\t0.01%\n"},
+    {"scientificFormatAsShown",
+     {"<row r=\"1\"><c r=\"A1\" s=\"5\"><v>198356388</v></c><c r=\"B1\" s=\"5\">"
+      "<v>-198356388</v></c><c r=\"C1\" s=\"5\"><v>0.00012345</v></c><c r=\"D1\" s=\"5\">"
+      "<v>0</v></c><c r=\"E1\" s=\"8\"><v>2500</v></c></row>"},
+     {}, kNumberStyles, false, "1.98E+08\t-1.98E+08\t1.23E-04\t0.00E+00\t2.50E+03\n"},
     {"otherNumberFormatsKeepTheCachedValue",
-     {"<row r=\"1\"><c r=\"A1\" s=\"5\"><v>198356388</v></c><c r=\"B1\" s=\"7\"><v>19.99</v>"
-      "</c><c r=\"C1\" s=\"1\"><v>1e300</v></c><c r=\"D1\" s=\"1\" t=\"str\"><v>text</v></c>"
-      "</row>"},
-     {}, kNumberStyles, false, "198356388\t19.99\t1e300\ttext\n"},
+     {"<row r=\"1\"><c r=\"A1\" s=\"7\"><v>19.99</v></c><c r=\"B1\" s=\"1\"><v>1e300</v>"
+      "</c><c r=\"C1\" s=\"1\" t=\"str\"><v>text</v></c></row>"},
+     {}, kNumberStyles, false, "19.99\t1e300\ttext\n"},
     {"dates1904",
      {"<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c></row>"}, {}, kDateStyles, true,
      "1904-01-01\n"},
