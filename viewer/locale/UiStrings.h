@@ -16,6 +16,18 @@ inline constexpr int kFileNotAvailableString = 116;
 inline constexpr int kHelpFileNotFoundString = 117;
 inline constexpr int kErrorCaptionString = 118;
 inline constexpr int kHelpStartFailedString = 119;
+// The Files-to-View window, its list and the tray icon.
+inline constexpr int kConvertingString = 120;
+inline constexpr int kNoTextString = 121;
+inline constexpr int kConversionFailedString = 122;
+inline constexpr int kFilterPlaceholderString = 123;
+inline constexpr int kOpenString = 124;
+inline constexpr int kOpenFolderString = 125;
+inline constexpr int kCopyPathString = 126;
+inline constexpr int kRemoveFromListString = 127;
+inline constexpr int kTrayToolTipString = 128;
+inline constexpr int kWaitingString = 129;
+inline constexpr int kOpenFailedString = 130;
 
 // A slot holds at most this many characters (100 units with the terminator).
 inline constexpr std::size_t kUiStringCharacters = 99;
@@ -37,9 +49,13 @@ public:
     const std::string& narrowProductName() const { return narrowProductName_; }
 
 private:
-    static constexpr std::array<int, 6> kNumbers = {
+    static constexpr std::array<int, 17> kNumbers = {
         kProductNameString,      kInformationCaptionString, kFileNotAvailableString,
-        kHelpFileNotFoundString, kErrorCaptionString,       kHelpStartFailedString};
+        kHelpFileNotFoundString, kErrorCaptionString,       kHelpStartFailedString,
+        kConvertingString,       kNoTextString,             kConversionFailedString,
+        kFilterPlaceholderString, kOpenString,              kOpenFolderString,
+        kCopyPathString,         kRemoveFromListString,     kTrayToolTipString,
+        kWaitingString,          kOpenFailedString};
     static int slotOf(int number);
     void loadSlot(const StringTable& table, int number);
 

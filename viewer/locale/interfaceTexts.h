@@ -24,7 +24,7 @@ struct InterfaceText {
 
 inline constexpr std::string_view kPopupTitleKey = "menu.help";
 
-inline constexpr std::array<InterfaceText, 20> kInterfaceTexts{{
+inline constexpr std::array<InterfaceText, 31> kInterfaceTexts{{
     {"menu.help", TextDestination::MenuItem, 40004},
     {"menu.onlineHelp", TextDestination::MenuItem, 40034},
     {"menu.language", TextDestination::MenuItem, 40005},
@@ -45,6 +45,17 @@ inline constexpr std::array<InterfaceText, 20> kInterfaceTexts{{
     {"string.117", TextDestination::String, 117},
     {"string.118", TextDestination::String, 118},
     {"string.119", TextDestination::String, 119},
+    {"string.120", TextDestination::String, 120},
+    {"string.121", TextDestination::String, 121},
+    {"string.122", TextDestination::String, 122},
+    {"string.123", TextDestination::String, 123},
+    {"string.124", TextDestination::String, 124},
+    {"string.125", TextDestination::String, 125},
+    {"string.126", TextDestination::String, 126},
+    {"string.127", TextDestination::String, 127},
+    {"string.128", TextDestination::String, 128},
+    {"string.129", TextDestination::String, 129},
+    {"string.130", TextDestination::String, 130},
 }};
 
 // Texts by key. A language's own texts lie over the English ones, so a missing key keeps the

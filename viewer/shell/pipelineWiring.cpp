@@ -4,6 +4,7 @@
 #include "PipelineWindow.h"
 #include "programState.h"
 #include "shellConstants.h"
+#include "shellWindows.h"
 
 #include "Window.h"
 #include "desktopServices.h"
@@ -24,13 +25,13 @@ public:
     void resetFileList() override
     {
         if (ui::Window* window = program_.filesToViewWindow) {
-            window->listBoxReset(kFileListBox);
+            resetFilesToViewList(*window);
         }
     }
     void appendToFileList(const std::u16string& path) override
     {
         if (ui::Window* window = program_.filesToViewWindow) {
-            window->listBoxAdd(kFileListBox, path);
+            appendToFilesToViewList(*window, path);
         }
     }
     int fileListCount() override
@@ -55,6 +56,12 @@ public:
             window->editAppend(kTextEditBox, text);
         }
     }
+    void entryStatusChanged(const std::u16string& path, const pipeline::EntryStatus& status) override
+    {
+        if (ui::Window* window = program_.filesToViewWindow) {
+            showEntryStatus(*window, path, status);
+        }
+    }
     bool isWindowThread() override { return ui::isWindowThread(); }
     bool post(std::function<void()> call) override { return ui::postToWindowThread(std::move(call)); }
     bool send(const std::function<void()>& call) override { return ui::sendToWindowThread(call); }
@@ -68,8 +75,13 @@ private:
 };
 }  // namespace
 
+std::unique_ptr<pipeline::PipelineWindow> makeShellPipelineWindow(const Program& program)
+{
+    return std::make_unique<ShellPipelineWindow>(program);
+}
+
 PipelineWiring::PipelineWiring(Program& program)
-    : program_(program), window_(std::make_unique<ShellPipelineWindow>(program))
+    : program_(program), window_(makeShellPipelineWindow(program))
 {
 }
 
@@ -104,5 +116,6 @@ void PipelineWiring::refreshFileListBox() { pipeline().list().refreshFileListBox
 bool PipelineWiring::removeWatchedFile(const std::u16string& path) { return pipeline().list().remove(path); }
 void PipelineWiring::clearWatchedFiles() { pipeline().list().clear(); }
 void PipelineWiring::startTextDisplay(const std::u16string& path) { pipeline().startTextDisplay(path); }
+void PipelineWiring::stopTextDisplay() { pipeline().display().stop(); }
 
 }  // namespace lumera::shell

@@ -13,6 +13,9 @@ class PipelineWindow;
 
 namespace lumera::shell {
 
+// What the pipeline sees of the program's windows: the Files-to-View window's list and text box.
+std::unique_ptr<pipeline::PipelineWindow> makeShellPipelineWindow(const Program& program);
+
 class PipelineWiring final : public WatchedFiles {
 public:
     explicit PipelineWiring(Program& program);
@@ -33,6 +36,7 @@ public:
     bool removeWatchedFile(const std::u16string& path) override;
     void clearWatchedFiles() override;
     void startTextDisplay(const std::u16string& path) override;
+    void stopTextDisplay() override;
 
 private:
     Program& program_;

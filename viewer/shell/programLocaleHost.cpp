@@ -2,6 +2,7 @@
 
 #include "Window.h"
 #include "desktopServices.h"
+#include "filesToViewStatus.h"
 #include "handlerOpen.h"
 #include "helpLauncher.h"
 #include "languageChange.h"
@@ -59,10 +60,13 @@ public:
         }
     }
 
+    // After a translation file: the window is drawn again, and the tray icon's tooltip is said
+    // again in the new language.
     void repaintMainWindow() override
     {
         if (isLive(program_.mainWindow)) {
             program_.mainWindow->invalidate();
+            updateTrayToolTip();
         }
     }
 

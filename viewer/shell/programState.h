@@ -51,6 +51,7 @@ public:
     virtual bool removeWatchedFile(const std::u16string& path) = 0;
     virtual void clearWatchedFiles() = 0;
     virtual void startTextDisplay(const std::u16string& path) = 0;
+    virtual void stopTextDisplay() = 0;
 };
 
 // What the windows ask of the languages: the translation of the open windows, help, the

@@ -34,14 +34,21 @@ public:
     void refreshFileListBox() override { logged("refreshFileListBox"); }
     bool removeWatchedFile(const std::u16string& path) override
     {
-        return logged("removeWatchedFile", path, true);
+        logged("removeWatchedFile", path);
+        calls_.removeWatchedFile(path);
+        return true;
     }
-    void clearWatchedFiles() override { logged("clearWatchedFiles"); }
+    void clearWatchedFiles() override
+    {
+        logged("clearWatchedFiles");
+        calls_.clearWatchedFiles();
+    }
     void startTextDisplay(const std::u16string& path) override
     {
         logged("startTextDisplay", path);
         calls_.startTextDisplay(path);
     }
+    void stopTextDisplay() override { logged("stopTextDisplay"); }
 
 private:
     bool logged(const char* name, bool answer = true)

@@ -24,6 +24,9 @@ public:
     std::vector<std::u16string> paths;     // paths handed over
     std::function<bool(std::u16string& path)> takeRequestFile = [](std::u16string&) { return false; };
     std::function<void(const std::u16string& path)> startTextDisplay = [](const std::u16string&) {};
+    // What the list does after the call is logged.
+    std::function<void(const std::u16string& path)> removeWatchedFile = [](const std::u16string&) {};
+    std::function<void()> clearWatchedFiles = [] {};
 };
 
 std::unique_ptr<WatchedFiles> recordingWatchedFiles(RecordingCalls& calls);
