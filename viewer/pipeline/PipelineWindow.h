@@ -14,12 +14,10 @@ class PipelineWindow {
 public:
     virtual ~PipelineWindow() = default;
 
-    // The list box that mirrors the watched-file list. A missing window counts as empty.
+    // The list box that mirrors the watched-file list, one row a path; the pipeline only writes
+    // it (its own list is what it reads). A missing window shows nothing.
     virtual void resetFileList() = 0;
     virtual void appendToFileList(const std::u16string& path) = 0;
-    virtual int fileListCount() = 0;
-    // False when there is no entry at index.
-    virtual bool fileListText(int index, std::u16string& text) = 0;
 
     // The edit box of the text display: lift its text limit and empty it; add text at its end
     // (the view stays where the reader is, at the top for a new text).

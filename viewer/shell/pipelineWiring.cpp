@@ -11,8 +11,6 @@
 #include "windowFileChanges.h"
 #include "windowThread.h"
 
-#include <algorithm>
-
 namespace lumera::shell {
 
 namespace {
@@ -33,16 +31,6 @@ public:
         if (ui::Window* window = program_.filesToViewWindow) {
             appendToFilesToViewList(*window, path);
         }
-    }
-    int fileListCount() override
-    {
-        ui::Window* window = program_.filesToViewWindow;
-        return window != nullptr ? std::max(window->listBoxCount(kFileListBox), 0) : 0;
-    }
-    bool fileListText(int index, std::u16string& text) override
-    {
-        ui::Window* window = program_.filesToViewWindow;
-        return window != nullptr && window->listBoxText(kFileListBox, index, text);
     }
     void clearText() override
     {

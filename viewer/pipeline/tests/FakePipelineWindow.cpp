@@ -109,20 +109,6 @@ void FakePipelineWindow::appendToFileList(const std::u16string& path)
     fileList_.push_back(path);
 }
 
-int FakePipelineWindow::fileListCount()
-{
-    return static_cast<int>(fileList_.size());
-}
-
-bool FakePipelineWindow::fileListText(int index, std::u16string& text)
-{
-    if (index < 0 || index >= static_cast<int>(fileList_.size())) {
-        return false;
-    }
-    text = fileList_[static_cast<std::size_t>(index)];
-    return true;
-}
-
 void FakePipelineWindow::clearText()
 {
     text_.clear();

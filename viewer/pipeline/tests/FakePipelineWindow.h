@@ -22,8 +22,6 @@ public:
 
     void resetFileList() override;
     void appendToFileList(const std::u16string& path) override;
-    int fileListCount() override;
-    bool fileListText(int index, std::u16string& text) override;
     void clearText() override;
     void appendText(const std::u16string& text) override;
     bool isWindowThread() override;
