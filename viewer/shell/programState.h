@@ -36,8 +36,8 @@ struct ResourceNumbers {
 };
 
 // What the windows ask of the watched files: the change notifications, the request file, the
-// background threads, the list behind the Files-to-View window and the text display. No part
-// has a default: a program without its watched files cannot be wired up by mistake.
+// background threads, the list behind the Files-to-View window and the text display. Every call
+// is the implementation's own: none does nothing for want of being hooked up.
 class WatchedFiles {
 public:
     virtual ~WatchedFiles() = default;
@@ -98,7 +98,7 @@ struct Program {
     std::unique_ptr<ProgramLanguage> language;
 };
 
-// The current program; setProgram makes `current` it (nullptr: none), for as long as it lives.
+// The current program, which the window procedures work on; setProgram(nullptr) leaves none.
 Program& program();
 void setProgram(Program* current);
 
