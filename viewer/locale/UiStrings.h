@@ -16,6 +16,8 @@ inline constexpr int kFileNotAvailableString = 116;
 inline constexpr int kHelpFileNotFoundString = 117;
 inline constexpr int kErrorCaptionString = 118;
 inline constexpr int kHelpStartFailedString = 119;
+// Followed by a space and the address of the online help page.
+inline constexpr int kOnlineHelpFailedString = 120;
 
 // A slot holds at most this many characters (100 units with the terminator).
 inline constexpr std::size_t kUiStringCharacters = 99;
@@ -37,9 +39,10 @@ public:
     const std::string& narrowProductName() const { return narrowProductName_; }
 
 private:
-    static constexpr std::array<int, 6> kNumbers = {
+    static constexpr std::array<int, 7> kNumbers = {
         kProductNameString,      kInformationCaptionString, kFileNotAvailableString,
-        kHelpFileNotFoundString, kErrorCaptionString,       kHelpStartFailedString};
+        kHelpFileNotFoundString, kErrorCaptionString,       kHelpStartFailedString,
+        kOnlineHelpFailedString};
     static int slotOf(int number);
     void loadSlot(const StringTable& table, int number);
 

@@ -18,7 +18,7 @@ void tellWhereToGo(ui::Window& owner, const std::u16string& address)
     ui::MessageBoxRequest request;
     request.owner = &owner;
     request.caption = locale::uiStrings().text(locale::kInformationCaptionString);
-    request.text = u"The online help could not be opened. Please visit " + address;
+    request.text = locale::uiStrings().text(locale::kOnlineHelpFailedString) + u" " + address;
     ui::desktopServices().showMessageBox(request);
 }
 }  // namespace

@@ -2,19 +2,28 @@
 // and its help start page, from the language text files and the help page template. A language
 // without a text file, or a key missing from its file, keeps the English text.
 //
-//   makeLanguageFiles TEXTS_FOLDER HELP_TEMPLATE PRODUCT_NAME OUTPUT_FOLDER MENU_SOURCE
+//   makeLanguageFiles TEXTS_FOLDER HELP_TEMPLATE PRODUCT_NAME OUTPUT_FOLDER MENU_SOURCE [DESCRIPTION]
 //
 // OUTPUT_FOLDER receives emn/PRODUCT.emn.CODE and Help/CODE/index.CODE.htm; MENU_SOURCE is a C++
-// source that holds the menus as a resource script. Exit status 1, with one line on standard
-// error, when a text file or the template cannot be used.
+// source that holds the menus as a resource script and the languages' own names. DESCRIPTION is
+// the About box's description as the build sets it: when it is not the English text of the
+// files, no translation replaces it. Standard output receives a table of how much of each
+// language is translated. Exit status 1, with one line on standard error, when a text file or
+// the template cannot be used.
 
 #include "interfaceTexts.h"
 #include "languageTable.h"
 #include "translationFile.h"
 
+#include "TextConversion.h"
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -126,7 +135,155 @@ struct Sources {
     LanguageTexts english;
     std::string helpTemplate;
     std::set<std::string, std::less<>> helpKeys;
+    bool translateDescription = true;
 };
+
+// Keys that describe a file rather than give a text; never taken from English.
+constexpr std::string_view kFileKeyPrefix = "language.";
+constexpr std::string_view kOwnNameKey = "language.name";
+constexpr std::string_view kStatusKey = "language.status";
+constexpr std::string_view kReviewedKey = "language.reviewed";
+constexpr std::string_view kBestEffortKey = "language.bestEffort";
+// The groups of texts that a file's reviewed and best-effort lines name.
+constexpr std::string_view kTextGroups[] = {"menu", "dialog", "about", "string", "help"};
+
+bool isFileKey(std::string_view key)
+{
+    return key.starts_with(kFileKeyPrefix);
+}
+
+std::string_view groupOf(std::string_view key)
+{
+    return key.substr(0, key.find('.'));
+}
+
+// The help texts that are words of the language (not the page's lang and dir attributes).
+bool isHelpText(std::string_view key)
+{
+    return key.starts_with("help.") && key != "help.lang" && key != "help.dir";
+}
+
+std::vector<std::string> wordsOf(std::string_view text)
+{
+    std::vector<std::string> words;
+    std::istringstream in{std::string(text)};
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// How much of a language its own file gives.
+struct Completeness {
+    std::string status;
+    int interfaceGiven = 0;
+    int helpGiven = 0;
+};
+
+int helpTextCount(const Sources& sources)
+{
+    int count = 0;
+    for (const auto& [key, text] : sources.english) {
+        count += isHelpText(key) ? 1 : 0;
+    }
+    return count;
+}
+
+// A file says how whole it is; a whole one gives every text, an English one none, and none
+// gives part of the menu, so that no menu mixes two languages.
+Completeness checkCompleteness(const std::string& file, const LanguageTexts& own,
+                               const Sources& sources)
+{
+    Completeness completeness;
+    std::set<std::string, std::less<>> givenGroups;
+    int menuGiven = 0;
+    int menuTexts = 0;
+    for (const auto& [key, text] : sources.english) {
+        if (isFileKey(key) || key == "help.lang" || key == "help.dir") {
+            continue;
+        }
+        const bool given = own.contains(key);
+        if (given) {
+            givenGroups.emplace(groupOf(key));
+        }
+        if (isHelpText(key)) {
+            completeness.helpGiven += given ? 1 : 0;
+        } else {
+            completeness.interfaceGiven += given ? 1 : 0;
+        }
+        if (key.starts_with("menu.")) {
+            ++menuTexts;
+            menuGiven += given ? 1 : 0;
+        }
+    }
+    if (menuGiven != 0 && menuGiven != menuTexts) {
+        throw Failure(file + ": gives " + std::to_string(menuGiven) + " of the " +
+                      std::to_string(menuTexts) + " menu texts; a menu is translated whole or not at all");
+    }
+    const auto status = own.find(kStatusKey);
+    completeness.status = status == own.end() ? "" : status->second;
+    const int interfaceTexts = static_cast<int>(kInterfaceTexts.size());
+    const bool whole = completeness.interfaceGiven == interfaceTexts &&
+                       completeness.helpGiven == helpTextCount(sources);
+    const bool none = givenGroups.empty();
+    if (completeness.status == "whole" ? !whole
+        : completeness.status == "english" ? !none
+        : completeness.status == "partial" ? whole || none
+                                            : true) {
+        throw Failure(file + ": " + std::string(kStatusKey) + " is \"" + completeness.status +
+                      "\", but the file gives " + std::to_string(completeness.interfaceGiven) +
+                      " interface texts and " + std::to_string(completeness.helpGiven) +
+                      " help texts (whole, partial or english)");
+    }
+    // Every group of texts the file gives is said to be reviewed or best effort.
+    std::set<std::string, std::less<>> described;
+    for (const std::string_view key : {kReviewedKey, kBestEffortKey}) {
+        const auto found = own.find(key);
+        for (const std::string& word : found == own.end() ? std::vector<std::string>{}
+                                                          : wordsOf(found->second)) {
+            if (word == "none") {
+                continue;
+            }
+            if (std::find(std::begin(kTextGroups), std::end(kTextGroups), word) == std::end(kTextGroups)) {
+                throw Failure(file + ": " + std::string(key) + " names " + word +
+                              ", which is none of menu, dialog, about, string, help or none");
+            }
+            if (!described.emplace(word).second) {
+                throw Failure(file + ": " + word + " is said to be both reviewed and best effort");
+            }
+        }
+    }
+    for (const std::string& group : givenGroups) {
+        if (!described.contains(group)) {
+            throw Failure(file + ": gives " + group + " texts, but neither " + std::string(kReviewedKey) +
+                          " nor " + std::string(kBestEffortKey) + " names " + group);
+        }
+    }
+    return completeness;
+}
+
+// No two menu items or buttons of one window or menu share an access key.
+void checkAccessKeys(const std::string& file, const LanguageTexts& texts)
+{
+    for (const auto& [group, where] : kAccessKeyGroups) {
+        std::map<std::u16string, std::string_view> taken;
+        for (const InterfaceText& entry : kInterfaceTexts) {
+            if ((entry.accessKeys & group) == 0) {
+                continue;
+            }
+            const std::optional<std::u16string> key = accessKeyOf(texts.find(entry.key)->second);
+            if (!key) {
+                throw Failure(file + ": " + std::string(entry.key) + " marks no access key");
+            }
+            const auto [earlier, fresh] = taken.emplace(*key, entry.key);
+            if (!fresh) {
+                throw Failure(file + ": " + std::string(entry.key) + " and " + std::string(earlier->second) +
+                              " have the same access key " + lumera::platform::wideToUtf8(*key) +
+                              " in " + std::string(where));
+            }
+        }
+    }
+}
 
 void checkLanguageTexts(const std::string& file, const LanguageTexts& own, const Sources& sources)
 {
@@ -159,7 +316,13 @@ void checkLanguageTexts(const std::string& file, const LanguageTexts& own, const
     }
 }
 
-LanguageTexts textsOf(const LanguageRow& row, const Sources& sources)
+struct Language {
+    LanguageTexts texts;  // the file's own texts over the English ones
+    std::string ownName;
+    Completeness completeness;
+};
+
+Language languageOf(const LanguageRow& row, const Sources& sources)
 {
     const std::string file = (sources.folder / (std::string(row.code) + ".txt")).string();
     LanguageTextsResult own = readLanguageTexts(file);
@@ -167,11 +330,25 @@ LanguageTexts textsOf(const LanguageRow& row, const Sources& sources)
         throw Failure(own.error);
     }
     checkLanguageTexts(file, own.texts, sources);
-    LanguageTexts texts = sources.english;
-    for (auto& [key, text] : own.texts) {
-        texts[key] = std::move(text);
+    Language language;
+    language.completeness = own.texts.empty() ? Completeness{"english"}
+                                              : checkCompleteness(file, own.texts, sources);
+    language.texts = sources.english;
+    for (auto it = language.texts.begin(); it != language.texts.end();) {
+        it = isFileKey(it->first) ? language.texts.erase(it) : std::next(it);
     }
-    return texts;
+    for (auto& [key, text] : own.texts) {
+        if (key == kOwnNameKey) {
+            language.ownName = text;
+        } else if (!isFileKey(key)) {
+            language.texts[key] = std::move(text);
+        }
+    }
+    if (row.code == kEnglishCodeText) {
+        language.ownName = sources.english.at(std::string(kOwnNameKey));
+    }
+    checkAccessKeys(file, language.texts);
+    return language;
 }
 
 const std::string& textOf(const LanguageTexts& texts, std::string_view key)
@@ -180,7 +357,8 @@ const std::string& textOf(const LanguageTexts& texts, std::string_view key)
 }
 
 // The popup title's line first, then the controls, then the strings.
-std::string translationFileOf(const std::string& code, const LanguageTexts& texts)
+std::string translationFileOf(const std::string& code, const LanguageTexts& texts,
+                              const Sources& sources)
 {
     struct Line {
         std::string_view kind;
@@ -190,7 +368,8 @@ std::string translationFileOf(const std::string& code, const LanguageTexts& text
     std::vector<Line> lines{{kMenuItemKind, 40004, kPopupTitleKey}};
     for (const TextDestination destination : {TextDestination::Control, TextDestination::String}) {
         for (const InterfaceText& entry : kInterfaceTexts) {
-            if (entry.destination == destination) {
+            if (entry.destination == destination &&
+                (entry.key != kDescriptionKey || sources.translateDescription)) {
                 lines.push_back({destination == TextDestination::String ? kStringTableKind
                                                                         : kControlKind,
                                  entry.number, entry.key});
@@ -233,8 +412,39 @@ std::string menuScriptOf(const LanguageRow& row, int number, const LanguageTexts
            "  END\nEND\n\n";
 }
 
+std::string cQuoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+void printCompleteness(const std::vector<std::pair<const LanguageRow*, Language>>& languages,
+                       const Sources& sources)
+{
+    const int helpTexts = helpTextCount(sources);
+    std::map<std::string, int> rows;
+    std::printf("Languages: interface texts and help texts that each language's own file gives\n");
+    std::printf("  %-16s %-8s %9s %5s  %s\n", "code", "status", "interface", "help", "own name");
+    for (const auto& [row, language] : languages) {
+        const Completeness& c = language.completeness;
+        const std::string interfaceShare =
+            std::to_string(c.interfaceGiven) + "/" + std::to_string(kInterfaceTexts.size());
+        const std::string helpShare = std::to_string(c.helpGiven) + "/" + std::to_string(helpTexts);
+        std::printf("  %-16s %-8s %9s %5s  %s\n", std::string(row->code).c_str(), c.status.c_str(),
+                    interfaceShare.c_str(), helpShare.c_str(), language.ownName.c_str());
+        ++rows[c.status];
+    }
+    std::printf("  %d whole, %d partial, %d in English\n", rows["whole"], rows["partial"], rows["english"]);
+}
+
 int run(const fs::path& textsFolder, const fs::path& helpTemplate, const std::string& product,
-        const fs::path& output, const fs::path& menuSource)
+        const fs::path& output, const fs::path& menuSource, const std::optional<std::string>& description)
 {
     Sources sources;
     sources.folder = textsFolder;
@@ -251,6 +461,13 @@ int run(const fs::path& textsFolder, const fs::path& helpTemplate, const std::st
             throw Failure("eng.txt lacks the key " + std::string(entry.key));
         }
     }
+    for (const std::string_view key : {kOwnNameKey, kStatusKey, kReviewedKey, kBestEffortKey}) {
+        if (!sources.english.contains(key)) {
+            throw Failure("eng.txt lacks the key " + std::string(key));
+        }
+    }
+    sources.translateDescription =
+        !description || *description == sources.english.at(std::string(kDescriptionKey));
     for (const std::string& key : sources.helpKeys) {
         if (!sources.english.contains(key)) {
             throw Failure("the help template names " + key + ", which eng.txt lacks");
@@ -269,17 +486,22 @@ int run(const fs::path& textsFolder, const fs::path& helpTemplate, const std::st
     }
 
     std::string menus;
+    std::string ownNames;
+    std::vector<std::pair<const LanguageRow*, Language>> languages;
     for (std::size_t index = 0; index < kLanguages.size(); ++index) {
         const LanguageRow& row = kLanguages[index];
         const std::string code(row.code);
-        const LanguageTexts texts = textsOf(row, sources);
-        const std::string translations = translationFileOf(code, texts);
+        Language language = languageOf(row, sources);
+        const LanguageTexts& texts = language.texts;
+        const std::string translations = translationFileOf(code, texts, sources);
         writeIfChanged(output / "emn" / (product + ".emn." + code), translations);
         writeIfChanged(output / "Help" / code / ("index." + code + ".htm"),
                        filledTemplate(sources.helpTemplate, texts));
         if (menuResourceOfRow(index) != kEnglishMenuResource) {
             menus += menuScriptOf(row, menuResourceOfRow(index), texts);
         }
+        ownNames += "    " + cQuoted(language.ownName) + ",\n";
+        languages.emplace_back(&row, std::move(language));
     }
     if (menus.find(kMenuScriptEnd) != std::string::npos) {
         throw Failure("a menu text holds " + std::string(kMenuScriptEnd));
@@ -289,7 +511,11 @@ int run(const fs::path& textsFolder, const fs::path& helpTemplate, const std::st
                    "languages other than English.\n"
                    "extern const char kLumeraLanguageMenuScript[];\n"
                    "const char kLumeraLanguageMenuScript[] = R\"lumeraMenus(" + menus +
-                   std::string(kMenuScriptEnd) + ";\n");
+                   std::string(kMenuScriptEnd) + ";\n\n"
+                   "// Each language's name in the language itself, in table order.\n"
+                   "extern const char* const kLumeraLanguageOwnNames[];\n"
+                   "const char* const kLumeraLanguageOwnNames[] = {\n" + ownNames + "};\n");
+    printCompleteness(languages, sources);
     return 0;
 }
 
@@ -297,13 +523,15 @@ int run(const fs::path& textsFolder, const fs::path& helpTemplate, const std::st
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) {
+    if (argc != 6 && argc != 7) {
         std::cerr << "usage: makeLanguageFiles TEXTS_FOLDER HELP_TEMPLATE PRODUCT_NAME "
-                     "OUTPUT_FOLDER MENU_SOURCE\n";
+                     "OUTPUT_FOLDER MENU_SOURCE [DESCRIPTION]\n";
         return 2;
     }
     try {
-        return run(argv[1], argv[2], argv[3], argv[4], argv[5]);
+        const std::optional<std::string> description =
+            argc == 7 ? std::optional<std::string>(argv[6]) : std::nullopt;
+        return run(argv[1], argv[2], argv[3], argv[4], argv[5], description);
     } catch (const std::exception& failure) {
         std::cerr << "makeLanguageFiles: " << failure.what() << "\n";
         return 1;
