@@ -136,6 +136,7 @@ struct Sources {
     std::string helpTemplate;
     std::set<std::string, std::less<>> helpKeys;
     bool translateDescription = true;
+    std::set<std::string, std::less<>> groups;  // the parts of the keys before their dots
 };
 
 // Keys that describe a file rather than give a text; never taken from English.
@@ -144,8 +145,6 @@ constexpr std::string_view kOwnNameKey = "language.name";
 constexpr std::string_view kStatusKey = "language.status";
 constexpr std::string_view kReviewedKey = "language.reviewed";
 constexpr std::string_view kBestEffortKey = "language.bestEffort";
-// The groups of texts that a file's reviewed and best-effort lines name.
-constexpr std::string_view kTextGroups[] = {"menu", "dialog", "about", "string", "help"};
 
 bool isFileKey(std::string_view key)
 {
@@ -178,7 +177,17 @@ struct Completeness {
     std::string status;
     int interfaceGiven = 0;
     int helpGiven = 0;
+    int missing = 0;  // texts that a file marked whole lacks
 };
+
+int interfaceTextCount(const Sources& sources)
+{
+    int count = 0;
+    for (const auto& [key, text] : sources.english) {
+        count += !isFileKey(key) && !key.starts_with("help.") ? 1 : 0;
+    }
+    return count;
+}
 
 int helpTextCount(const Sources& sources)
 {
@@ -189,15 +198,14 @@ int helpTextCount(const Sources& sources)
     return count;
 }
 
-// A file says how whole it is; a whole one gives every text, an English one none, and none
-// gives part of the menu, so that no menu mixes two languages.
+// A file says how whole it is. None gives part of the Help menu, so that no menu mixes two
+// languages; an English one gives no text, a partial one some. A whole one that lacks texts
+// (keys added since it was written) is told on standard error and the table marks it.
 Completeness checkCompleteness(const std::string& file, const LanguageTexts& own,
                                const Sources& sources)
 {
     Completeness completeness;
     std::set<std::string, std::less<>> givenGroups;
-    int menuGiven = 0;
-    int menuTexts = 0;
     for (const auto& [key, text] : sources.english) {
         if (isFileKey(key) || key == "help.lang" || key == "help.dir") {
             continue;
@@ -211,9 +219,13 @@ Completeness checkCompleteness(const std::string& file, const LanguageTexts& own
         } else {
             completeness.interfaceGiven += given ? 1 : 0;
         }
-        if (key.starts_with("menu.")) {
+    }
+    int menuGiven = 0;
+    int menuTexts = 0;
+    for (const InterfaceText& entry : kInterfaceTexts) {
+        if (entry.destination == TextDestination::MenuItem) {
             ++menuTexts;
-            menuGiven += given ? 1 : 0;
+            menuGiven += own.contains(entry.key) ? 1 : 0;
         }
     }
     if (menuGiven != 0 && menuGiven != menuTexts) {
@@ -222,14 +234,17 @@ Completeness checkCompleteness(const std::string& file, const LanguageTexts& own
     }
     const auto status = own.find(kStatusKey);
     completeness.status = status == own.end() ? "" : status->second;
-    const int interfaceTexts = static_cast<int>(kInterfaceTexts.size());
-    const bool whole = completeness.interfaceGiven == interfaceTexts &&
-                       completeness.helpGiven == helpTextCount(sources);
     const bool none = givenGroups.empty();
-    if (completeness.status == "whole" ? !whole
-        : completeness.status == "english" ? !none
-        : completeness.status == "partial" ? whole || none
-                                            : true) {
+    if (completeness.status == "whole") {
+        completeness.missing = interfaceTextCount(sources) - completeness.interfaceGiven +
+                               helpTextCount(sources) - completeness.helpGiven;
+        if (completeness.missing > 0) {
+            std::fprintf(stderr, "makeLanguageFiles: %s: marked whole, but %d texts are missing\n",
+                         file.c_str(), completeness.missing);
+        }
+    }
+    if (completeness.status == "whole" || completeness.status == "partial" ? none
+        : completeness.status != "english" || !none) {
         throw Failure(file + ": " + std::string(kStatusKey) + " is \"" + completeness.status +
                       "\", but the file gives " + std::to_string(completeness.interfaceGiven) +
                       " interface texts and " + std::to_string(completeness.helpGiven) +
@@ -244,9 +259,9 @@ Completeness checkCompleteness(const std::string& file, const LanguageTexts& own
             if (word == "none") {
                 continue;
             }
-            if (std::find(std::begin(kTextGroups), std::end(kTextGroups), word) == std::end(kTextGroups)) {
+            if (!sources.groups.contains(word)) {
                 throw Failure(file + ": " + std::string(key) + " names " + word +
-                              ", which is none of menu, dialog, about, string, help or none");
+                              ", which is no group of keys (the part of a key before its dot) nor none");
             }
             if (!described.emplace(word).second) {
                 throw Failure(file + ": " + word + " is said to be both reviewed and best effort");
@@ -434,13 +449,15 @@ void printCompleteness(const std::vector<std::pair<const LanguageRow*, Language>
     for (const auto& [row, language] : languages) {
         const Completeness& c = language.completeness;
         const std::string interfaceShare =
-            std::to_string(c.interfaceGiven) + "/" + std::to_string(kInterfaceTexts.size());
+            std::to_string(c.interfaceGiven) + "/" + std::to_string(interfaceTextCount(sources));
         const std::string helpShare = std::to_string(c.helpGiven) + "/" + std::to_string(helpTexts);
-        std::printf("  %-16s %-8s %9s %5s  %s\n", std::string(row->code).c_str(), c.status.c_str(),
+        const std::string status = c.missing > 0 ? c.status + "*" : c.status;
+        std::printf("  %-16s %-8s %9s %5s  %s\n", std::string(row->code).c_str(), status.c_str(),
                     interfaceShare.c_str(), helpShare.c_str(), language.ownName.c_str());
         ++rows[c.status];
     }
-    std::printf("  %d whole, %d partial, %d in English\n", rows["whole"], rows["partial"], rows["english"]);
+    std::printf("  %d whole, %d partial, %d in English (* marked whole, but texts are missing)\n",
+                rows["whole"], rows["partial"], rows["english"]);
 }
 
 int run(const fs::path& textsFolder, const fs::path& helpTemplate, const std::string& product,
@@ -464,6 +481,11 @@ int run(const fs::path& textsFolder, const fs::path& helpTemplate, const std::st
     for (const std::string_view key : {kOwnNameKey, kStatusKey, kReviewedKey, kBestEffortKey}) {
         if (!sources.english.contains(key)) {
             throw Failure("eng.txt lacks the key " + std::string(key));
+        }
+    }
+    for (const auto& [key, text] : sources.english) {
+        if (!isFileKey(key)) {
+            sources.groups.emplace(groupOf(key));
         }
     }
     sources.translateDescription =
