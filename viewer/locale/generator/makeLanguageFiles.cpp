@@ -250,7 +250,7 @@ Completeness checkCompleteness(const std::string& file, const LanguageTexts& own
                       " interface texts and " + std::to_string(completeness.helpGiven) +
                       " help texts (whole, partial or english)");
     }
-    // Every group of texts the file gives is said to be reviewed or best effort.
+    // Every text the file gives is said to be reviewed or best effort, by its key or its group.
     std::set<std::string, std::less<>> described;
     for (const std::string_view key : {kReviewedKey, kBestEffortKey}) {
         const auto found = own.find(key);
@@ -259,19 +259,22 @@ Completeness checkCompleteness(const std::string& file, const LanguageTexts& own
             if (word == "none") {
                 continue;
             }
-            if (!sources.groups.contains(word)) {
+            if (!sources.groups.contains(word) && (isFileKey(word) || !sources.english.contains(word))) {
                 throw Failure(file + ": " + std::string(key) + " names " + word +
-                              ", which is no group of keys (the part of a key before its dot) nor none");
+                              ", which is no group of keys (the part of a key before its dot), no key "
+                              "nor none");
             }
             if (!described.emplace(word).second) {
                 throw Failure(file + ": " + word + " is said to be both reviewed and best effort");
             }
         }
     }
-    for (const std::string& group : givenGroups) {
-        if (!described.contains(group)) {
-            throw Failure(file + ": gives " + group + " texts, but neither " + std::string(kReviewedKey) +
-                          " nor " + std::string(kBestEffortKey) + " names " + group);
+    for (const auto& [key, text] : own) {
+        if (!isFileKey(key) && key != "help.lang" && key != "help.dir" && !described.contains(key) &&
+            !described.contains(groupOf(key))) {
+            throw Failure(file + ": gives " + std::string(groupOf(key)) + " texts, but neither " +
+                          std::string(kReviewedKey) + " nor " + std::string(kBestEffortKey) +
+                          " names " + std::string(groupOf(key)) + " or " + key);
         }
     }
     return completeness;
