@@ -37,16 +37,12 @@ HRESULT SelectionSite::QueryInterface(REFIID iid, void** object)
 
 ULONG SelectionSite::AddRef()
 {
-    return ++references_;
+    return references_.add();
 }
 
 ULONG SelectionSite::Release()
 {
-    const ULONG count = --references_;
-    if (count == 0) {
-        delete this;
-    }
-    return count;
+    return references_.release(this);
 }
 
 // The receiver frees the block with freeMemoryBlock.

@@ -3,7 +3,6 @@
 // selected files' device paths as CF_HDROP. Counted like any COM object; the last Release
 // deletes it.
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -25,9 +24,10 @@ public:
     platform::com::HRESULT QueryGetData(platform::com::FORMATETC* format) override;
 
 private:
+    friend class platform::com::ReferenceCount;  // deletes it at the last Release
     ~SelectionSite() = default;
 
-    std::atomic<platform::com::ULONG> references_{1};
+    platform::com::ReferenceCount references_;
     std::vector<std::u16string> devicePaths_;
 };
 

@@ -3,6 +3,7 @@
 // cross it (a data medium's HGLOBAL, allocated by one side and freed by the other), dropped-file
 // blocks, class identifiers as text, and the menu that a context-menu handler fills.
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -25,6 +26,36 @@ HGLOBAL createDropFilesBlock(const std::vector<std::u16string>& paths);
 // "{5A3C19E4-7D20-4B8F-9E61-2C47D0B8A915}"; parsing ignores letter case.
 std::u16string guidText(const GUID& guid);
 std::optional<GUID> parseGuid(std::u16string_view text);
+
+// The reference count of a COM object. It starts at one, the creator's reference, so an object
+// handed out through QueryInterface is created, queried and then released by its creator; the
+// Release that brings the count to zero deletes the object.
+class ReferenceCount {
+public:
+    ULONG add() { return ++count_; }
+    template <class Object>
+    ULONG release(Object* object)
+    {
+        const ULONG count = --count_;
+        if (count == 0) {
+            delete object;
+        }
+        return count;
+    }
+
+private:
+    std::atomic<ULONG> count_{1};
+};
+
+// Hands the new object out through QueryInterface and drops the creator's reference: the object
+// lives on as the caller's, or is deleted when it does not offer the interface.
+template <class Object>
+HRESULT handOut(Object* object, REFIID iid, void** result)
+{
+    const HRESULT status = object->QueryInterface(iid, result);
+    object->Release();
+    return status;
+}
 
 // A data object that only hands out data: the methods it does not offer answer E_NOTIMPL.
 // Derived classes give IUnknown's three and GetData.

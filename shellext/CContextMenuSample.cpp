@@ -70,16 +70,12 @@ HRESULT CContextMenuSample::QueryInterface(REFIID iid, void** object)
 
 ULONG CContextMenuSample::AddRef()
 {
-    return static_cast<ULONG>(++referenceCount_);
+    return references_.add();
 }
 
 ULONG CContextMenuSample::Release()
 {
-    const std::int32_t count = --referenceCount_;
-    if (count == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(count);
+    return references_.release(this);
 }
 
 HRESULT CContextMenuSample::QueryContextMenu(HMENU menu, UINT position, UINT firstCommand,

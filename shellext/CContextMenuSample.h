@@ -3,10 +3,7 @@
 // path to Lumera through the request file. Its two interface tables lie in one object, the
 // context menu's first; the site's three IUnknown slots forward to the object's own.
 
-#include <atomic>
-#include <cstdint>
-
-#include "Com.h"
+#include "ComSupport.h"
 
 namespace lumera::menu {
 
@@ -35,7 +32,7 @@ public:
     platform::com::HRESULT GetSite(platform::com::REFIID iid, void** site) override;
 
 private:
-    std::atomic<std::int32_t> referenceCount_{0};
+    platform::com::ReferenceCount references_;
     platform::com::IUnknown* site_ = nullptr;
 };
 

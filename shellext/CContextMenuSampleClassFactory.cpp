@@ -35,16 +35,12 @@ HRESULT CContextMenuSampleClassFactory::QueryInterface(REFIID iid, void** object
 
 ULONG CContextMenuSampleClassFactory::AddRef()
 {
-    return static_cast<ULONG>(++referenceCount_);
+    return references_.add();
 }
 
 ULONG CContextMenuSampleClassFactory::Release()
 {
-    const std::int32_t count = --referenceCount_;
-    if (count == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(count);
+    return references_.release(this);
 }
 
 HRESULT CContextMenuSampleClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
@@ -59,11 +55,7 @@ HRESULT CContextMenuSampleClassFactory::CreateInstance(IUnknown* outer, REFIID i
     if (handler == nullptr) {
         return E_OUTOFMEMORY;
     }
-    const HRESULT result = handler->QueryInterface(iid, object);
-    if (FAILED(result)) {
-        delete handler;
-    }
-    return result;
+    return handOut(handler, iid, object);
 }
 
 HRESULT CContextMenuSampleClassFactory::LockServer(BOOL)

@@ -1,10 +1,7 @@
 #pragma once
 // The class factory that DllGetClassObject hands out.
 
-#include <atomic>
-#include <cstdint>
-
-#include "Com.h"
+#include "ComSupport.h"
 
 namespace lumera::menu {
 
@@ -23,7 +20,7 @@ public:
     platform::com::HRESULT LockServer(platform::com::BOOL lock) override;
 
 private:
-    std::atomic<std::int32_t> referenceCount_{0};
+    platform::com::ReferenceCount references_;
 };
 
 }  // namespace lumera::menu

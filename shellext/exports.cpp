@@ -3,6 +3,7 @@
 
 #include "CContextMenuSampleClassFactory.h"
 #include "Com.h"
+#include "ComSupport.h"
 #include "Libraries.h"
 #include "Registry.h"
 #include "extensionDevice.h"
@@ -28,11 +29,7 @@ LUMERAMENU_EXPORT HRESULT DllGetClassObject(REFCLSID classId, REFIID iid, void**
     if (factory == nullptr) {
         return E_OUTOFMEMORY;
     }
-    const HRESULT result = factory->QueryInterface(iid, object);
-    if (FAILED(result)) {
-        delete factory;
-    }
-    return result;
+    return lumera::platform::com::handOut(factory, iid, object);
 }
 
 LUMERAMENU_EXPORT HRESULT DllCanUnloadNow()
