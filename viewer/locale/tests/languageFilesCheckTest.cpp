@@ -20,8 +20,10 @@ struct Outcome {
     std::string output;  // standard output and standard error
 };
 
-// Runs the generator on eng.txt and one French file of the given lines.
-Outcome makeFilesWithFrench(const std::string& french)
+// Runs the generator on eng.txt and one French file of the given lines; `frenchFile` receives
+// the French translation file it made.
+Outcome makeFilesWithFrench(const std::string& french, const std::string& description = {},
+                            std::string* frenchFile = nullptr)
 {
     const fs::path scratch = fs::temp_directory_path() / ("lumera-languages-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
@@ -31,7 +33,9 @@ Outcome makeFilesWithFrench(const std::string& french)
     const fs::path log = scratch / "log";
     const std::string command = std::string("\"") + MAKE_LANGUAGE_FILES + "\" \"" + (scratch / "texts").string() +
                                 "\" \"" + kHelpTemplate.string() + "\" Lumera \"" + (scratch / "out").string() +
-                                "\" \"" + (scratch / "menus.cpp").string() + "\" > \"" + log.string() + "\" 2>&1";
+                                "\" \"" + (scratch / "menus.cpp").string() + "\"" +
+                                (description.empty() ? "" : " \"" + description + "\"") + " > \"" + log.string() +
+                                "\" 2>&1";
     Outcome outcome;
     const int result = std::system(command.c_str());
     outcome.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
@@ -39,6 +43,12 @@ Outcome makeFilesWithFrench(const std::string& french)
     std::ostringstream text;
     text << in.rdbuf();
     outcome.output = text.str();
+    if (frenchFile != nullptr) {
+        std::ifstream made(scratch / "out" / "emn" / "Lumera.emn.fre");
+        std::ostringstream content;
+        content << made.rdbuf();
+        *frenchFile = content.str();
+    }
     fs::remove_all(scratch);
     return outcome;
 }
@@ -93,6 +103,25 @@ TEST(LanguageFilesCheck, TheBuildPrintsHowMuchOfEachLanguageIsTranslated)
               std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("  deu              english       0/23  0/15  \n"), std::string::npos);
     EXPECT_NE(outcome.output.find("1 whole, 1 partial, 141 in English"), std::string::npos);
+}
+
+// The maker's own description is never replaced by a translation of the default one.
+TEST(LanguageFilesCheck, TheDescriptionIsTranslatedOnlyWhileTheBuildKeepsTheEnglishOne)
+{
+    const std::string french = "language.status = partial\nlanguage.reviewed = about\n"
+                               "language.bestEffort = none\nabout.description = Affiche le texte\n";
+    for (const auto& [setting, translated] :
+         {std::pair<std::string, bool>{"", true},
+          {"Shows the text of the documents on your device", true},
+          {"Reads every document of the office", false}}) {
+        SCOPED_TRACE(setting);
+        std::string made;
+        const Outcome outcome = makeFilesWithFrench(french, setting, &made);
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_EQ(made.find("Property=20008;Text=\"Affiche le texte\"") != std::string::npos, translated)
+            << made;
+        EXPECT_EQ(made.find("Property=20008;") != std::string::npos, translated) << made;
+    }
 }
 
 }  // namespace
