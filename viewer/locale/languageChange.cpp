@@ -52,9 +52,7 @@ public:
 private:
     LocaleHost& host_;
 };
-}  // namespace
 
-namespace {
 // The last steps of a language change, once its file is found.
 bool makeCurrent(LocaleHost& host, std::string_view code, const std::u16string& displayName,
                  const std::string& path)
