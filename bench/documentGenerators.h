@@ -14,6 +14,13 @@ std::string makeLargeRtf(std::size_t bytes);
 std::string makeLargeWord(std::size_t bytes);
 std::string makeLargePowerPoint(std::size_t bytes);
 
+// Hostile documents (generateHostile.cpp), measured only when named with --formats.
+std::string makeHtmlBlankRun(std::size_t bytes);
+std::string makeHtmlDigitRun(std::size_t bytes);
+std::string makeRtfFontsNumberedDownwards(std::size_t bytes);
+std::string makeRtfManyCodePages(std::size_t bytes);
+std::string makeWordRepeatedPieces(std::size_t bytes);
+
 // Appends one made-up lower-case word of 2 to 10 letters.
 inline void appendRandomWord(std::string& text, std::mt19937& random)
 {

@@ -6,7 +6,10 @@
 //   flatdoc-bench [--sizes MB,MB...] [--runs N] [--formats NAME,...] [--flatdoc PATH]
 //                 [--folder DIR] [--cache DIR]
 //
-// Formats: printable, html, rtf, word, powerpoint, suite (the LibreOffice files alone).
+// Formats: printable, html, rtf, word, powerpoint, suite (the LibreOffice files alone); and,
+// only when named, the hostile ones: html-blanks, html-digits (a run of blanks after a line
+// break, a reference's digits), rtf-fonts (a font table numbered downwards), rtf-code-pages
+// (a code page of its own for each font), word-pieces (a piece table that repeats its text).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,6 +41,7 @@ struct Format {
     const char* extension;
     std::string (*generate)(std::size_t);
     std::vector<std::vector<std::string>> peers;  // commands; "{}" is the input, output on stdout
+    bool onlyWhenNamed = false;
 };
 
 struct Measurement {
@@ -163,6 +167,11 @@ int main(int argc, char** argv)
         {"rtf", "rtf", bench::makeLargeRtf, {{"unrtf", "--text", "{}"}}},
         {"word", "doc", bench::makeLargeWord, {{"catdoc", "{}"}, {"antiword", "{}"}}},
         {"powerpoint", "ppt", bench::makeLargePowerPoint, {{"catppt", "{}"}}},
+        {"html-blanks", "html", bench::makeHtmlBlankRun, {}, true},
+        {"html-digits", "html", bench::makeHtmlDigitRun, {}, true},
+        {"rtf-fonts", "rtf", bench::makeRtfFontsNumberedDownwards, {}, true},
+        {"rtf-code-pages", "rtf", bench::makeRtfManyCodePages, {}, true},
+        {"word-pieces", "doc", bench::makeWordRepeatedPieces, {}, true},
     };
 
     // The inputs are written by a child process, so that this process stays small: a child
@@ -175,7 +184,8 @@ int main(int argc, char** argv)
     };
     std::vector<Input> inputs;
     for (const Format& format : formats) {
-        if (!onlyFormats.empty() && onlyFormats.find("," + std::string(format.name) + ",") == std::string::npos)
+        bool named = onlyFormats.find("," + std::string(format.name) + ",") != std::string::npos;
+        if ((!onlyFormats.empty() || format.onlyWhenNamed) && !named)
             continue;
         for (std::size_t index = 0; index < sizes.size(); ++index)
             inputs.push_back({&format, sizes[index], (folder / (std::string(format.name) + "-" +

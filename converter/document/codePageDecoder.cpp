@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -13,8 +14,9 @@ namespace flatdoc {
 
 namespace {
 
-// The library's names of the Macintosh code pages; the others are known as "cpN".
-const char* macintoshName(std::int32_t codePage)
+// The library's names of the code pages it does not know as "cpN": the Macintosh ones and the
+// stateful ones.
+const char* libraryName(std::int32_t codePage)
 {
     switch (codePage) {
     case 10000:
@@ -27,9 +29,53 @@ const char* macintoshName(std::int32_t codePage)
         return "x-mac-centraleurope";
     case 10081:
         return "x-mac-turkish";
+    case 50220:
+    case 50221:
+    case 50222:
+        return "ISO-2022-JP";
+    case 50225:
+        return "ISO-2022-KR";
+    case 50227:
+        return "ISO-2022-CN";
+    case 52936:
+        return "HZ-GB-2312";
+    case 65000:
+        return "UTF-7";
     default:
         return nullptr;
     }
+}
+
+// Whether the converter reads each ASCII byte alone as itself and keeps no shift state that an
+// ASCII byte could change.
+bool convertsAsciiToItself(UConverter* converter)
+{
+    switch (ucnv_getType(converter)) {
+    case UCNV_SBCS:
+    case UCNV_DBCS:
+    case UCNV_MBCS:
+    case UCNV_LATIN_1:
+    case UCNV_UTF8:
+    case UCNV_US_ASCII:
+        break;
+    default:
+        return false;
+    }
+    char ascii[0x7F];
+    for (int byte = 1; byte <= 0x7F; ++byte)
+        ascii[byte - 1] = static_cast<char>(byte);
+    UChar units[2 * sizeof ascii];
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_reset(converter);
+    std::int32_t count = ucnv_toUChars(converter, units, 2 * sizeof ascii, ascii, sizeof ascii,
+                                       &status);
+    ucnv_reset(converter);
+    if (U_FAILURE(status) || count != static_cast<std::int32_t>(sizeof ascii))
+        return false;
+    for (std::int32_t index = 0; index < count; ++index)
+        if (units[index] != static_cast<UChar>(ascii[index]))
+            return false;
+    return true;
 }
 
 UConverter* openConverter(const char* name)
@@ -71,6 +117,7 @@ std::unique_ptr<CodePageDecoder> CodePageDecoder::fromConverter(UConverter* conv
     std::unique_ptr<CodePageDecoder> decoder(new CodePageDecoder);
     if (ucnv_getMaxCharSize(converter) > 1) {
         decoder->converter_ = converter;
+        decoder->asciiAsItself_ = convertsAsciiToItself(converter);
         return decoder;
     }
     for (int byte = 0; byte < 256; ++byte) {
@@ -86,14 +133,19 @@ std::unique_ptr<CodePageDecoder> CodePageDecoder::open(std::int32_t codePage)
     // Building a single-byte table asks the library for each of the 256 bytes. One conversion
     // opens a code page or two, but a run of conversions in one process (the fuzz targets run
     // millions) opens the same few again and again: each code page that opened is remembered,
-    // with its table or the name it opened under. One that did not open is tried again.
+    // with its table or the name it opened under, and so is one that did not open (a document
+    // may name thousands of code pages that do not exist), up to a bound.
     struct Opened {
         std::string name;                        // double-byte: the library's name for it
         std::array<char32_t, 256> table{};       // single-byte: what each byte stands for
     };
+    static constexpr std::size_t kMostUnknownRemembered = 4096;
     static std::mutex mutex;
     static std::unordered_map<std::int32_t, Opened> opened;
+    static std::unordered_set<std::int32_t> unknown;
     std::lock_guard lock(mutex);
+    if (unknown.contains(codePage))
+        return nullptr;
     if (auto found = opened.find(codePage); found != opened.end()) {
         if (!found->second.name.empty())
             return fromConverter(openConverter(found->second.name.c_str()));
@@ -102,8 +154,8 @@ std::unique_ptr<CodePageDecoder> CodePageDecoder::open(std::int32_t codePage)
         return decoder;
     }
     std::vector<std::string> names;
-    if (const char* macintosh = macintoshName(codePage)) {
-        names.emplace_back(macintosh);
+    if (const char* name = libraryName(codePage)) {
+        names.emplace_back(name);
     } else {
         for (const char* format : {"cp%d", "windows-%d", "ibm-%d"}) {
             char name[24];
@@ -122,6 +174,9 @@ std::unique_ptr<CodePageDecoder> CodePageDecoder::open(std::int32_t codePage)
             return decoder;
         }
     }
+    if (unknown.size() >= kMostUnknownRemembered)
+        unknown.clear();
+    unknown.insert(codePage);
     return nullptr;
 }
 
@@ -142,7 +197,7 @@ std::size_t CodePageDecoder::decode(unsigned char byte, char32_t* out)
         out[0] = table_[byte];
         return out[0] != 0 ? 1 : 0;
     }
-    if (!pendingLead_ && byte < 0x80) {
+    if (!pendingLead_ && byte < 0x80 && asciiAsItself_) {
         out[0] = byte;
         return 1;
     }

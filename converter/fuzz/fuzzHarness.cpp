@@ -2,11 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "../document/utf8Text.h"
+#include "../html/htmlToText.h"
 #include "commandLine.h"
 #include "conversion.h"
 
@@ -36,9 +42,40 @@ ConversionOptions optionsFor(const std::uint8_t* data, std::size_t size)
     return options;
 }
 
+[[noreturn]] void failCheck(const char* what, std::size_t inputSize, std::size_t outputSize)
+{
+    std::fprintf(stderr, "flatdoc fuzz check failed: %s (input %zu bytes, output %zu bytes)\n",
+                 what, inputSize, outputSize);
+    std::abort();
+}
+
+bool isValidUtf8Text(std::string_view text)
+{
+    return isValidUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
 }  // namespace
 
-void convertInMemory(const std::uint8_t* data, std::size_t size, const char* extension)
+void checkConversion(std::size_t inputSize, const Converted& converted, OutputBound bound)
+{
+    std::size_t allowed = bound.perInputByte * inputSize + bound.allowance;
+    if (converted.text.size() > allowed)
+        failCheck("text longer than the input allows", inputSize, converted.text.size());
+    if (converted.properties.size() > allowed)
+        failCheck("properties longer than the input allows", inputSize,
+                  converted.properties.size());
+    if (converted.utf8 && !isValidUtf8Text(converted.text))
+        failCheck("-u text that is not valid UTF-8", inputSize, converted.text.size());
+}
+
+Converted convertInMemory(const std::uint8_t* data, std::size_t size, const char* extension,
+                          OutputBound bound)
 {
     std::string path = std::string("input.") + extension;
     auto input = ByteStream::overMemory({data, size});
@@ -47,10 +84,16 @@ void convertInMemory(const std::uint8_t* data, std::size_t size, const char* ext
     static MemorySink properties;
     output.clear();
     properties.clear();
-    convertDocument(path.c_str(), input.get(), optionsFor(data, size), output, properties);
+    ConversionOptions options = optionsFor(data, size);
+    convertDocument(path.c_str(), input.get(), options, output, properties);
+    Converted converted{output.text(), properties.text(),
+                        options.textOutput == TextOutput::utf8};
+    checkConversion(size, converted, bound);
+    return converted;
 }
 
-void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char* extension)
+void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char* extension,
+                         OutputBound bound)
 {
     std::string input = scratchPath(".input.") + extension;
     std::string output = scratchPath(".output.txt");
@@ -67,8 +110,31 @@ void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char*
     arguments.push_back(input.c_str());
     arguments.push_back(output.c_str());
     runFlatdoc(arguments);
+    // The properties went to standard output, which the fuzzer has closed.
+    std::string text = readWholeFile(output);
+    checkConversion(size, {text, {}, options.textOutput == TextOutput::utf8}, bound);
     std::remove(input.c_str());
     std::remove(output.c_str());
+}
+
+void checkHtmlThroughSmallWindow(const std::uint8_t* data, std::size_t size,
+                                 const Converted& converted)
+{
+    // From a few bytes up, so that every pattern meets the window's end somewhere.
+    std::size_t windowSize = 7 + size % 113;
+    auto input = ByteStream::overMemory({data, size});
+    static MemorySink output;
+    output.clear();
+    std::size_t heldAtMost = 0;
+    TextOutput textOutput = converted.utf8 ? TextOutput::utf8 : TextOutput::documentBytes;
+    if (!convertHtmlInput(*input, output, textOutput, windowSize, nullptr, &heldAtMost))
+        return;  // the conversion read the printable copy instead
+    if (output.text() != converted.text)
+        failCheck("the text through a small window differs", size, output.text().size());
+    // The scan looks no further ahead of its position than a title reaches (under 300 bytes),
+    // which a window that doubles as it must holds within 1 KB: it never grows with the page.
+    if (heldAtMost > std::max<std::size_t>(windowSize, 1024))
+        failCheck("the window grew with the page", size, heldAtMost);
 }
 
 }  // namespace flatdoc::fuzz

@@ -2,6 +2,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, unsigned long size)
 {
-    flatdoc::fuzz::convertInMemory(data, size, "htm");
+    auto converted = flatdoc::fuzz::convertInMemory(data, size, "htm");
+    flatdoc::fuzz::checkHtmlThroughSmallWindow(data, size, converted);
     return 0;
 }

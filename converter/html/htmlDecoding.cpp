@@ -1,5 +1,7 @@
 #include "htmlDecoding.h"
 
+#include <algorithm>
+
 #include <unicode/ucnv.h>
 
 #include "htmlEncoding.h"
@@ -73,14 +75,64 @@ private:
     bool finished_ = false;
 };
 
+std::unique_ptr<PageSource> openFrom(ByteStream& input, const PageEncoding& encoding,
+                                     std::size_t pieceSize)
+{
+    if (encoding.converter.empty())
+        return std::make_unique<InputBytes>(input, encoding.start);
+    return std::make_unique<ConvertedInput>(input, encoding, pieceSize);
+}
+
+// Tabs, line breaks and printable ASCII: every encoding a page can have reads them as
+// themselves (a <meta> can name no other, and a byte-order mark is none of them), and none of
+// them changes the state of a stateful one.
+bool readsAsItselfInEveryEncoding(char byte)
+{
+    return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+// Until the first byte that encodings may read differently, the page's bytes are its text
+// whatever its encoding: they are handed on as they are, and the page is read through for its
+// encoding only when such a byte comes. So the text of a long page of ASCII (a script of a
+// gigabyte) reaches the output as the scan goes, not after a pass over the whole file.
+class UndecidedInput : public PageSource {
+public:
+    UndecidedInput(ByteStream& input, std::size_t pieceSize)
+        : input_(input), bytes_(input, 0), pieceSize_(pieceSize)
+    {
+    }
+
+    std::size_t read(char* destination, std::size_t count) override
+    {
+        if (decided_)
+            return decided_->read(destination, count);
+        std::size_t got = bytes_.read(destination, count);
+        std::size_t plain = 0;
+        while (plain < got && readsAsItselfInEveryEncoding(destination[plain]))
+            ++plain;
+        offset_ += static_cast<std::int64_t>(plain);
+        if (plain == got)
+            return got;
+        // Read through from the start; a byte-order mark is not plain, so it comes first.
+        PageEncoding encoding = findPageEncoding(input_, pieceSize_);
+        encoding.start = std::max(encoding.start, offset_);
+        decided_ = openFrom(input_, encoding, pieceSize_);
+        return plain > 0 ? plain : decided_->read(destination, count);
+    }
+
+private:
+    ByteStream& input_;
+    InputBytes bytes_;
+    std::size_t pieceSize_;
+    std::int64_t offset_ = 0;  // of the first byte not handed on
+    std::unique_ptr<PageSource> decided_;
+};
+
 }  // namespace
 
 std::unique_ptr<PageSource> openPageText(ByteStream& input, std::size_t pieceSize)
 {
-    PageEncoding encoding = findPageEncoding(input, pieceSize);
-    if (encoding.converter.empty())
-        return std::make_unique<InputBytes>(input, encoding.start);
-    return std::make_unique<ConvertedInput>(input, encoding, pieceSize);
+    return std::make_unique<UndecidedInput>(input, pieceSize);
 }
 
 }  // namespace flatdoc::html

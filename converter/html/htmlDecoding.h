@@ -8,9 +8,11 @@
 
 namespace flatdoc::html {
 
-// Finds the page's encoding (htmlEncoding.h), then gives its text as UTF-8: the bytes
-// themselves when they are UTF-8, else converted piece by piece, `pieceSize` bytes of the input
-// at a time; the converter keeps a character that a piece's end cuts whole.
+// Gives the page's text as UTF-8: its first bytes as they are while every encoding reads them
+// so; from the first that not every one does, after the page's encoding is found
+// (htmlEncoding.h), the bytes themselves when they are UTF-8, else converted piece by piece,
+// `pieceSize` bytes of the input at a time; the converter keeps a character that a piece's end
+// cuts whole.
 std::unique_ptr<PageSource> openPageText(ByteStream& input, std::size_t pieceSize);
 
 }  // namespace flatdoc::html

@@ -45,6 +45,26 @@ bool canConvertFrom(const std::string& name)
     return U_SUCCESS(status);
 }
 
+// Whether the encoding reads the bytes of markup as ASCII: the page had to be read as ASCII to
+// find its <meta>, so one that does not (UTF-16 and UTF-32 by another name, EBCDIC, UTF-7) is
+// no answer, as in browsers, which take UTF-16 only from a byte-order mark.
+bool readsMarkupAsAscii(const std::string& name)
+{
+    static constexpr char kMarkup[] =
+        "\t\n\r !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+        "abcdefghijklmnopqrstuvwxyz{|}~<meta charset=x>Hello world</p>";
+    constexpr int kLength = sizeof kMarkup - 1;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(name.c_str(), &status);
+    UChar decoded[2 * kLength];
+    int32_t length = ucnv_toUChars(converter, decoded, 2 * kLength, kMarkup, kLength, &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status) || length != kLength)
+        return false;
+    return std::equal(decoded, decoded + kLength, kMarkup,
+                      [](UChar unit, char byte) { return unit == static_cast<UChar>(byte); });
+}
+
 // Hands the input's bytes from `offset` to `use` piece by piece, while it returns true.
 template <typename Use>
 void readInPieces(ByteStream& input, std::int64_t offset, std::size_t pieceSize, Use use)
@@ -135,8 +155,9 @@ void MetaCharsetFinder::feed(std::string_view bytes)
 
 std::string MetaCharsetFinder::charset() const
 {
-    // A name cut off by the limit is the name.
-    return stage_ == Stage::found || stage_ == Stage::value ? value_ : std::string();
+    // A name cut off by the limit is no name ("windows-12" is not "windows-1251"): the search
+    // reads on.
+    return stage_ == Stage::found ? value_ : std::string();
 }
 
 void MetaCharsetFinder::take(char byte)
@@ -219,8 +240,11 @@ void MetaCharsetFinder::takeInValue(char byte)
         return;
     }
     value_.push_back(static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte | 0x20 : byte));
-    if (value_.size() == kLongestCharset)
-        stage_ = Stage::found;
+    if (value_.size() > kLongestCharset) {
+        // Longer than any name: no name, and the search goes on in the tag.
+        value_.clear();
+        stage_ = Stage::tag;
+    }
 }
 
 std::string findMetaCharset(std::string_view page, std::size_t limit)
@@ -249,6 +273,8 @@ PageEncoding findPageEncoding(ByteStream& input, std::size_t pieceSize)
             label = metaCharsetWithin(input, headLength(input, pieceSize), pieceSize);
         if (!label.empty())
             encoding = browserEncodingOf(label);
+        if (!encoding.empty() && encoding != "utf-8" && !readsMarkupAsAscii(encoding))
+            encoding.clear();
     }
     if (!encoding.empty() && encoding != "utf-8" && canConvertFrom(encoding))
         return {page.start, encoding};

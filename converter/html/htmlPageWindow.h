@@ -48,6 +48,8 @@ public:
     std::size_t length() const { return length_; }
     // True once the page's last byte has been read into the window.
     bool atEnd() const { return ended_; }
+    // How many bytes the buffer holds at most now.
+    std::size_t capacity() const { return capacity_; }
     // Drops the bytes before `offset`: the byte there moves to offset 0.
     void dropBefore(std::size_t offset);
 

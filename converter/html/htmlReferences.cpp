@@ -27,7 +27,7 @@ constexpr std::size_t kLongestName = [] {
     return longest;
 }();
 // The name's letters and the byte after them, which may be its ";".
-static_assert(kLongestName + 1 <= kNamedReferenceReach);
+static_assert(kLongestName + 1 <= kReferenceReach);
 
 // The rows whose names begin with each ASCII letter: the search looks among those alone.
 struct LetterRange {
@@ -91,12 +91,14 @@ std::size_t decodeNumericReference(std::string_view text, std::size_t position, 
         ++at;
     }
     std::size_t digitsStart = at;
+    std::size_t limit = position + kReferenceReach + 1;
+    std::size_t reach = std::min(text.size(), limit);
     char32_t value = 0;
-    for (; at < text.size() && digitValue(text[at], base) >= 0; ++at)
+    for (; at < reach && digitValue(text[at], base) >= 0; ++at)
         value = std::min<char32_t>(value * base + digitValue(text[at], base), 0x110000);
-    if (at == digitsStart)
+    if (at == digitsStart || at == limit)
         return 0;
-    if (at < text.size() && text[at] == ';')
+    if (at < reach && text[at] == ';')
         ++at;
     if (value >= 0x80 && value <= 0x9F && windows1252Table()[value] > 0x9F)
         value = windows1252Table()[value];

@@ -1,10 +1,12 @@
 #include "htmlScanner.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "../document/utf8Text.h"
 #include "htmlReferences.h"
@@ -112,6 +114,17 @@ std::size_t findRunEnd(const char* bytes, std::size_t from, std::size_t limit)
 // slides on before fewer than these are left, so that they are read ahead in one piece.
 constexpr std::size_t kStepLookahead = 512;
 
+// Blanks after a line break are dropped when a tag follows them, kept otherwise, and their run
+// has no bound: past the window it is held as counts of equal blanks, so that the window need not
+// grow. A run that changes between space and TAB more often than this is kept as text whatever
+// follows it, so that what it holds stays small too.
+constexpr std::size_t kMostBlankChanges = 65536;
+
+struct BlankRun {
+    char blank;
+    std::uint64_t count;
+};
+
 class Scan {
 public:
     Scan(HtmlConverterState& state, PageWindow& window) : state_(state), window_(window) {}
@@ -119,17 +132,12 @@ public:
     void run()
     {
         for (;;) {
-            // The window slides after every hundred kilobytes or so of the page: often enough to
-            // look at the clock there, and seldom enough for it to cost nothing.
-            if (needsToSlide()) {
-                slideWindow();
-                if (!state_.handOnIfDue())
-                    return;
-            }
+            if (needsToSlide() && !slideAndHandOn())
+                return;
             if (!window_.has(position_))
                 return;
             step();
-            if (state_.output.size() >= kHtmlOutputPiece && !state_.handOn())
+            if (stopped_ || (state_.output.size() >= kHtmlOutputPiece && !handOn()))
                 return;
         }
     }
@@ -160,6 +168,22 @@ private:
     {
         window_.dropBefore(position_);
         position_ = 0;
+    }
+
+    // The window slides after every hundred kilobytes or so of the page, whatever the scan is
+    // passing over: often enough to look at the clock there, and seldom enough for it to cost
+    // nothing. False (and the scan stops) once the sink has failed.
+    bool slideAndHandOn()
+    {
+        slideWindow();
+        stopped_ = stopped_ || !state_.handOnIfDue();
+        return !stopped_;
+    }
+
+    bool handOn()
+    {
+        stopped_ = stopped_ || !state_.handOn();
+        return !stopped_;
     }
 
     // The piece [position, end) is used up: the scan goes on after it.
@@ -198,6 +222,8 @@ private:
     bool passRun(std::size_t end);
     void passLineFeed();
     bool skipBlanksBeforeTag();
+    void passBlanksBeyondWindow();
+    void keepHeldBlanks();
     bool handleMarkup();
     bool handleTitle();
     std::size_t matchTagName(std::string_view name);
@@ -217,7 +243,9 @@ private:
     bool preformatted_ = false;
     bool inTag_ = false;
     bool inComment_ = false;
+    bool stopped_ = false;  // the sink has failed
     std::string decoded_;  // a character reference's characters
+    std::vector<BlankRun> heldBlanks_;  // a run of blanks after a line break, past the window
 };
 
 void Scan::step()
@@ -309,14 +337,64 @@ bool Scan::skipBlanksBeforeTag()
 {
     if (previous_ != '\n')
         return false;
-    // The run has no bound: the window holds it whole until its end is seen.
+    const char* bytes = window_.bytes();
     std::size_t end = position_;
-    while (isBlank(byteAt(end)))
-        ++end;
-    if (byteAt(end) != '<')
+    std::size_t changes = 0;
+    for (; end < window_.length() && isBlank(bytes[end]); ++end)
+        if (end > position_ && bytes[end] != bytes[end - 1] && ++changes > kMostBlankChanges)
+            return false;
+    if (end == window_.length() && !window_.atEnd()) {
+        passBlanksBeyondWindow();
+        return true;
+    }
+    if (end == window_.length() || bytes[end] != '<')
         return false;
     continueAt(end);
     return true;
+}
+
+// The run from the position reaches the window's end: it is counted as the window slides on,
+// and then dropped before a tag or written out.
+void Scan::passBlanksBeyondWindow()
+{
+    heldBlanks_.clear();
+    for (;;) {
+        const char* bytes = window_.bytes();
+        std::size_t length = window_.length();
+        for (; position_ < length && isBlank(bytes[position_]); ++position_) {
+            if (heldBlanks_.empty() || heldBlanks_.back().blank != bytes[position_]) {
+                if (heldBlanks_.size() > kMostBlankChanges) {
+                    keepHeldBlanks();
+                    return;
+                }
+                heldBlanks_.push_back({bytes[position_], 0});
+            }
+            ++heldBlanks_.back().count;
+        }
+        if (position_ < length)
+            break;
+        if (!slideAndHandOn())
+            return;
+        if (!window_.has(0))
+            break;
+    }
+    previous_ = heldBlanks_.back().blank;
+    if (position_ >= window_.length() || window_.bytes()[position_] != '<')
+        keepHeldBlanks();
+}
+
+void Scan::keepHeldBlanks()
+{
+    for (const BlankRun& run : heldBlanks_) {
+        for (std::uint64_t left = run.count; left > 0;) {
+            auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, kHtmlOutputPiece));
+            state_.output.append(piece, run.blank);
+            left -= piece;
+            if (state_.output.size() >= kHtmlOutputPiece && !handOn())
+                return;
+        }
+    }
+    previous_ = heldBlanks_.back().blank;
 }
 
 bool Scan::handleMarkup()
@@ -443,8 +521,9 @@ bool Scan::handleSkippedBlock()
 void Scan::dropThrough(std::string_view closing)
 {
     for (;;) {
-        if (position_ + closing.size() > window_.length() && !window_.atEnd())
-            slideWindow();
+        if (position_ + closing.size() > window_.length() && !window_.atEnd() &&
+            !slideAndHandOn())
+            return;
         if (!window_.has(position_ + closing.size() - 1)) {
             dropRestOfPage();  // never closed
             return;
@@ -465,7 +544,8 @@ void Scan::dropRestOfPage()
 {
     do {
         position_ = window_.length();
-        slideWindow();
+        if (!slideAndHandOn())
+            return;
     } while (window_.has(0));
 }
 
@@ -495,15 +575,9 @@ bool Scan::handleTagOpening()
 bool Scan::handleEntity()
 {
     if (state_.utf8) {
-        // A named reference is bounded, a numeric one's digits are not: the window is read on
-        // until the reference ends inside it.
-        window_.has(position_ + kNamedReferenceReach);
+        // A reference is told within its reach, whatever the window holds beyond it.
+        window_.has(position_ + kReferenceReach);
         std::size_t length = decodeCharacterReference(held(), position_, decoded_);
-        while (length > 0 && position_ + length >= window_.length() && !window_.atEnd()) {
-            decoded_.clear();
-            window_.has(window_.length());
-            length = decodeCharacterReference(held(), position_, decoded_);
-        }
         if (length == 0)
             return false;
         state_.emitString(decoded_);

@@ -33,7 +33,7 @@ std::string convertHtmlPage(std::string_view page, std::string_view diagnosticNa
 }
 
 bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput,
-                      std::size_t windowSize, FlushSchedule* schedule)
+                      std::size_t windowSize, FlushSchedule* schedule, std::size_t* heldAtMost)
 {
     html::HtmlConverterState state;
     state.sink = &output;
@@ -62,6 +62,8 @@ bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput
     html::convertHtmlText(state, *window);
     state.handOn();
     output.flush();
+    if (heldAtMost)
+        *heldAtMost = window->capacity();
     return true;
 }
 

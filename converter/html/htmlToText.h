@@ -17,11 +17,12 @@ namespace flatdoc {
 // whole input into `output`. True when the conversion ran (whether or not the output could be
 // written); false when the printable-character copy is to run instead. `windowSize` is how much
 // of the page is held at once (tests make it small). With a `schedule`, the text also reaches
-// the output whenever its interval has passed.
+// the output whenever its interval has passed. `heldAtMost`, when given, receives the most bytes
+// the window ever held at once: no page makes it grow far past `windowSize`.
 bool convertHtmlInput(ByteStream& input, TextSink& output,
                       TextOutput textOutput = TextOutput::documentBytes,
                       std::size_t windowSize = html::kPageWindowSize,
-                      FlushSchedule* schedule = nullptr);
+                      FlushSchedule* schedule = nullptr, std::size_t* heldAtMost = nullptr);
 
 // Converts a page (up to its first NUL byte) and returns the text. `diagnosticName` is the name
 // shown in the title diagnostic on standard error.

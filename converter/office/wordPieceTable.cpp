@@ -59,33 +59,109 @@ std::optional<cfb::DirectoryEntry> findStreamEntry(ByteStream& file,
     return std::nullopt;
 }
 
-std::vector<WordPiece> parsePieces(std::span<const std::uint8_t> clx)
+// Reads the table stream from an offset on, up to the end of the Clx.
+class ClxReader {
+public:
+    ClxReader(ByteStream& file, const WordTextMap& table, std::int64_t offset, std::int64_t end)
+        : file_(file), table_(table), offset_(offset), end_(end)
+    {
+    }
+
+    // False when the bytes are not all there.
+    bool read(std::uint8_t* destination, std::size_t count)
+    {
+        if (static_cast<std::int64_t>(count) > end_ - offset_)
+            return false;
+        std::size_t got = table_.read(file_, offset_, destination, count);
+        offset_ += static_cast<std::int64_t>(got);
+        return got == count;
+    }
+    template <typename Number>
+    bool readNumber(Number& number)
+    {
+        std::array<std::uint8_t, sizeof(Number)> bytes{};
+        if (!read(bytes.data(), bytes.size()))
+            return false;
+        number = sizeof(Number) == 2 ? static_cast<Number>(readUint16(bytes, 0))
+                                     : static_cast<Number>(readUint32(bytes, 0));
+        return true;
+    }
+    void skip(std::int64_t count) { offset_ += count; }
+    std::int64_t offset() const { return offset_; }
+    std::int64_t left() const { return end_ - offset_; }
+    // Reads `count` bytes at `offset`, leaving the reading position where it was.
+    bool readAt(std::int64_t offset, std::uint8_t* destination, std::size_t count)
+    {
+        std::int64_t kept = offset_;
+        offset_ = offset;
+        bool read = this->read(destination, count);
+        offset_ = kept;
+        return read;
+    }
+
+private:
+    ByteStream& file_;
+    const WordTextMap& table_;
+    std::int64_t offset_;
+    std::int64_t end_;
+};
+
+// The piece table is read a batch of pieces at a time, and the pieces are allocated only once
+// the file is seen to hold the whole table: a length that it only claims costs nothing.
+constexpr std::size_t kPiecesPerBatch = 4096;
+
+// Pieces that claim more bytes than the whole file holds must name the same bytes again and
+// again (a small file could name its one page a million times and fill the disk): such a table
+// is not used, and the text range is read once instead. A few pieces that share a character, as
+// real documents hold, stay well within the file.
+std::vector<WordPiece> readPieces(ClxReader& clx, std::int64_t fileSize)
 {
-    std::size_t at = 0;
-    while (at < clx.size() && clx[at] == kClxPropertyRun)
-        at += 3 + readUint16(clx, at + 1);
-    if (at + 5 > clx.size() || clx[at] != kClxPieceTable)
+    std::uint8_t kind = 0;
+    while (clx.read(&kind, 1) && kind == kClxPropertyRun) {
+        std::uint16_t runLength = 0;
+        if (!clx.readNumber(runLength))
+            return {};
+        clx.skip(runLength);
+    }
+    std::uint32_t length = 0;
+    if (kind != kClxPieceTable || !clx.readNumber(length))
         return {};
-    std::uint32_t length = readUint32(clx, at + 1);
-    std::span<const std::uint8_t> table = clx.subspan(at + 5);
-    if (length > table.size() || length < 4 + 4 + kPieceDescriptorSize)
+    std::uint8_t last = 0;
+    if (length > clx.left() || length < 4 + 4 + kPieceDescriptorSize ||
+        !clx.readAt(clx.offset() + length - 1, &last, 1))
         return {};
     std::size_t count = (length - 4) / (4 + kPieceDescriptorSize);
-    std::size_t descriptors = 4 * (count + 1);
+    std::int64_t characterPositions = clx.offset();
+    std::int64_t descriptors = characterPositions + 4 * static_cast<std::int64_t>(count + 1);
     std::vector<WordPiece> pieces;
-    for (std::size_t index = 0; index < count; ++index) {
-        std::uint32_t first = readUint32(table, 4 * index);
-        std::uint32_t end = readUint32(table, 4 * (index + 1));
-        if (end < first)
-            return {};  // characters out of order: not a piece table
-        std::uint32_t offset = readUint32(table, descriptors + kPieceDescriptorSize * index + 2);
-        WordPiece piece;
-        piece.wide = (offset & kCompressedFlag) == 0;
-        std::int64_t characters = end - first;
-        piece.start = piece.wide ? (offset & kOffsetMask) : (offset & kOffsetMask) / 2;
-        piece.length = piece.wide ? 2 * characters : characters;
-        if (piece.length > 0)
-            pieces.push_back(piece);
+    pieces.reserve(count);
+    std::int64_t claimed = 0;
+    std::vector<std::uint8_t> positions(4 * (kPiecesPerBatch + 1));
+    std::vector<std::uint8_t> entries(kPieceDescriptorSize * kPiecesPerBatch);
+    for (std::size_t first = 0; first < count; first += kPiecesPerBatch) {
+        std::size_t batch = std::min(kPiecesPerBatch, count - first);
+        if (!clx.readAt(characterPositions + 4 * static_cast<std::int64_t>(first),
+                        positions.data(), 4 * (batch + 1)) ||
+            !clx.readAt(descriptors + static_cast<std::int64_t>(kPieceDescriptorSize * first),
+                        entries.data(), kPieceDescriptorSize * batch))
+            return {};
+        for (std::size_t index = 0; index < batch; ++index) {
+            std::uint32_t begin = readUint32(positions, 4 * index);
+            std::uint32_t end = readUint32(positions, 4 * (index + 1));
+            if (end < begin)
+                return {};  // characters out of order: not a piece table
+            std::uint32_t offset = readUint32(entries, kPieceDescriptorSize * index + 2);
+            WordPiece piece;
+            piece.wide = (offset & kCompressedFlag) == 0;
+            std::int64_t characters = end - begin;
+            piece.start = piece.wide ? (offset & kOffsetMask) : (offset & kOffsetMask) / 2;
+            piece.length = piece.wide ? 2 * characters : characters;
+            claimed += piece.length;
+            if (claimed > fileSize)
+                return {};
+            if (piece.length > 0)
+                pieces.push_back(piece);
+        }
     }
     return pieces;
 }
@@ -126,9 +202,8 @@ std::vector<WordPiece> readWordPieceTable(ByteStream& file, const WordTextMap& w
     if (!entry || clxOffset > entry->streamSize || clxLength > entry->streamSize - clxOffset)
         return {};
     WordTextMap table = mapWordStream(file, headerSpan, entry->startSector, entry->streamSize);
-    std::vector<std::uint8_t> clx(clxLength);
-    clx.resize(table.read(file, clxOffset, clx.data(), clx.size()));
-    return parsePieces(clx);
+    ClxReader clx(file, table, clxOffset, static_cast<std::int64_t>(clxOffset) + clxLength);
+    return readPieces(clx, file.size());
 }
 
 std::int32_t wordLanguageCodePage(ByteStream& file, const WordTextMap& wordStream)

@@ -88,6 +88,8 @@ bool takeChunk(Document& document, WordReaderState& state, char* line, std::size
             ++index;
         } else if (kDecoding) {
             const WordNarrowEntry& entry = state.narrowTable[byte];
+            if (length + entry.size > kMaxLineCharacters)
+                return true;  // its character begins the next line
             std::memcpy(line + length, entry.bytes, entry.size);
             length += entry.size;
         } else {

@@ -56,25 +56,28 @@ std::int32_t codePageOfFontCharset(std::int32_t charset)
     }
 }
 
-// The fonts in order of their numbers, each once, so that a font is found in a few steps however
-// long the font table: writers number their fonts upwards, so a new one is usually appended.
-template <typename Fonts>
-auto findFont(Fonts& fonts, std::int32_t font)
+// The font being declared is the last one appended.
+void setFontCodePage(RtfCodePages& codePages, std::int32_t codePage)
 {
-    return std::lower_bound(
-        fonts.begin(), fonts.end(), font,
-        [](const auto& entry, std::int32_t number) { return entry.first < number; });
+    if (codePages.fontBeingDeclared >= 0 && !codePages.fonts.empty() &&
+        codePages.fonts.back().first == codePages.fontBeingDeclared)
+        codePages.fonts.back().second = codePage;
 }
 
-void setFontCodePage(RtfCodePages& codePages, std::int32_t font, std::int32_t codePage)
+// Puts the fonts in order of their numbers; of a font declared more than once, the last
+// declaration counts.
+void orderFonts(RtfCodePages& codePages)
 {
-    if (font < 0)
-        return;
-    auto found = findFont(codePages.fonts, font);
-    if (found != codePages.fonts.end() && found->first == font)
-        found->second = codePage;
-    else
-        codePages.fonts.emplace(found, font, codePage);
+    auto& fonts = codePages.fonts;
+    std::stable_sort(fonts.begin(), fonts.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < fonts.size(); ++index) {
+        if (index + 1 < fonts.size() && fonts[index + 1].first == fonts[index].first)
+            continue;
+        fonts[kept++] = fonts[index];
+    }
+    fonts.resize(kept);
 }
 
 // Words of the font table: \fN starts a font, \fcharsetN and \cpgN give its code page (\cpgN
@@ -87,17 +90,20 @@ void noteFontTableWord(RtfReaderState& state, const RtfControlWord& word)
     std::string_view name = word.word();
     if (name == "f") {
         codePages.fontBeingDeclared = word.value;
-        setFontCodePage(codePages, word.value, 0);
+        if (word.value >= 0)
+            codePages.fonts.emplace_back(word.value, 0);
     } else if (name == "fcharset") {
-        setFontCodePage(codePages, codePages.fontBeingDeclared, codePageOfFontCharset(word.value));
+        setFontCodePage(codePages, codePageOfFontCharset(word.value));
     } else if (name == "cpg") {
-        setFontCodePage(codePages, codePages.fontBeingDeclared, word.value);
+        setFontCodePage(codePages, word.value);
     }
 }
 
 std::int32_t codePageOfFont(const RtfCodePages& codePages, std::int32_t font)
 {
-    auto found = findFont(codePages.fonts, font);
+    auto found = std::lower_bound(
+        codePages.fonts.begin(), codePages.fonts.end(), font,
+        [](const auto& entry, std::int32_t number) { return entry.first < number; });
     if (found != codePages.fonts.end() && found->first == font && found->second != 0)
         return found->second;
     return codePages.document;
@@ -107,13 +113,19 @@ std::int32_t codePageOfFont(const RtfCodePages& codePages, std::int32_t font)
 // is remembered as unknown so that it is not looked for again at every byte.
 CodePageDecoder* decoderFor(RtfCodePages& codePages, std::int32_t codePage)
 {
-    for (auto& [number, decoder] : codePages.decoders)
-        if (number == codePage)
-            return decoder || codePage == kWindows1252CodePage
-                       ? decoder.get()
-                       : decoderFor(codePages, kWindows1252CodePage);
-    codePages.decoders.emplace_back(codePage, CodePageDecoder::open(codePage));
-    return decoderFor(codePages, codePage);
+    auto found = codePages.decoders.find(codePage);
+    if (found == codePages.decoders.end())
+        found = codePages.decoders.emplace(codePage, CodePageDecoder::open(codePage)).first;
+    if (found->second || codePage == kWindows1252CodePage)
+        return found->second.get();
+    return decoderFor(codePages, kWindows1252CodePage);
+}
+
+CodePageDecoder* currentDecoder(RtfReaderState& state)
+{
+    RtfCodePages& codePages = state.codePages;
+    std::int32_t font = state.settings.font >= 0 ? state.settings.font : codePages.defaultFont;
+    return decoderFor(codePages, codePageOfFont(codePages, font));
 }
 
 }  // namespace
@@ -138,6 +150,7 @@ void readRtfFontTable(Document& document)
     RtfReaderState& state = rtfState(document);
     state.codePages.fontBeingDeclared = -1;
     skipRtfGroup(document, noteFontTableWord);
+    orderFonts(state.codePages);
 }
 
 void appendRtfCharacterAsUtf8(RtfReaderState& state, RtfTextTarget& target, char32_t character)
@@ -166,8 +179,7 @@ const CodePageDecoder* appendRtfDecodedByte(RtfReaderState& state, RtfTextTarget
                                             unsigned char byte)
 {
     RtfCodePages& codePages = state.codePages;
-    std::int32_t font = state.settings.font >= 0 ? state.settings.font : codePages.defaultFont;
-    CodePageDecoder* decoder = decoderFor(codePages, codePageOfFont(codePages, font));
+    CodePageDecoder* decoder = currentDecoder(state);
     if (!decoder)
         return nullptr;
     if (codePages.active && codePages.active != decoder)
@@ -178,6 +190,12 @@ const CodePageDecoder* appendRtfDecodedByte(RtfReaderState& state, RtfTextTarget
     for (std::size_t index = 0; index < count; ++index)
         appendRtfCharacterAsUtf8(state, target, characters[index]);
     return decoder;
+}
+
+bool rtfFontReadsAsciiAsItself(RtfReaderState& state)
+{
+    const CodePageDecoder* decoder = currentDecoder(state);
+    return !decoder || decoder->readsAsciiAsItself();
 }
 
 void endRtfByteSequence(RtfReaderState& state)

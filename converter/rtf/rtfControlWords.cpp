@@ -267,7 +267,11 @@ void handleControlSymbol(Document& document, RtfTextTarget& target)
     case '{':
     case '}':
     case '\\':
-        appendRtfCharacter(target, static_cast<char>(currentRtfByte(state)));
+        // A stateful code page's shifts may be written so ("~\\{" in HZ).
+        if (state.decoding && !rtfFontReadsAsciiAsItself(state))
+            appendRtfDecodedByte(state, target, currentRtfByte(state));
+        else
+            appendRtfCharacter(target, static_cast<char>(currentRtfByte(state)));
         advanceRtfInput(document);
         break;
     case '-':

@@ -50,7 +50,7 @@ void readDecodedTextValue(Document& document, RtfTextTarget& value)
             handleRtfValueControl(document, value);
             continue;
         }
-        if (byte >= 0x80 || rtfWaitsForTrailByte(state))
+        if (byte >= 0x80 || rtfWaitsForTrailByte(state) || !rtfFontReadsAsciiAsItself(state))
             appendRtfDecodedByte(state, value, byte);
         else if (byte != '{')
             appendRtfCharacter(value, static_cast<char>(byte));

@@ -199,8 +199,11 @@ std::int32_t copyDecodedTextRun(RtfReaderState& state, std::int32_t next, RtfTex
 {
     const unsigned char* block = state.block;
     const std::int32_t length = state.blockLength;
+    // The whole run is in one font.
+    const bool fontReadsAsciiAsItself = rtfFontReadsAsciiAsItself(state);
     while (next < length && target.count < kRtfLineLimit) {
-        if (!state.inInfoGroup && !rtfWaitsForTrailByte(state)) {
+        bool asciiAsItIs = fontReadsAsciiAsItself && !rtfWaitsForTrailByte(state);
+        if (!state.inInfoGroup && asciiAsItIs) {
             next = copyPlainText(block, next, length, target);
             if (next == length || target.count >= kRtfLineLimit)
                 break;
@@ -214,8 +217,9 @@ std::int32_t copyDecodedTextRun(RtfReaderState& state, std::int32_t next, RtfTex
             endRtfByteSequence(state);
             appendRtfCharacter(target, ' ');  // source line breaks become spaces, info group too
         } else if (!state.inInfoGroup) {
-            // A trail byte of a double-byte pair may lie in the ASCII range.
-            if (byte >= 0x80 || rtfWaitsForTrailByte(state)) {
+            // A trail byte of a double-byte pair may lie in the ASCII range, and a stateful
+            // code page's escapes do.
+            if (byte >= 0x80 || !asciiAsItIs) {
                 // The rest of the run is in the same font, so in the same code page.
                 const CodePageDecoder* decoder = appendRtfDecodedByte(state, target, byte);
                 if (decoder && decoder->isSingleByte()) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "../document/Document.h"
@@ -37,10 +38,13 @@ struct RtfGroupSettings {
 struct RtfCodePages {
     std::int32_t document = kWindows1252CodePage;  // \ansi, \mac, \pc, \pca or \ansicpgN
     std::int32_t defaultFont = -1;                 // \deffN
-    // Font number and code page (0: the document's), in order of the numbers.
+    // Font number and code page (0: the document's), in order of the numbers once the font
+    // table is read. A table may hold hundreds of thousands, in any order: they are appended as
+    // they come and put in order at its end.
     std::vector<std::pair<std::int32_t, std::int32_t>> fonts;
     std::int32_t fontBeingDeclared = -1;           // while the font table is read
-    std::vector<std::pair<std::int32_t, std::unique_ptr<CodePageDecoder>>> decoders;
+    // The decoder of each code page asked for, null for one the library does not know.
+    std::unordered_map<std::int32_t, std::unique_ptr<CodePageDecoder>> decoders;
     CodePageDecoder* active = nullptr;             // the decoder of the last byte decoded
     char32_t pendingHighSurrogate = 0;             // a \uN that waits for its low surrogate
 };
@@ -171,6 +175,9 @@ inline bool rtfWaitsForTrailByte(const RtfReaderState& state)
 {
     return state.codePages.active && state.codePages.active->waitsForTrailByte();
 }
+// False when the current font's code page is a stateful one, which must get every byte of the
+// text: then an ASCII byte is not taken as it is even when no lead byte waits for its trail.
+bool rtfFontReadsAsciiAsItself(RtfReaderState& state);
 // Something other than a byte of text comes: a lead byte still waiting for its trail is dropped.
 void endRtfByteSequence(RtfReaderState& state);
 

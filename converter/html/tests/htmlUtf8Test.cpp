@@ -84,6 +84,30 @@ INSTANTIATE_TEST_SUITE_P(Encodings, HtmlUtf8, testing::Values(
              "a\xEF\xBF\xBD" "b"},
     PageCase{"byteOrderMarkWinsOverMeta", "\xEF\xBB\xBF<meta charset=windows-1251>\xC3\xA9",
              "\xC3\xA9"},
+    // 1024 bytes cut the name to "windows-12" and "iso-8859-1": the head is read on for it.
+    PageCase{"metaCutByThePrescanIsReadWhole",
+             std::string(1000, ' ') + "<meta charset=windows-1251>" + kPrivet1251,
+             std::string(1000, ' ') + kPrivet},
+    PageCase{"metaCutToAnotherNameIsReadWhole",
+             std::string(1000, ' ') + "<meta charset=iso-8859-15>10\xA4", std::string(1000, ' ') +
+             "10\xE2\x82\xAC"},
+    // A <meta> is read as ASCII, so it cannot name an encoding that does not read ASCII so.
+    PageCase{"metaNamingUnicodeIsNoAnswer", "<meta charset=\"unicode\"><p>Hello world",
+             "\n\nHello world"},
+    PageCase{"metaNamingUcs2IsNoAnswer", "<meta charset=ucs-2>Hello world", "Hello world"},
+    PageCase{"metaNamingUtf32IsNoAnswer", "<meta charset=utf-32>Hello world", "Hello world"},
+    PageCase{"metaNamingEbcdicIsNoAnswer", "<meta charset=cp037>Hello world", "Hello world"},
+    PageCase{"metaNamingUtf7IsNoAnswer", "<meta charset=utf-7>a+AGEAYgBj-", "a+AGEAYgBj-"},
+    // The encoding is found when the first byte comes that encodings read differently; what
+    // comes before it is the same in all of them.
+    PageCase{"windows1252FoundAfterALongAsciiStart", std::string(3000, 'a') + " caf\xE9",
+             std::string(3000, 'a') + " caf\xC3\xA9"},
+    PageCase{"validUtf8StartBrokenAtTheEndIsWindows1252",
+             std::string(3000, 'a') + "\xC3\xA9 x\xE9", std::string(3000, 'a') +
+             "\xC3\x83\xC2\xA9 x\xC3\xA9"},
+    PageCase{"statefulEncodingAfterALongAsciiStart",
+             "<meta charset=iso-2022-jp>" + std::string(2000, 'a') + "\x1B$B$3\x1B(Bz",
+             std::string(2000, 'a') + "\xE3\x81\x93z"},
     PageCase{"unknownCharsetFallsBackToTheBytes", "<meta charset=no-such-set>\xC3\xA9",
              "\xC3\xA9"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -100,7 +124,12 @@ INSTANTIATE_TEST_SUITE_P(References, HtmlUtf8, testing::Values(
     PageCase{"windows1252RangeAsBrowsersRead", "&#150;&#128;", "\xE2\x80\x93\xE2\x82\xAC"},
     PageCase{"impossibleNumbersGiveReplacement", "&#0;&#xD800;&#x110000;",
              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-    PageCase{"notAReference", "&bogus; & &#; &#x;", "&bogus; & &#; &#x;"}),
+    PageCase{"notAReference", "&bogus; & &#; &#x;", "&bogus; & &#; &#x;"},
+    // Leading zeros are read within the reach; digits that run on past it are text.
+    PageCase{"leadingZerosWithinTheReach", "&#" + std::string(36, '0') + "65;", "A"},
+    PageCase{"digitsPastTheReachAreText", "&#" + std::string(39, '0') + "65;x&#x" +
+                                              std::string(38, '0') + "41;",
+             "&#" + std::string(39, '0') + "65;x&#x" + std::string(38, '0') + "41;"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(RulesAsInTheDefaultMode, HtmlUtf8, testing::Values(
@@ -140,8 +169,10 @@ TEST(HtmlMetaCharset, FoundInEitherFormWithinTheLimit)
     EXPECT_EQ(flatdoc::html::findMetaCharset("<p charset=x><metadata charset=y>", 1024), "");
     EXPECT_EQ(flatdoc::html::findMetaCharset(std::string(1030, ' ') + "<meta charset=x>", 1024),
               "");
-    // The limit cuts a name as the end of the page would.
-    EXPECT_EQ(flatdoc::html::findMetaCharset("<meta charset=windows-1251>", 20), "window");
+    // A name that the limit cuts is no name: "windows-12" is not what the page says.
+    EXPECT_EQ(flatdoc::html::findMetaCharset("<meta charset=windows-1251>", 20), "");
+    EXPECT_EQ(flatdoc::html::findMetaCharset("<meta charset=" + std::string(41, 'a') + ">", 1024),
+              "");
     EXPECT_EQ(flatdoc::html::findMetaCharset("<meta charset=\"\" charset=koi8-r>", 1024),
               "koi8-r");
 }

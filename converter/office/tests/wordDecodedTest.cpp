@@ -114,6 +114,30 @@ TEST(WordPieces, BrokenPieceTableFallsBackToTheTextRange)
     EXPECT_EQ(lines, Lines{"caf\xC3\xA9"});
 }
 
+// A piece table that names the one paragraph of the text again and again: read through it, a
+// file of a few kilobytes would give megabytes. The text range is read once instead.
+TEST(WordPieces, PiecesThatNameTheSameBytesAgainAndAgainAreNotUsed)
+{
+    const std::string paragraph = repeated("caf\xE9 ", 400) + "\r";
+    constexpr std::uint32_t kRepeats = 1000;
+    const auto characters = static_cast<std::uint32_t>(paragraph.size());
+    Bytes clx(5 + 4 * (kRepeats + 1) + 8 * kRepeats, 0);
+    auto put = [&clx](std::size_t at, std::uint32_t value) { putUint32(clx, at, value); };
+    clx[0] = 0x02;
+    put(1, static_cast<std::uint32_t>(clx.size() - 5));
+    for (std::uint32_t index = 0; index <= kRepeats; ++index)
+        put(5 + 4 * index, index * characters);
+    for (std::uint32_t index = 0; index < kRepeats; ++index)
+        put(5 + 4 * (kRepeats + 1) + 8 * index + 2, (0x400 * 2) | 0x40000000);
+    Bytes document = makeWordDocumentWithPieces({narrow(paragraph)}, false, &clx);
+    ASSERT_LT(document.size() * 10, std::size_t{kRepeats} * characters);
+    Lines lines = readDecoded(document);
+    std::string text;
+    for (const std::string& line : lines)
+        text += line;
+    EXPECT_EQ(text, repeated("caf\xC3\xA9 ", 400));
+}
+
 struct LanguageCase {
     const char* name;
     std::uint16_t language;
@@ -146,6 +170,32 @@ INSTANTIATE_TEST_SUITE_P(Languages, WordWithoutPieceTable, ::testing::Values(
     // after 0x83) belongs to its lead.
     LanguageCase{"japaneseIsShiftJis", 0x0411, "a\tb\x83" "Ac\r", "a b\xE3\x82\xA2" "c"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A 0xFE that is no pair (its character is two bytes in Windows-1252, three in Windows-1255)
+// wherever it falls near the line's limit and a chunk's end: the line keeps to its limit and
+// never cuts the character.
+TEST(WordWithoutPieceTable, CharacterOfAByteFEKeepsToTheLineLimit)
+{
+    for (std::uint16_t language : {0x0409, 0x040D}) {
+        for (std::size_t before = 4990; before <= 5000; ++before) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", " + std::to_string(before) +
+                         " letters before");
+            WordStreamOptions options;
+            options.language = language;
+            std::string text = std::string(before, 'a') + "\xFE\xFE" + std::string(10, 'b') + "\r";
+            Lines lines = readDecoded(makeWordDocument(bytesOf(text), options));
+            std::string joined;
+            for (const std::string& line : lines) {
+                EXPECT_LE(line.size(), 4999u);
+                EXPECT_TRUE(
+                    isValidUtf8(reinterpret_cast<const unsigned char*>(line.data()), line.size()));
+                joined += line;
+            }
+            std::string fe = language == 0x0409 ? "\xC3\xBE" : "\xE2\x80\x8F";
+            EXPECT_EQ(joined, std::string(before, 'a') + fe + fe + std::string(10, 'b'));
+        }
+    }
+}
 
 TEST(WordWithoutPieceTable, PlainWordFileIsWindows1252)
 {

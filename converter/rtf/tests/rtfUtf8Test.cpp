@@ -74,6 +74,18 @@ INSTANTIATE_TEST_SUITE_P(DoubleBytePairs, RtfUtf8, ::testing::Values(
     Utf8Case{"traditional950", "{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4}", {"\xE4\xB8\xAD"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A stateful code page's escapes and shifts are ASCII bytes: each byte goes to its decoder.
+INSTANTIATE_TEST_SUITE_P(StatefulCodePages, RtfUtf8, ::testing::Values(
+    Utf8Case{"iso2022Japanese", "{\\rtf1\\ansi\\ansicpg50220 \x1B$B$3$s$K$A$O\x1B(B!}",
+             {"\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF!"}},
+    Utf8Case{"iso2022JapaneseFontAmongOthers",
+             "{\\rtf1\\ansi{\\fonttbl{\\f0 A;}{\\f1\\cpg50220 J;}}a{\\f1 \x1B$B$3\x1B(Bb}c}",
+             {"a\xE3\x81\x93" "bc"}},
+    Utf8Case{"hzWithItsBracesEscaped", "{\\rtf1\\ansi\\ansicpg52936 ~\\{Dc:C~\\}x}", {"\xE4\xBD\xA0\xE5\xA5\xBDx"}},
+    Utf8Case{"utf7", "{\\rtf1\\ansi\\ansicpg65000 +ZeVnLIqe-x}",
+             {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9Ex"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(UnicodeCharacters, RtfUtf8, ::testing::Values(
     Utf8Case{"characterWithFallback", "{\\rtf1\\ansi don\\u8217?t}", {"don\xE2\x80\x99t"}},
     Utf8Case{"negativeParameter", "{\\rtf1\\ansi \\u-3913?}", {"\xEF\x82\xB7"}},
@@ -108,6 +120,41 @@ TEST(RtfUtf8Lines, LongParagraphIsSplitOnACharacterBoundary)
             characters += (byte & 0xC0) != 0x80;
     }
     EXPECT_EQ(characters, 6001u);
+}
+
+// Font tables as long as a file can make them, in any order: every font keeps its own code page.
+TEST(RtfUtf8Fonts, ManyFontsNumberedDownwardsKeepTheirCodePages)
+{
+    constexpr int kFonts = 200000;
+    std::string table = "{\\fonttbl";
+    for (int font = kFonts - 1; font >= 0; --font)
+        table += "{\\f" + std::to_string(font) + (font % 2 ? "\\fcharset204;}" : ";}");
+    table += "{\\f10\\fcharset0;}}";  // a font declared again takes its new code page
+    RtfReading reading = readRtf("{\\rtf1\\ansi" + table + "{\\f0 \\'c6}{\\f7 \\'c6}{\\f10 \\'c6}"
+                                 "{\\f11 \\'c6}{\\f199999 \\'c6}}",
+                                 TextOutput::utf8);
+    EXPECT_EQ(reading.lines, Lines{"\xC3\x86\xD0\x96\xC3\x86\xD0\x96\xD0\x96"});
+}
+
+TEST(RtfUtf8Fonts, ManyDistinctCodePagesEachReadOnce)
+{
+    // Code pages that do not exist read as Windows-1252; real ones among them still decode.
+    constexpr int kFonts = 20000;
+    std::string table = "{\\fonttbl";
+    std::string body;
+    for (int font = 0; font < kFonts; ++font) {
+        int codePage = font == 5000 ? 1251 : 70000 + font;
+        table += "{\\f" + std::to_string(font) + "\\cpg" + std::to_string(codePage) + ";}";
+        body += "{\\f" + std::to_string(font) + " \\'c6}";
+    }
+    RtfReading reading = readRtf("{\\rtf1\\ansi" + table + "}" + body + "}", TextOutput::utf8);
+    std::string text;
+    for (const std::string& line : reading.lines)
+        text += line;
+    std::string expected;
+    for (int font = 0; font < kFonts; ++font)
+        expected += font == 5000 ? "\xD0\x96" : "\xC3\x86";
+    EXPECT_TRUE(text == expected) << "the text differs";
 }
 
 TEST(RtfUtf8Properties, ValuesAreDecodedTheSameWay)
