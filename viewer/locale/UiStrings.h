@@ -17,7 +17,7 @@ inline constexpr int kHelpFileNotFoundString = 117;
 inline constexpr int kErrorCaptionString = 118;
 inline constexpr int kHelpStartFailedString = 119;
 // Followed by a space and the address of the online help page.
-inline constexpr int kOnlineHelpFailedString = 120;
+inline constexpr int kOnlineHelpFailedString = 131;
 
 // A slot holds at most this many characters (100 units with the terminator).
 inline constexpr std::size_t kUiStringCharacters = 99;

@@ -71,7 +71,7 @@ inline constexpr std::array<InterfaceText, 23> kInterfaceTexts{{
     {"string.117", TextDestination::String, 117},
     {"string.118", TextDestination::String, 118},
     {"string.119", TextDestination::String, 119},
-    {"string.120", TextDestination::String, 120},
+    {"string.131", TextDestination::String, 131},
 }};
 
 // Texts by key. A language's own texts lie over the English ones, so a missing key keeps the

@@ -505,7 +505,7 @@ TEST_F(LanguageTest, TheDoneButtonAndTheOnlineHelpMessageTakeTheirTranslations)
 {
     device.writeFile(std::string(kEmn) + "Lumera.emn.fre",
                      kFrench + "Type=DIALOG;Property=1;Text=\"&Termin\xC3\xA9\"\n"
-                               "Type=STRINGTABLE;Property=120;Text=\"Impossible d'ouvrir l'aide. Voyez\"\n");
+                               "Type=STRINGTABLE;Property=131;Text=\"Impossible d'ouvrir l'aide. Voyez\"\n");
     std::u16string done;
     withLanguageDialog([&](ui::Window& dialog) {
         select(dialog, {u"French"});

@@ -117,7 +117,7 @@ TEST(ProgramResources, StringTable)
         {117, u"Unable to locate help file."},
         {118, u"Error"},
         {119, u"Failed to start help."},
-        {120, u"The online help could not be opened. Please visit"}};
+        {131, u"The online help could not be opened. Please visit"}};
     EXPECT_EQ(programResources().strings, expected);
     EXPECT_EQ(programResources().iconFiles.count(130), 1u);
 }
