@@ -11,6 +11,9 @@ if(LUMERA_TESTS_ENABLED)
     enable_testing()
     find_package(GTest REQUIRED)
     include(GoogleTest)
+    # Qt wants a runtime folder of mode 0700 (see lumera_add_test).
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
+    file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endif()
 
 function(lumera_add_test name)
@@ -25,8 +28,12 @@ function(lumera_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         LUMERA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-        LUMERA_CORPUS_DIR="${LUMERA_CORPUS_DIR}")
+        LUMERA_CORPUS_DIR="${LUMERA_CORPUS_DIR}"
+        LUMERA_TEST_RUNTIME_DIR="${CMAKE_BINARY_DIR}/test-runtime")
+    # Qt makes a runtime folder in the temporary folder when the session has none: the tests
+    # keep theirs in the build tree, so that they leave nothing behind.
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}"
+                   ENVIRONMENT_MODIFICATION "XDG_RUNTIME_DIR=set:${CMAKE_BINARY_DIR}/test-runtime")
 endfunction()

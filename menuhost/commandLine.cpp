@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
@@ -130,7 +131,18 @@ int invokeItem(const std::string& wanted, const std::vector<std::string>& files,
 
 int registerLibrary(const std::string& name, const HostSetting& setting, std::ostream& err)
 {
-    auto library = platform::loadLibrary(setting.device, platform::utf8ToWide(name), setting.programFolder);
+    // A path of this machine ("/.../lumeramenu.dll", "./x.dll") stands for its device path.
+    std::u16string deviceName = platform::utf8ToWide(name);
+    if (name.find('/') != std::string::npos) {
+        const auto devicePath = setting.device.devicePath(std::filesystem::absolute(name));
+        if (!devicePath) {
+            complain(err, "only a library on the device can be registered: " + name + " is not inside " +
+                              setting.device.hostRoot().string());
+            return kExitFailure;
+        }
+        deviceName = *devicePath;
+    }
+    auto library = platform::loadLibrary(setting.device, deviceName, setting.programFolder);
     if (library == nullptr) {
         complain(err, "cannot load " + name);
         return kExitFailure;
@@ -167,8 +179,8 @@ std::string usageText()
            "  invoke    chooses ITEM, given by its number or its verb (\"Lumera CM\" sends the\n"
            "            first file to Lumera)\n"
            "  register  calls DllRegisterServer of LIBRARY, a name looked for beside menuhost\n"
-           "            (such as lumeramenu.dll) or a device path; Lumera does this at every\n"
-           "            start\n"
+           "            (such as lumeramenu.dll), a device path or a path of this machine\n"
+           "            inside the device; Lumera does this at every start\n"
            "\n"
            "FILE is a path of this machine inside the device: the device that holds menuhost,\n"
            "or $LUMERA_DEVICE_ROOT when set.\n"

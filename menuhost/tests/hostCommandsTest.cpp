@@ -112,6 +112,21 @@ TEST_F(HostTest, RegisterRefusesWhatIsNoServer)
     EXPECT_EQ(result.err, "menuhost: cannot load missing.dll\n");
 }
 
+// The library by its path on this machine, as by its name; a library off the device is refused.
+TEST_F(HostTest, RegisterTakesAPathOfTheLibraryOnTheDevice)
+{
+    const std::string path = (installFolder_ / "lumeramenu.dll").string();
+    CommandResult result = run({"register", path});
+    EXPECT_EQ(result.status, kExitSuccess) << result.err;
+    EXPECT_EQ(run({"list", document("notes.doc").string()}).out,
+              "1\tLumera CM\tLumera - \\My Documents\\notes.doc\n");
+
+    result = run({"register", LUMERAMENU_LIBRARY});
+    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(result.err, std::string("menuhost: only a library on the device can be registered: ") +
+                              LUMERAMENU_LIBRARY + " is not inside " + device_.host().string() + "\n");
+}
+
 // Paths of 259 characters, the longest a device path may be: in Latin letters, and in Cyrillic
 // ones (497 bytes in the request file's UTF-8).
 TEST_F(HostTest, LongestPathIsCutInTheMenuAndSentWhole)

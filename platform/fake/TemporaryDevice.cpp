@@ -9,9 +9,9 @@
 
 namespace lumera::platform {
 
-TemporaryDevice::TemporaryDevice()
+TemporaryDevice::TemporaryDevice(const std::filesystem::path& parent)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumera-device-XXXXXX").string();
+    std::string pattern = (parent / "lumera-device-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary device folder");
     }

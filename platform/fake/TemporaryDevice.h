@@ -19,7 +19,8 @@ inline constexpr const char* kHostileFileNames[] = {
 
 class TemporaryDevice {
 public:
-    TemporaryDevice();
+    // In a fresh folder of parent (the temporary folder unless given).
+    explicit TemporaryDevice(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
     ~TemporaryDevice();
     TemporaryDevice(const TemporaryDevice&) = delete;
     TemporaryDevice& operator=(const TemporaryDevice&) = delete;

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kNoDeviceMessage[] =
-    "no device found: install the program into DEVICE/Program Files/Lumera "
-    "(cmake --install BUILD --prefix DEVICE) or set LUMERA_DEVICE_ROOT to the device folder";
+    "no device found: start Lumera with the command lumera, which lays out your device, or set "
+    "LUMERA_DEVICE_ROOT to a device folder (one that holds Program Files/Lumera)";
 
 // Codes below U+0080 that a device name cannot hold; each is carried as U+F000 plus its code.
 constexpr char32_t kNameEscapeBase = 0xF000;

@@ -10,11 +10,6 @@ namespace {
 constexpr int kRightEdgeSlackUnits = 8;
 constexpr int kRowSlackUnits = 3;
 
-bool overlapsVertically(const QRect& a, const QRect& b)
-{
-    return a.top() <= b.bottom() && b.top() <= a.bottom();
-}
-
 bool overlapsHorizontally(const QRect& a, const QRect& b)
 {
     return a.left() <= b.right() && b.left() <= a.right();

@@ -174,6 +174,7 @@ TEST(Corpus, EachDocumentConvertsAndKeepsItsWords)
         }
         std::cout << row.str() << "\n";
     }
+    fs::remove(output);
 }
 
 }  // namespace

@@ -108,10 +108,11 @@ Bytes makeWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool 
         }
         putUint32(table, 5 + 4 * count, position);
     }
-    Bytes tableStream(64, 0xEE);  // the piece table need not lie at the stream's start
-    std::uint32_t clxOffset = static_cast<std::uint32_t>(tableStream.size());
-    tableStream.insert(tableStream.end(), table.begin(), table.end());
-    tableStream.resize(std::max<std::size_t>(tableStream.size(), 4096), 0);
+    // The piece table need not lie at the stream's start: 64 bytes of filler come first.
+    constexpr std::uint32_t clxOffset = 64;
+    Bytes tableStream(std::max<std::size_t>(clxOffset + table.size(), 4096), 0);
+    std::fill_n(tableStream.begin(), clxOffset, 0xEE);
+    std::copy(table.begin(), table.end(), tableStream.begin() + clxOffset);
     putUint32(stream, 0x1A2, clxOffset);
     putUint32(stream, 0x1A6, static_cast<std::uint32_t>(table.size()));
     return CompoundFileBuilder()

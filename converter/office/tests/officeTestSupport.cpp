@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -49,11 +50,12 @@ std::string writeTemporaryFile(const std::string& name, const Bytes& bytes)
     static std::atomic<int> counter{0};
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     // The process number keeps runs of other builds, at the same time, out of the way.
+    std::string testName = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
+    // A parameterised test's name holds slashes, which would leave a folder above ours behind.
+    std::replace(testName.begin(), testName.end(), '/', '.');
     std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
-                                   ("office-" + (test ? std::string(test->test_suite_name()) + "." +
-                                                            test->name()
-                                                      : std::string("none")) +
-                                    "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                                   ("office-" + testName + "-" + std::to_string(::getpid()) + "-" +
+                                    std::to_string(counter++));
     std::filesystem::create_directories(folder);
     scratchFolders().add(folder);
     std::filesystem::path path = folder / name;

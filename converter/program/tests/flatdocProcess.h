@@ -28,6 +28,7 @@ struct ProcessResult {
 struct ProcessOptions {
     std::chrono::milliseconds timeout{60000};
     int userId = -1;  // run as this user (when started as root); -1: as this process
+    std::string program = FLATDOC_BINARY;  // another copy of flatdoc, for another user
 };
 
 inline std::string readFile(const std::filesystem::path& path)
@@ -42,7 +43,7 @@ inline ProcessResult runFlatdocProcess(const std::vector<std::string>& arguments
 {
     std::string outPath = (scratch / "stdout.capture").string();
     std::string errPath = (scratch / "stderr.capture").string();
-    std::vector<char*> argv{const_cast<char*>(FLATDOC_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -55,7 +56,7 @@ inline ProcessResult runFlatdocProcess(const std::vector<std::string>& arguments
         dup2(err, 2);
         if (options.userId >= 0 && (setgid(options.userId) != 0 || setuid(options.userId) != 0))
             _exit(127);
-        execv(FLATDOC_BINARY, argv.data());
+        execv(options.program.c_str(), argv.data());
         _exit(127);
     }
     close(out);

@@ -98,8 +98,8 @@ struct HostileCase {
     int exitCode;
     std::string standardError;
     std::string standardOutput;
-    std::optional<std::string> output;  // what {out} holds; nullopt: no {out}
-    std::vector<std::pair<std::string, std::string>> filesAfter;  // untouched inputs
+    std::optional<std::string> output = {};  // what {out} holds; nullopt: no {out}
+    std::vector<std::pair<std::string, std::string>> filesAfter = {};  // untouched inputs
     bool removesFullOutput = false;  // a cut output on the tmpfs is removed
     bool asNobody = false;           // run as an ordinary user when started as root
 };
@@ -210,22 +210,33 @@ TEST_P(FlatdocUnderHostileConditions, LosesNothingAndSaysWhy)
         arguments.push_back(scratch.expand(argument));
     ProcessOptions options;
     options.timeout = std::chrono::seconds(30);
-    if (c.asNobody && geteuid() == 0)
+    if (c.asNobody && geteuid() == 0) {
+        // The build may lie below a folder that other users cannot enter (a home folder of
+        // mode 0700): that user runs a copy in the scratch folder.
         options.userId = kNobody;
+        options.program = (scratch / "flatdoc").string();
+        fs::copy_file(FLATDOC_BINARY, options.program);
+        ProcessOptions probe = options;
+        probe.timeout = std::chrono::seconds(10);
+        if (runFlatdocProcess({"--help"}, scratch.folder(), probe).exitCode != 0)
+            GTEST_SKIP() << "user " << kNobody << " cannot run flatdoc in " << scratch.folder();
+    }
 
     auto result = runFlatdocProcess(arguments, scratch.folder(), options);
 
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.standardError, scratch.expand(c.standardError));
     EXPECT_EQ(result.standardOutput, c.standardOutput);
-    if (c.output)
+    if (c.output) {
         EXPECT_EQ(readFile(scratch / "out"), *c.output);
-    else
+    } else {
         EXPECT_FALSE(fs::exists(scratch / "out"));
+    }
     for (const auto& [name, bytes] : c.filesAfter)
         EXPECT_EQ(readFile(scratch / name), bytes) << name;
-    if (c.removesFullOutput && scratch.fullIsTmpfs())
+    if (c.removesFullOutput && scratch.fullIsTmpfs()) {
         EXPECT_FALSE(fs::exists(scratch.expand("{full}")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlatdocUnderHostileConditions, testing::ValuesIn(kCases),

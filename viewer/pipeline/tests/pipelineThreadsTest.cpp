@@ -10,7 +10,12 @@
 #include "Threads.h"
 #include "platformConstants.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 namespace lumera::pipeline {
@@ -152,9 +157,9 @@ TEST_F(ThreadRestartTest, EndedOrUnstartedThreadsAreStartedAgainOnTheNextCall)
 
 // The program ends from the window thread while every background thread is busy: the process
 // ends at once with its status, and nothing is left to touch what it ran on.
-void endWhileBusy()
+void endWhileBusy(const std::filesystem::path& scratch)
 {
-    platform::TemporaryDevice device;
+    platform::TemporaryDevice device(scratch);
     std::unique_ptr<platform::Files> files = platform::createHostFiles(device.root());
     FakePipelineWindow window;
     InstantClock clock;  // pauses pass at once: the threads never rest
@@ -182,7 +187,22 @@ void endWhileBusy()
 TEST(ProgramEndDeathTest, EndsWithItsStatusWhileWorkerFeederAndDisplayAreBusy)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(endWhileBusy(), testing::ExitedWithCode(0), "");
+    // The child runs this body again in a process of its own and ends without destructors: its
+    // device lies in a folder that the parent, which named it, removes.
+    constexpr char kScratchVariable[] = "LUMERA_END_TEST_SCRATCH";
+    const char* inherited = std::getenv(kScratchVariable);
+    const std::filesystem::path scratch =
+        inherited ? std::filesystem::path(inherited)
+                  : std::filesystem::temp_directory_path() / ("lumera-end-" + std::to_string(::getpid()));
+    if (!inherited) {
+        std::filesystem::create_directories(scratch);
+        ::setenv(kScratchVariable, scratch.c_str(), 1);
+    }
+    EXPECT_EXIT(endWhileBusy(scratch), testing::ExitedWithCode(0), "");
+    if (!inherited) {
+        ::unsetenv(kScratchVariable);
+        std::filesystem::remove_all(scratch);
+    }
 }
 
 }  // namespace
