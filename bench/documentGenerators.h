@@ -13,6 +13,13 @@ std::string makeLargeHtml(std::size_t bytes);
 std::string makeLargeRtf(std::size_t bytes);
 std::string makeLargeWord(std::size_t bytes);
 std::string makeLargePowerPoint(std::size_t bytes);
+// Packages: a Word document of text and pictures (4 MB of text in 25), a presentation of a
+// slide per 25 KB with notes and a picture, a workbook of a cell per 8.4 bytes, an OpenDocument
+// text.
+std::string makeLargeDocx(std::size_t bytes);
+std::string makeLargePptx(std::size_t bytes);
+std::string makeLargeXlsx(std::size_t bytes);
+std::string makeLargeOdt(std::size_t bytes);
 
 // Hostile documents (generateHostile.cpp), measured only when named with --formats.
 std::string makeHtmlBlankRun(std::size_t bytes);

@@ -9,7 +9,9 @@
 // Formats: printable, html, rtf, word, powerpoint, suite (the LibreOffice files alone); and,
 // only when named, the hostile ones: html-blanks, html-digits (a run of blanks after a line
 // break, a reference's digits), rtf-fonts (a font table numbered downwards), rtf-code-pages
-// (a code page of its own for each font), word-pieces (a piece table that repeats its text).
+// (a code page of its own for each font), word-pieces (a piece table that repeats its text);
+// the packages, meant at 25 MB (--formats docx,pptx,xlsx,odt --sizes 25); corpus (the
+// corpus's largest package of each kind).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -172,6 +174,17 @@ int main(int argc, char** argv)
         {"rtf-fonts", "rtf", bench::makeRtfFontsNumberedDownwards, {}, true},
         {"rtf-code-pages", "rtf", bench::makeRtfManyCodePages, {}, true},
         {"word-pieces", "doc", bench::makeWordRepeatedPieces, {}, true},
+        // unzip -p of the XML parts is the floor: inflating them, without parsing.
+        {"docx", "docx", bench::makeLargeDocx,
+         {{"unzip", "-p", "{}", "word/*.xml"}, {"docx2txt", "{}", "-"}, {"pandoc", "-t", "plain", "{}"},
+          {"soffice", "--headless", "--cat", "{}"}}, true},
+        // LibreOffice's --cat gives no text of a presentation or workbook.
+        {"pptx", "pptx", bench::makeLargePptx,
+         {{"unzip", "-p", "{}", "ppt/slides/*.xml", "ppt/notesSlides/*.xml"}}, true},
+        {"xlsx", "xlsx", bench::makeLargeXlsx,
+         {{"unzip", "-p", "{}", "xl/*.xml", "xl/worksheets/*.xml"}, {"xlsx2csv", "-a", "{}"}}, true},
+        {"odt", "odt", bench::makeLargeOdt,
+         {{"unzip", "-p", "{}", "content.xml"}, {"odt2txt", "{}"}, {"pandoc", "-t", "plain", "{}"}}, true},
     };
 
     // The inputs are written by a child process, so that this process stays small: a child
@@ -225,6 +238,45 @@ int main(int argc, char** argv)
         }
     }
     fs::remove_all(folder);
+
+    // The corpus's largest real package of each kind, beside the other converters.
+    fs::path corpus = fs::path(LUMERA_CORPUS_DIR) / "modern";
+    if (fs::is_directory(corpus) &&
+        (onlyFormats.empty() || onlyFormats.find(",corpus,") != std::string::npos)) {
+        const std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> kinds{
+            {".docx", {{"docx2txt", "{}", "-"}, {"pandoc", "-t", "plain", "{}"},
+                       {"soffice", "--headless", "--cat", "{}"}}},
+            {".xlsx", {{"xlsx2csv", "-a", "{}"}}},
+            {".pptx", {}},
+            {".odt", {{"odt2txt", "{}"}, {"pandoc", "-t", "plain", "{}"},
+                      {"soffice", "--headless", "--cat", "{}"}}},
+            {".ods", {{"odt2txt", "{}"}}},
+            {".odp", {{"odt2txt", "{}"}}},
+            {".epub", {{"pandoc", "-t", "plain", "{}"}}},
+        };
+        std::printf("\n%-32s %8s  %-34s %10s %10s %10s\n", "largest of the corpus", "MB", "tool",
+                    "MB/s", "seconds", "peak KB");
+        fs::create_directories(folder);
+        for (const auto& [extension, peers] : kinds) {
+            fs::path largest;
+            for (const auto& entry : fs::recursive_directory_iterator(corpus))
+                if (entry.path().extension() == extension &&
+                    (largest.empty() || entry.file_size() > fs::file_size(largest)))
+                    largest = entry.path();
+            if (largest.empty())
+                continue;
+            std::string path = largest.string();
+            std::string name = largest.filename().string().substr(0, 32);
+            double megabytes = static_cast<double>(fs::file_size(largest)) / 1e6;
+            printRow(name.c_str(), megabytes, "flatdoc -u",
+                     measure({flatdoc, "-u", path, output}, "/dev/null", runs), 32);
+            for (const auto& peer : peers)
+                if (isInstalled(peer[0]))
+                    printRow(name.c_str(), megabytes, peer[0],
+                             measure(substitute(peer, path), output, 1), 32);
+        }
+        fs::remove_all(folder);
+    }
     if (!onlyFormats.empty() && onlyFormats.find(",suite,") == std::string::npos)
         return 0;
 

@@ -2,10 +2,13 @@
 // temporary device with flatdoc installed:
 //   - time from saving a small document and writing its request file to the entry in the list,
 //     and to the document's text in the edit box once the entry is selected;
+//   - a burst of small documents created at once (500 unless --burst N): time until the last
+//     one's cache file is written, and from a request made in the middle of the burst to its
+//     text in the edit box (each given up after --burst-limit seconds, 60 unless given);
 //   - CPU of the idle program with 1000 listed (already converted) files, in % of one core;
 //   - resident memory with a full list (1024 entries);
 //   - one refill of the list box with 1024 entries.
-// Usage: lumera-pipeline-bench [--idle-seconds N] [--runs N]
+// Usage: lumera-pipeline-bench [--idle-seconds N] [--runs N] [--burst N] [--burst-limit S]
 #include "Pipeline.h"
 #include "UiStrings.h"
 #include "cacheNames.h"
@@ -25,6 +28,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QListWidget>
 #include <QTest>
 
@@ -81,6 +86,14 @@ bool runUntil(Done done, qint64 limitMs)
         QTest::qWait(5);
     }
     return true;
+}
+
+// Runs the event loop as the program does, without a waiting loop of the benchmark's own.
+void runEventLoopFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double median(std::vector<double> values)
@@ -168,6 +181,71 @@ public:
         return {listed, shown ? static_cast<double>(timer.elapsed()) / 1000 : -1};
     }
 
+    fs::path cacheFileOf(const std::u16string& path)
+    {
+        return device.host() / "Program Files" / "Lumera" /
+               (pipeline::pathDigestHex(platform::wideToAnsi(path)) + ".dat");
+    }
+
+    // Selects path once it is listed until the edit box holds expected; false after limitMs.
+    bool selectUntilShown(const std::u16string& path, const std::u16string& expected, qint64 limitMs)
+    {
+        return runUntil([&] {
+            if (filesToView().controlText(shell::kTextEditBox).find(expected) != std::u16string::npos) {
+                return true;
+            }
+            const int index = shownIndex(path);
+            if (index >= 0 && (filesToView().listBoxSelection(shell::kFileListBox) != index || fs::exists(cacheFileOf(path)))) {
+                click(index);
+            }
+            return false;
+        }, limitMs);
+    }
+
+    struct BurstFigures {
+        int converted = 0;
+        double lastCacheSeconds = -1;
+        double requestSeconds = -1;
+    };
+
+    // count small documents written at once, with a request for one more in the middle.
+    BurstFigures burst(int count, int limitSeconds)
+    {
+        shell::pipelineHooks().clearWatchedFiles();
+        std::vector<fs::path> caches;
+        const std::u16string requested = u"\\My Documents\\burst\\asked.html";
+        BurstFigures figures;
+        QElapsedTimer timer;
+        timer.start();
+        QElapsedTimer requestTimer;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "burst-" + std::to_string(i) + ".txt";
+            device.writeFile("My Documents/burst/" + name, "Line " + std::to_string(i) + "\n");
+            caches.push_back(cacheFileOf(u"\\My Documents\\burst\\" + platform::ansiToWide(name)));
+            if (i == count / 2) {
+                requestTimer.start();
+                device.writeFile("My Documents/burst/asked.html", "<p>The asked text</p>");
+                device.writeFile("lmreq.dat", platform::wideToAnsi(requested));
+            }
+        }
+        if (selectUntilShown(requested, u"The asked text", limitSeconds * 1000LL)) {
+            figures.requestSeconds = static_cast<double>(requestTimer.elapsed()) / 1000;
+        }
+        std::size_t firstMissing = 0;
+        runUntil([&] {
+            while (firstMissing < caches.size() && fs::exists(caches[firstMissing])) {
+                ++firstMissing;
+            }
+            return firstMissing == caches.size();
+        }, limitSeconds * 1000LL - timer.elapsed());
+        figures.converted = static_cast<int>(std::count_if(caches.begin(), caches.end(),
+                                                           [](const fs::path& cache) { return fs::exists(cache); }));
+        if (figures.converted == count) {
+            figures.lastCacheSeconds = static_cast<double>(timer.elapsed()) / 1000;
+        }
+        return figures;
+    }
+
     // Lists count existing files whose cache files exist already.
     void listConverted(int count)
     {
@@ -204,14 +282,21 @@ int main(int argc, char** argv)
 {
     int idleSeconds = 20;
     int runs = 5;
+    int burstCount = 500;
+    int burstLimit = 60;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--idle-seconds") {
             idleSeconds = std::atoi(argv[i + 1]);
         } else if (option == "--runs") {
             runs = std::clamp(std::atoi(argv[i + 1]), 1, kMaxRuns);
+        } else if (option == "--burst") {
+            burstCount = std::clamp(std::atoi(argv[i + 1]), 2, 1000);
+        } else if (option == "--burst-limit") {
+            burstLimit = std::max(std::atoi(argv[i + 1]), 1);
         } else {
-            std::fprintf(stderr, "usage: lumera-pipeline-bench [--idle-seconds N] [--runs N]\n");
+            std::fprintf(stderr, "usage: lumera-pipeline-bench [--idle-seconds N] [--runs N] [--burst N] "
+                                 "[--burst-limit S]\n");
             return EXIT_FAILURE;
         }
     }
@@ -231,12 +316,18 @@ int main(int argc, char** argv)
     std::printf("request file to text in the edit box: median %.2f s (min %.2f, max %.2f)\n", median(shown),
                 *std::min_element(shown.begin(), shown.end()), *std::max_element(shown.begin(), shown.end()));
 
-    bench.listConverted(1000 - runs);
+    const Bench::BurstFigures burst = bench.burst(burstCount, burstLimit);
+    std::printf("%d documents at once: %d converted, last cache file after %.2f s; request in the burst to "
+                "its text: %.2f s (-1: not within %d s)\n",
+                burstCount, burst.converted, burst.lastCacheSeconds, burst.requestSeconds, burstLimit);
+    std::fflush(stdout);
+
+    bench.listConverted(1000 - shell::programPipeline().list().count());
     QTest::qWait(3000);  // the queue settles: every file is converted already
     const double cpuStart = processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(idleSeconds * 1000);
+    runEventLoopFor(idleSeconds * 1000);
     const double cpu = processCpuSeconds() - cpuStart;
     std::printf("idle with 1000 listed files: %.2f%% of one core over %d s\n",
                 100.0 * cpu / (static_cast<double>(wall.elapsed()) / 1000), idleSeconds);

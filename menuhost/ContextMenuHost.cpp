@@ -25,6 +25,9 @@ std::string resultText(HRESULT result)
 {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(result));
+    if (result == platform::com::STG_E_CANTSAVE) {
+        return std::string(text) + " (what it had to write could not be written)";
+    }
     return text;
 }
 

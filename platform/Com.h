@@ -50,6 +50,7 @@ inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110);
 inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x80040111);
 inline constexpr HRESULT STG_E_INVALIDPARAMETER = static_cast<HRESULT>(0x80030057);
+inline constexpr HRESULT STG_E_CANTSAVE = static_cast<HRESULT>(0x80030103);
 inline constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064);
 // What a handler answers when its site offers no data object.
 inline constexpr HRESULT kNoDataObject = static_cast<HRESULT>(0x800004E1);

@@ -16,11 +16,13 @@ namespace lumera::platform {
 // Well-formed UTF-8 is decoded; a byte that is not part of a well-formed sequence becomes the
 // unpaired surrogate U+DC00 plus the byte; a character that a device name cannot hold ("\", "\"",
 // "*", "?", "<", ">", "|", ":" and the control characters) becomes U+F000 plus its code. A host
-// name that already holds one of those private-use characters keeps it as its bytes' escapes.
+// name's own character from U+F000 to U+F0FF comes behind U+F000. So both the device name and
+// its ANSI form (UTF-8) are one-to-one with the host name.
 std::u16string deviceNameOf(std::string_view hostName);
 
 // The host name of a device name: the exact inverse of deviceNameOf. Nothing for a text that
-// names no host file: a zero unit, or an unpaired surrogate outside U+DC80 to U+DCFF.
+// names no host file: a zero unit, an unpaired surrogate outside U+DC80 to U+DCFF, or a character
+// from U+F000 to U+F0FF that is neither an escape nor behind U+F000.
 std::optional<std::string> hostNameOf(std::u16string_view deviceName);
 
 // The device path of a folder's entry, from the folder's device path and the entry's host name.

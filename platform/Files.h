@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumera::platform {
 
@@ -29,7 +30,11 @@ enum class FileDisposition {
 struct FileAttributes {
     bool isFolder = false;
     bool isReadOnly = false;
+    // Neither a folder nor a regular file: a FIFO, a socket, a device node.
+    bool isSpecial = false;
     std::uint64_t size = 0;
+    // Time of the last change of the content, in nanoseconds of the host's clock.
+    std::int64_t modifiedNs = 0;
 };
 
 // An open file; closed when destroyed.
@@ -68,6 +73,13 @@ public:
     virtual std::optional<FileAttributes> attributes(std::u16string_view devicePath) = 0;
     bool exists(std::u16string_view devicePath) { return attributes(devicePath).has_value(); }
     virtual bool deleteFile(std::u16string_view devicePath) = 0;
+    // Gives the item at from the name to, replacing whatever file is there (in one step, so a
+    // reader sees the old file or the new one, never a mix). Both lie on the device; false when
+    // either has no host counterpart or the host refuses.
+    virtual bool moveFile(std::u16string_view from, std::u16string_view to) = 0;
+    // The names of the items in a folder ("." and ".." left out), as device names; empty when
+    // the folder cannot be read.
+    virtual std::vector<std::u16string> folderNames(std::u16string_view deviceFolder) = 0;
     // ansiPath is a device path in the device's ANSI code page.
     virtual std::unique_ptr<TextFile> openTextFile(std::string_view ansiPath, TextFileMode mode) = 0;
 };

@@ -42,7 +42,9 @@ class DeviceRoot;
 // arguments as they stand, never through a shell; nothing when it cannot be started.
 std::unique_ptr<Process> startHostProgram(const std::vector<std::string>& arguments);
 
-// The host launcher (posix_spawn) over a device root; the root must outlive it.
+// The host launcher over a device root; the root must outlive it. Each program it starts leads
+// a process group of its own: terminate() ends the group, the program is killed when the thread
+// that started it ends, and every such group is ended when the program ends (endProcessNow).
 std::unique_ptr<ProcessLauncher> createHostProcessLauncher(const DeviceRoot& root);
 
 }  // namespace lumera::platform

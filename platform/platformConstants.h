@@ -26,6 +26,9 @@ inline constexpr char kProgramFilesFolderName[] = "Program Files";
 
 // The request file at the root of the device.
 inline constexpr char16_t kRequestFilePath[] = u"\\lmreq.dat";
+// Where the extension writes a request before it renames it over the request file, so that
+// Lumera never reads one half-written.
+inline constexpr char16_t kRequestWritePath[] = u"\\lmreq.dat.tmp";
 
 // The hidden host folder in the device root where the platform keeps its own state.
 inline constexpr char kStateFolderName[] = ".device";

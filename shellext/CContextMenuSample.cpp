@@ -108,10 +108,12 @@ HRESULT CContextMenuSample::InvokeCommand(CMINVOKECOMMANDINFO* invocation)
     if (FAILED(selection.result())) {
         return selection.result();
     }
-    if (const auto device = extensionDevice()) {
-        writeRequestFile(*device, selection.firstPath());
+    // A request that did not reach Lumera is said, so that the file manager can tell the user.
+    const auto device = extensionDevice();
+    if (!device || !writeRequestFile(*device, selection.firstPath())) {
+        return STG_E_CANTSAVE;
     }
-    return S_OK;  // whether or not the request could be written
+    return S_OK;
 }
 
 // The identifier is compared with the one QueryContextMenu received, not with an offset.

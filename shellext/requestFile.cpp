@@ -15,12 +15,18 @@ bool writeRequestFile(const platform::DeviceRoot& device, std::u16string_view pa
         return false;
     }
     auto files = platform::createHostFiles(device);
-    auto file = files->openTextFile(platform::wideToAnsi(platform::kRequestFilePath),
+    auto file = files->openTextFile(platform::wideToAnsi(platform::kRequestWritePath),
                                     platform::TextFileMode::write);
     if (file == nullptr) {
         return false;
     }
-    return file->write(platform::wideToAnsi(path)) && file->flush();
+    const bool written = file->write(platform::wideToAnsi(path)) && file->flush();
+    file.reset();
+    if (written && files->moveFile(platform::kRequestWritePath, platform::kRequestFilePath)) {
+        return true;
+    }
+    files->deleteFile(platform::kRequestWritePath);
+    return false;
 }
 
 }  // namespace lumera::menu

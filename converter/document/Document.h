@@ -35,6 +35,9 @@ enum class DocumentKind : int {
     quarkXpress = 19,
     text = 20,
     mhtml = 21,
+    officeOpenXml = 22,  // Word, Excel and PowerPoint 2007 and later: a package or its encryption
+    openDocument = 23,   // text, spreadsheet or presentation, packaged or flat
+    epub = 24,
 };
 
 // The caller's line buffer; a reader writes one NUL-terminated 8-bit line into it.
@@ -76,6 +79,8 @@ struct Document {
     DocumentPropertyNode* lastProperty = nullptr;      // tail of `properties`, for appending
     ConverterHandle converter = nullptr;
     TextOutput textOutput = TextOutput::documentBytes;  // chosen by the command line
+    // Set by a reader that recognised its document and found no text to give (encrypted, or empty): the output stays empty, without the printable copy.
+    bool noFallBack = false;
 };
 
 inline bool decodesCharacters(const Document& document)

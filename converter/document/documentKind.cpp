@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ByteStream.h"
+#include "packageKind.h"
 
 namespace flatdoc {
 
@@ -89,6 +90,24 @@ DocumentKind detectWordOrRtfContent(std::span<const unsigned char> firstBytes)
 }
 
 DocumentKind detectDocumentKind(const char* path, ByteStream* input)
+{
+    std::string_view extension = findExtension(path);
+    // A package is known by what it holds, whatever its name; so is the compound file that
+    // wraps an encrypted one, when it bears a package's name.
+    if (input) {
+        std::array<unsigned char, kContentSniffSize> firstBytes{};
+        std::span sniffed(firstBytes.data(), input->readAt(0, firstBytes.data(), firstBytes.size()));
+        DocumentKind package = detectPackageKind(sniffed, *input);
+        if (package != DocumentKind::unrecognised)
+            return package;
+        if (hasOfficeOpenXmlExtension(extension) &&
+            startsWith(sniffed, kCompoundFileSignature))
+            return DocumentKind::officeOpenXml;
+    }
+    return detectKindByName(path, input);
+}
+
+DocumentKind detectKindByName(const char* path, ByteStream* input)
 {
     std::string_view extension = findExtension(path);
     for (const ExtensionKey& entry : kExtensionKeys) {

@@ -15,6 +15,10 @@ inline constexpr std::size_t kContentSniffSize = 1024;
 // input that cannot be read, null included, is unrecognised).
 DocumentKind detectDocumentKind(const char* path, ByteStream* input);
 
+// The kind by the extension alone, and for doc and rtf the first bytes: what
+// detectDocumentKind gives for any input that is no package.
+DocumentKind detectKindByName(const char* path, ByteStream* input);
+
 // The content test for doc and rtf inputs: word, rtf or unrecognised.
 DocumentKind detectWordOrRtfContent(std::span<const unsigned char> firstBytes);
 

@@ -102,7 +102,8 @@ void convertDocument(const char* path, ByteStream* input, ConversionOptions opti
     Document document;
     document.textOutput = options.textOutput;
     if (openDocument(path, input, document) != 0) {
-        runFallBack(path, input, output, schedule, options.textOutput);
+        if (!document.noFallBack)
+            runFallBack(path, input, output, schedule, options.textOutput);
         output.flush();
         return;
     }
@@ -126,7 +127,7 @@ void convertDocument(const char* path, ByteStream* input, ConversionOptions opti
     }
     if (closeDocument(document) != 0)
         std::fputs("error closeDocument\n", stderr);
-    if (!producedText && !output.failed())
+    if (!producedText && !output.failed() && !document.noFallBack)
         runFallBack(path, input, output, schedule, options.textOutput);
     output.flush();
 }

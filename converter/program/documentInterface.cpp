@@ -42,7 +42,11 @@ int openDocument(const char* path, ByteStream* input, Document& document)
     const ReaderHooks* hooks = findReaderHooks(document.kind);
     if (!hooks || startReader(*hooks, document) < 0) {
         closeDocument(document);
-        std::fprintf(stderr, "%s : cannot initialize plugin\n", path);
+        // A reader that recognised its document has said why it gives no text; one that found
+        // its input to be of no kind with a reader (a compound file under a package's name)
+        // fails as silently as an unrecognised input.
+        if (!document.noFallBack && document.kind != DocumentKind::unrecognised)
+            std::fprintf(stderr, "%s : cannot initialize plugin\n", path);
         return kNoReader;
     }
     return 0;

@@ -1,6 +1,9 @@
 #include <array>
 
+#include "../epub/epubReader.h"
+#include "../odf/odfReader.h"
 #include "../office/powerPointReader.h"
+#include "../ooxml/ooxmlReader.h"
 #include "../office/wordReader.h"
 #include "../rtf/rtfReader.h"
 #include "readerHooks.h"
@@ -17,6 +20,12 @@ constexpr std::array kReaders{
                 kWordLineCapacity},
     ReaderHooks{DocumentKind::powerPoint, startPowerPointReader, readPowerPointLine,
                 closePowerPointReader, kPowerPointLineCapacity},
+    ReaderHooks{DocumentKind::officeOpenXml, startOfficeOpenXmlReader, readOfficeOpenXmlLine,
+                closeOfficeOpenXmlReader, kLineBufferSize},
+    ReaderHooks{DocumentKind::openDocument, startOpenDocumentReader, readOpenDocumentLine,
+                closeOpenDocumentReader, kLineBufferSize},
+    ReaderHooks{DocumentKind::epub, startEpubReader, readEpubLine, closeEpubReader,
+                kLineBufferSize},
 };
 
 }  // namespace

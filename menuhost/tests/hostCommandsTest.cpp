@@ -51,6 +51,17 @@ TEST_F(HostTest, FileOutsideTheDeviceGetsOneLineAndStatusOne)
     EXPECT_FALSE(requestFileExists());
 }
 
+TEST_F(HostTest, InvokeSaysWhenTheRequestCouldNotBeWritten)
+{
+    registerExtension();
+    std::filesystem::create_directory(device_.root().requestFileHostPath());
+    const auto notes = document("notes.doc");
+    const CommandResult result = run({"invoke", "Lumera CM", notes.string()});
+    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(result.err, "menuhost: the item Lumera CM failed: 0x80030103 (what it had to write could not be "
+                          "written)\n");
+}
+
 TEST_F(HostTest, MissingFileTooLongAPathAndMissingItemFail)
 {
     registerExtension();

@@ -52,7 +52,7 @@ std::unique_ptr<Process> FakeProcessLauncher::startProcess(std::u16string_view p
     state->program = program;
     state->commandLine = commandLine;
     starts_.push_back(state);
-    if (failNext_) {
+    if (failNext_ || failEvery_) {
         failNext_ = false;
         state->released = true;
         return nullptr;

@@ -36,6 +36,13 @@ public:
         failNext_ = true;
     }
 
+    // Every start from now on fails (and is still recorded).
+    void failEveryStart()
+    {
+        const std::scoped_lock lock(*mutex_);
+        failEvery_ = true;
+    }
+
     // Every start so far, in order; the states stay valid for the launcher's lifetime.
     std::vector<std::shared_ptr<FakeProcessState>> starts() const;
     std::shared_ptr<FakeProcessState> lastStart() const;
@@ -46,6 +53,7 @@ private:
     std::shared_ptr<std::mutex> mutex_ = std::make_shared<std::mutex>();  // shared with the handles
     std::vector<std::shared_ptr<FakeProcessState>> starts_;
     bool failNext_ = false;
+    bool failEvery_ = false;
 };
 
 }  // namespace lumera::platform

@@ -44,6 +44,14 @@ bool isNameEscape(char32_t code)
            isReservedInDeviceNames(code - kNameEscapeBase);
 }
 
+// The escapes' own block. A host name's character from it is carried behind U+F000 (which no
+// reserved character gives), so that it never reads as an escape, in the device path or in its
+// ANSI form.
+bool isInEscapeBlock(char32_t code)
+{
+    return code >= kNameEscapeBase && code <= kNameEscapeBase + 0xFF;
+}
+
 bool isSeparator(char16_t unit)
 {
     return unit == u'\\' || unit == u'/';
@@ -92,15 +100,13 @@ std::u16string deviceNameOf(std::string_view hostName)
     std::u16string device;
     device.reserve(hostName.size());
     for (std::size_t at = 0; at < hostName.size();) {
-        const std::size_t start = at;
         const auto code = utf8::decodeNext(hostName, at);
-        if (!code || isNameEscape(*code)) {
-            // A stray byte, or a host character that stands for an escape: carried as bytes.
-            for (std::size_t index = start; index < std::max(at, start + 1); ++index) {
-                device.push_back(static_cast<char16_t>(utf8::kStrayByteBase +
-                                                       static_cast<unsigned char>(hostName[index])));
-            }
-            at = std::max(at, start + 1);
+        if (!code) {
+            // A stray byte: carried as the byte.
+            device.push_back(static_cast<char16_t>(utf8::kStrayByteBase + static_cast<unsigned char>(hostName[at++])));
+        } else if (isInEscapeBlock(*code)) {
+            device.push_back(static_cast<char16_t>(kNameEscapeBase));
+            device.push_back(static_cast<char16_t>(*code));
         } else if (isReservedInDeviceNames(*code)) {
             device.push_back(static_cast<char16_t>(kNameEscapeBase + *code));
         } else {
@@ -123,8 +129,15 @@ std::optional<std::string> hostNameOf(std::u16string_view deviceName)
             host.push_back(static_cast<char>(code - utf8::kStrayByteBase));
         } else if (utf8::isHighSurrogate(code) || utf8::isLowSurrogate(code)) {
             return std::nullopt;
+        } else if (code == kNameEscapeBase) {
+            if (at == deviceName.size() || !isInEscapeBlock(deviceName[at])) {
+                return std::nullopt;
+            }
+            utf8::appendUtf8(host, deviceName[at++]);
         } else if (isNameEscape(code)) {
             host.push_back(static_cast<char>(code - kNameEscapeBase));
+        } else if (isInEscapeBlock(code)) {
+            return std::nullopt;  // no host name gives it
         } else {
             utf8::appendUtf8(host, code);
         }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,7 +184,10 @@ public:
         FileAttributes attributes;
         attributes.isFolder = S_ISDIR(status.st_mode);
         attributes.isReadOnly = (status.st_mode & S_IWUSR) == 0;
+        attributes.isSpecial = !attributes.isFolder && !S_ISREG(status.st_mode);
         attributes.size = static_cast<std::uint64_t>(status.st_size);
+        attributes.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
+                                status.st_mtim.tv_nsec;
         return attributes;
     }
 
@@ -197,6 +201,37 @@ public:
         }
         const auto parent = posix::openParentBeneathRoot(root_, devicePath);
         return parent && ::unlinkat(parent->folder.get(), parent->name.c_str(), 0) == 0;
+    }
+
+    bool moveFile(std::u16string_view from, std::u16string_view to) override
+    {
+        const auto source = posix::openParentBeneathRoot(root_, from);
+        const auto target = posix::openParentBeneathRoot(root_, to);
+        return source && target &&
+               ::renameat(source->folder.get(), source->name.c_str(), target->folder.get(),
+                          target->name.c_str()) == 0;
+    }
+
+    std::vector<std::u16string> folderNames(std::u16string_view deviceFolder) override
+    {
+        std::vector<std::u16string> names;
+        UniqueFd fd = posix::openBeneathRoot(root_, deviceFolder, O_RDONLY | O_DIRECTORY);
+        if (!fd.valid()) {
+            return names;
+        }
+        DIR* folder = ::fdopendir(fd.get());
+        if (folder == nullptr) {
+            return names;
+        }
+        fd.release();
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(deviceNameOf(name));
+            }
+        }
+        ::closedir(folder);
+        return names;
     }
 
     std::unique_ptr<TextFile> openTextFile(std::string_view ansiPath, TextFileMode mode) override

@@ -4,10 +4,13 @@
 
 #include <unistd.h>
 
+#include "supervisedProcesses.h"
+
 namespace lumera::platform {
 
 void endProcessNow(int status)
 {
+    posix::killSupervisedGroups();
     std::fflush(nullptr);
     ::_exit(status);
 }

@@ -5,8 +5,13 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <set>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,11 +21,43 @@
 #include "childReaper.h"
 #include "platformConstants.h"
 #include "posixSupport.h"
+#include "supervisedProcesses.h"
 
 extern char** environ;
 
 namespace lumera::platform {
+namespace posix {
 namespace {
+// The process groups of the supervised children that run now.
+std::mutex& groupsLock()
+{
+    static auto* lock = new std::mutex;  // never destroyed: used until the process ends
+    return *lock;
+}
+std::set<pid_t>& groups()
+{
+    static auto* running = new std::set<pid_t>;
+    return *running;
+}
+}  // namespace
+
+void killSupervisedGroups() noexcept
+{
+    const std::scoped_lock lock(groupsLock());
+    for (const pid_t group : groups()) {
+        ::kill(-group, SIGKILL);
+    }
+    groups().clear();
+}
+}  // namespace posix
+
+namespace {
+
+void forgetGroup(pid_t group)
+{
+    const std::scoped_lock lock(posix::groupsLock());
+    posix::groups().erase(group);
+}
 
 // The exit status of a child killed by a signal it was not asked to end with, as shells show it.
 constexpr std::uint32_t kSignalExitBase = 128;
@@ -35,11 +72,15 @@ std::uint32_t exitCodeOf(int waitStatus)
 
 class HostProcess final : public Process {
 public:
-    explicit HostProcess(pid_t pid) : pid_(pid) {}
+    // A supervised process leads its own process group, which terminate() ends whole.
+    HostProcess(pid_t pid, bool supervised) : pid_(pid), supervised_(supervised) {}
 
     ~HostProcess() override
     {
         const std::scoped_lock lock(mutex_);
+        if (supervised_) {
+            forgetGroup(pid_);
+        }
         if (!collected_ && !reap(WNOHANG)) {
             // Releasing the handle leaves the child running; something must still collect it.
             posix::collectWhenEnded(pid_);
@@ -66,7 +107,10 @@ public:
         if (exitCode_ || failed_ || reap(WNOHANG)) {
             return false;
         }
-        if (::kill(pid_, SIGKILL) != 0) {
+        // The group first: what the child started goes with it.
+        if (supervised_ && ::kill(-pid_, SIGKILL) == 0) {
+            forgetGroup(pid_);
+        } else if (::kill(pid_, SIGKILL) != 0) {
             return false;
         }
         exitCode_ = exitCode;
@@ -82,6 +126,9 @@ private:
         const pid_t result = posix::retryOnInterrupt([&] { return ::waitpid(pid_, &status, options); });
         if (result == pid_) {
             collected_ = true;
+            if (supervised_) {
+                forgetGroup(pid_);
+            }
             if (!exitCode_) {
                 exitCode_ = exitCodeOf(status);
             }
@@ -97,6 +144,7 @@ private:
 
     std::mutex mutex_;
     pid_t pid_;
+    bool supervised_;
     std::optional<std::uint32_t> exitCode_;
     bool collected_ = false;
     bool failed_ = false;
@@ -157,7 +205,103 @@ std::unique_ptr<Process> spawn(std::vector<std::string> arguments, bool searchPa
         writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(error));
         return nullptr;
     }
-    return std::make_unique<HostProcess>(pid);
+    return std::make_unique<HostProcess>(pid, false);
+}
+
+// What the child of a supervised start needs; prepared before it starts, since it shares this
+// program's memory until it runs the converter.
+struct SupervisedStart {
+    const char* program;
+    char* const* argv;
+    pid_t parent;
+    int reportFd;
+};
+
+// The kernel's own record of a signal disposition (rt_sigaction), for SIG_DFL.
+struct KernelSignalAction {
+    void (*handler)(int) = SIG_DFL;
+    unsigned long flags = 0;
+    void (*restorer)() = nullptr;
+    unsigned long mask = 0;
+};
+
+// The child, on a stack of its own in this program's memory while this thread waits (as the C
+// library starts programs): system calls only, never a library function that could touch this
+// program's state, so the sanitizers' instrumentation is left out too. It leads a group of its
+// own, is killed when the thread that started it ends (the whole program, for the worker), and
+// starts with default dispositions and no blocked signals. Why exec failed reaches the parent
+// through a pipe that closes on a successful exec.
+__attribute__((no_sanitize("address", "thread", "undefined"))) int execSupervised(void* argument)
+{
+    const auto* start = static_cast<const SupervisedStart*>(argument);
+    ::syscall(SYS_setpgid, 0, 0);
+    ::syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+    if (::syscall(SYS_getppid) != start->parent) {
+        ::syscall(SYS_exit, 127);  // the starter ended before the death signal was armed
+    }
+    // Every signal is blocked until now: none runs a handler of this program's in the child.
+    const KernelSignalAction defaultAction;
+    for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
+        ::syscall(SYS_rt_sigaction, signal, &defaultAction, nullptr, sizeof defaultAction.mask);
+    }
+    const unsigned long none = 0;
+    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
+    ::syscall(SYS_execve, start->program, start->argv, environ);
+    const int code = errno;
+    ::syscall(SYS_write, start->reportFd, &code, sizeof code);
+    ::syscall(SYS_exit, 127);
+    return 127;
+}
+
+// Starts a converter under supervision (see execSupervised); a refusal is one warning line.
+std::unique_ptr<Process> spawnSupervised(std::vector<std::string> arguments)
+{
+    if (!posix::startChildReaper()) {
+        writeDebugLine("released child processes cannot be collected: no thread could be started");
+    }
+    std::vector<char*> argumentVector = argumentVectorOf(arguments);
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(errno));
+        return nullptr;
+    }
+    const SupervisedStart start{arguments.front().c_str(), argumentVector.data(), ::getpid(), report[1]};
+    constexpr std::size_t kChildStackBytes = 64 * 1024;
+    std::vector<std::byte> stack(kChildStackBytes);
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pid_t pid = 0;
+    int startError = 0;
+    {
+        // Holding the lock across the start keeps a group from being started while Lumera ends.
+        const std::scoped_lock lock(posix::groupsLock());
+        ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+        pid = ::clone(execSupervised, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD,
+                      const_cast<SupervisedStart*>(&start));
+        startError = errno;
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        if (pid > 0) {
+            ::setpgid(pid, pid);  // done by the child already; harmless
+            posix::groups().insert(pid);
+        }
+    }
+    ::close(report[1]);
+    if (pid < 0) {
+        ::close(report[0]);
+        writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(startError));
+        return nullptr;
+    }
+    int execError = 0;
+    const ssize_t got = posix::retryOnInterrupt([&] { return ::read(report[0], &execError, sizeof execError); });
+    ::close(report[0]);
+    auto process = std::make_unique<HostProcess>(pid, true);
+    if (got == static_cast<ssize_t>(sizeof execError)) {
+        process.reset();  // collects it
+        writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(execError));
+        return nullptr;
+    }
+    return process;
 }
 
 class HostProcessLauncher final : public ProcessLauncher {
@@ -180,7 +324,7 @@ public:
             }
             arguments.push_back(std::move(*hostArgument));
         }
-        return spawn(std::move(arguments), false);
+        return spawnSupervised(std::move(arguments));
     }
 
 private:

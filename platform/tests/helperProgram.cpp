@@ -44,6 +44,24 @@ bool waitForFile(const char* path)
     return true;
 }
 
+// Starts a child of its own that waits too, and writes "<own pid> <child pid>" to pidFile
+// (whole, through a rename), then waits for a file that never comes.
+int spawnChildAndHang(const char* pidFile)
+{
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return kUsageError;
+    }
+    if (child == 0) {
+        waitForFile("/nonexistent/never");
+        ::_exit(kTimedOut);
+    }
+    const std::string part = std::string(pidFile) + ".part";
+    std::ofstream(part) << ::getpid() << ' ' << child << '\n';
+    std::filesystem::rename(part, pidFile);
+    return waitForFile("/nonexistent/never") ? 0 : kTimedOut;
+}
+
 int holdEvent(const char* root, const char* name, const char* ready, const char* release)
 {
     const lumera::platform::DeviceRoot device{std::filesystem::path(root)};
@@ -94,6 +112,9 @@ int main(int argc, char** argv)
     }
     if (mode == "wait-for" && argc == 4) {
         return waitForFile(argv[2]) ? std::atoi(argv[3]) : kTimedOut;
+    }
+    if (mode == "spawn-child-and-hang" && argc == 3) {
+        return spawnChildAndHang(argv[2]);
     }
     if (mode == "echo-args" && argc >= 3) {
         std::ofstream output(argv[2], std::ios::binary);

@@ -2,6 +2,8 @@
 // that use it: files, change notifications and a child's arguments.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ChangeNotifications.h"
 #include "DeviceRoot.h"
 #include "Files.h"
@@ -95,19 +97,39 @@ TEST_P(HostNameMapping, ReachesAChildAsOneUnchangedArgument)
 INSTANTIATE_TEST_SUITE_P(Table, HostNameMapping, ::testing::ValuesIn(kHostNames),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A host name that holds one of the escape characters itself keeps it as the escapes of its
-// bytes, so that it is not taken for the file with the reserved character. Only the ANSI form
-// cannot tell the two apart (its bytes are well-formed UTF-8).
+// A host name that holds one of the escapes' characters itself (U+F022 beside a real quote)
+// keeps it behind U+F000: the two files differ in the device path and in its ANSI form (which
+// names their cache files).
 TEST(HostNameMapping, LiteralEscapeCharacterStaysApartFromTheReservedOne)
 {
     const TempDevice device;
     device.writeFile("My Documents/\xEF\x80\xA2.txt", "private use");
     device.writeFile("My Documents/\".txt", "quote");
-    EXPECT_EQ(deviceNameOf("\xEF\x80\xA2.txt"), u"\xDCEF\xDC80\xDCA2.txt");
-    EXPECT_EQ(hostNameOf(u"\xDCEF\xDC80\xDCA2.txt"), "\xEF\x80\xA2.txt");
+    EXPECT_EQ(deviceNameOf("\xEF\x80\xA2.txt"), u"\uF000\uF022.txt");
+    EXPECT_EQ(hostNameOf(u"\uF000\uF022.txt"), "\xEF\x80\xA2.txt");
+    EXPECT_NE(wideToAnsi(deviceNameOf("\xEF\x80\xA2.txt")), wideToAnsi(deviceNameOf("\".txt")));
     auto files = createHostFiles(device.root());
-    EXPECT_EQ(files->attributes(u"\\My Documents\\\xDCEF\xDC80\xDCA2.txt")->size, 11u);
+    EXPECT_EQ(files->attributes(u"\\My Documents\\\uF000\uF022.txt")->size, 11u);
     EXPECT_EQ(files->attributes(u"\\My Documents\\\uF022.txt")->size, 5u);
+}
+
+// Every host name, with each character of the escapes' block and each reserved one among
+// others: the device name maps back, and so does its ANSI form.
+TEST(HostNameMapping, EveryCharacterOfTheEscapesBlockMapsOneToOne)
+{
+    std::set<std::string> ansiForms;
+    for (char32_t code = 0xF000; code <= 0xF0FF; ++code) {
+        const std::string host = {'a', char(0xEF), char(0x80 | ((code >> 6) & 0x3F)), char(0x80 | (code & 0x3F)), 'b'};
+        const std::u16string device = deviceNameOf(host);
+        EXPECT_EQ(hostNameOf(device), host);
+        EXPECT_EQ(ansiPathToWide(wideToAnsi(device)), device);
+        EXPECT_TRUE(ansiForms.insert(wideToAnsi(device)).second);
+    }
+    for (char reserved : std::string("\\\"*?<>|:\n\x01")) {
+        const std::string host = std::string("a") + reserved + "b";
+        EXPECT_EQ(hostNameOf(deviceNameOf(host)), host);
+        EXPECT_TRUE(ansiForms.insert(wideToAnsi(deviceNameOf(host))).second) << int(reserved);
+    }
 }
 
 TEST(HostNameMapping, DeviceTextWithoutHostFormIsRefused)
@@ -115,9 +137,10 @@ TEST(HostNameMapping, DeviceTextWithoutHostFormIsRefused)
     EXPECT_EQ(hostNameOf(std::u16string(u"a\0b", 3)), std::nullopt);
     EXPECT_EQ(hostNameOf(std::u16string(1, char16_t(0xD83D))), std::nullopt);
     EXPECT_EQ(hostNameOf(std::u16string(1, char16_t(0xDC41))), std::nullopt);
-    // A private-use character that is no escape is an ordinary character.
-    EXPECT_EQ(hostNameOf(u"\uF041"), "\xEF\x81\x81");
-    EXPECT_EQ(deviceNameOf("\xEF\x81\x81"), u"\uF041");
+    // From the escapes' block: only an escape, or a character behind U+F000.
+    EXPECT_EQ(hostNameOf(u"\uF041"), std::nullopt);
+    EXPECT_EQ(hostNameOf(u"a\uF000"), std::nullopt);
+    EXPECT_EQ(hostNameOf(u"\uF000a"), std::nullopt);
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -9,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "ProcessExit.h"
 #include "Processes.h"
 #include "RecordingDebugOutput.h"
 #include "TempDevice.h"
@@ -164,6 +169,83 @@ TEST_F(ProcessTest, ReleasingAHandleLeavesTheChildRunning)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(device_.readFile("out.txt"), "done\n");
+}
+
+// A converter that starts a child of its own and hangs: the pids of both, once it has written
+// them.
+class ProcessGroupTest : public ProcessTest {
+protected:
+    std::pair<pid_t, pid_t> startedPids()
+    {
+        const auto file = device_.host() / "pids";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::istringstream pids(device_.readFile("pids"));
+        pid_t converter = 0;
+        pid_t child = 0;
+        pids >> converter >> child;
+        return {converter, child};
+    }
+
+    // Gone, or a zombie that is no longer running.
+    static bool ended(pid_t pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const auto state = text.rfind(") ");
+        return !stat || state == std::string::npos || text[state + 2] == 'Z';
+    }
+
+    static bool endsSoon(pid_t pid)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!ended(pid) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return ended(pid);
+    }
+
+    static constexpr char16_t kHangs[] = u"spawn-child-and-hang \"\\pids\"";
+};
+
+TEST_F(ProcessGroupTest, TerminateEndsWhatTheChildStartedToo)
+{
+    auto process = launcher_->startProcess(kHelperDevicePath, kHangs);
+    ASSERT_NE(process, nullptr);
+    const auto [converter, child] = startedPids();
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(::getpgid(converter), converter);  // a group of its own
+    EXPECT_EQ(::getpgid(child), converter);
+    EXPECT_TRUE(process->terminate(7));
+    EXPECT_TRUE(endsSoon(converter));
+    EXPECT_TRUE(endsSoon(child));
+}
+
+TEST_F(ProcessGroupTest, TheChildEndsWithTheThreadThatStartedIt)
+{
+    std::unique_ptr<Process> process;
+    std::thread([&] { process = launcher_->startProcess(kHelperDevicePath, kHangs); }).join();
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(testing::waitForExit(*process), 128u + SIGKILL);
+}
+
+TEST_F(ProcessGroupTest, EndingTheProgramEndsEveryGroupItStarted)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child must see this test's device
+    EXPECT_EXIT(
+        {
+            auto process = launcher_->startProcess(kHelperDevicePath, kHangs);
+            startedPids();
+            endProcessNow(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    const auto [converter, child] = startedPids();
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(endsSoon(converter));
+    EXPECT_TRUE(endsSoon(child));
 }
 
 }  // namespace

@@ -23,4 +23,5 @@ ensure_debian_packages() {
 # The packages every build needs.
 # dpkg-dev and file: cpack -G DEB finds the package's dependencies with them.
 LUMERA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev
-                       nettle-dev qt6-base-dev dpkg-dev file)
+                       nettle-dev qt6-base-dev dpkg-dev file libzip-dev libexpat1-dev
+                       zlib1g-dev)

@@ -2,6 +2,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "ComSupport.h"
 #include "extensionFixture.h"
 #include "testSite.h"
@@ -126,16 +128,26 @@ TEST_F(MenuItemTest, CutNeverSplitsACharacterOfTwoUnits)
 TEST_F(MenuItemTest, PathLongerThanTheDeviceAllowsIsNotSent)
 {
     select({u"\\" + std::u16string(259, u'x')});
-    EXPECT_EQ(invoke(), S_OK);
+    EXPECT_EQ(invoke(), STG_E_CANTSAVE);
     EXPECT_FALSE(requestFileExists());
 }
 
-TEST_F(MenuItemTest, RequestFileThatCannotBeCreatedIsNotAnError)
+TEST_F(MenuItemTest, ARequestThatCannotTakeTheRequestFilesPlaceIsSaidAndLeavesNothing)
 {
     std::filesystem::create_directory(device_.root().requestFileHostPath());
     select({kNotes});
-    EXPECT_EQ(invoke(), S_OK);
+    EXPECT_EQ(invoke(), STG_E_CANTSAVE);
     EXPECT_TRUE(std::filesystem::is_directory(device_.root().requestFileHostPath()));
+    EXPECT_FALSE(std::filesystem::exists(device_.host() / "lmreq.dat.tmp"));
+}
+
+// A FIFO would block a writer that opens it, or swallow the request.
+TEST_F(MenuItemTest, ARequestReplacesAFifoAtTheRequestFile)
+{
+    ASSERT_EQ(::mkfifo(device_.root().requestFileHostPath().c_str(), 0600), 0);
+    select({kNotes});
+    EXPECT_EQ(invoke(), S_OK);
+    EXPECT_TRUE(std::filesystem::is_regular_file(device_.root().requestFileHostPath()));
 }
 
 TEST_F(MenuItemTest, RefusalsOfQueryAndInvoke)

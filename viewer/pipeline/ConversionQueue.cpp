@@ -1,6 +1,6 @@
 #include "ConversionQueue.h"
 
-#include "cacheNames.h"
+#include "pipelineConstants.h"
 
 #include "TextCase.h"
 
@@ -8,54 +8,60 @@
 
 namespace lumera::pipeline {
 
-ConversionQueue::ConversionQueue(platform::Files& files, std::u16string dataFolder)
-    : files_(files), dataFolder_(std::move(dataFolder))
+ConversionQueue::ConversionQueue(std::function<bool(const std::u16string&)> needsConversion)
+    : needsConversion_(std::move(needsConversion))
 {
 }
 
-bool ConversionQueue::queue(std::u16string_view path)
+bool ConversionQueue::queue(std::u16string_view path, bool first)
 {
     const std::lock_guard lock(queueLock_);
-    for (const std::u16string& slot : slots_) {
-        if (!slot.empty() && platform::equalIgnoringCase(slot, path)) {
-            return true;
+    const auto queued = std::find_if(paths_.begin(), paths_.end(), [path](const std::u16string& entry) {
+        return platform::equalIgnoringCase(entry, path);
+    });
+    if (queued != paths_.end()) {
+        if (first && queued != paths_.begin()) {
+            std::u16string kept = std::move(*queued);
+            paths_.erase(queued);
+            paths_.push_front(std::move(kept));
         }
+        return true;
     }
-    const auto free = std::find_if(slots_.begin(), slots_.end(),
-                                   [](const std::u16string& slot) { return slot.empty(); });
-    if (free == slots_.end()) {
+    if (paths_.size() >= kQueueSlots) {
         return false;
     }
-    *free = path;
+    if (first) {
+        paths_.emplace_front(path);
+    } else {
+        paths_.emplace_back(path);
+    }
     return true;
 }
 
 int ConversionQueue::queuedCount() const
 {
     const std::lock_guard lock(queueLock_);
-    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(),
-                                          [](const std::u16string& slot) { return !slot.empty(); }));
+    return static_cast<int>(paths_.size());
 }
 
-bool ConversionQueue::takeNext(std::u16string& source, std::u16string& cachePath)
+bool ConversionQueue::takeNext(std::u16string& source)
 {
     const std::lock_guard lock(queueLock_);
-    for (std::u16string& slot : slots_) {
-        if (slot.empty()) {
-            continue;
-        }
-        std::u16string cache = cacheFilePath(dataFolder_, slot);
-        const bool converted = files_.exists(cache);
-        if (!converted) {
-            source = std::move(slot);
-            cachePath = std::move(cache);
-        }
-        slot.clear();
-        if (!converted) {
+    while (!paths_.empty()) {
+        std::u16string path = std::move(paths_.front());
+        paths_.pop_front();
+        if (needsConversion_(path)) {
+            source = std::move(path);
             return true;
         }
     }
     return false;
+}
+
+void ConversionQueue::remove(std::u16string_view path)
+{
+    const std::lock_guard lock(queueLock_);
+    std::erase_if(paths_, [path](const std::u16string& entry) { return platform::equalIgnoringCase(entry, path); });
 }
 
 }  // namespace lumera::pipeline

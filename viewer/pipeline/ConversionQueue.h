@@ -1,36 +1,34 @@
 #pragma once
-// The files waiting for conversion: 64 slots, unique without regard to letter case; a new path
-// takes the lowest free slot. queueLock_ is never held together with the list's locks.
+// The files waiting for a converter, in the order they are taken: a file the user asks for goes
+// to the front, every other one to the back. Paths are unique without regard to letter case.
+// queueLock_ is never held together with the list's locks.
 
-#include "Files.h"
-
-#include <array>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
-
-#include "pipelineConstants.h"
 
 namespace lumera::pipeline {
 
 class ConversionQueue {
 public:
-    ConversionQueue(platform::Files& files, std::u16string dataFolder);
+    // needsConversion decides, when a path's turn comes, whether it still needs a run.
+    explicit ConversionQueue(std::function<bool(const std::u16string&)> needsConversion);
 
-    // True when path is queued already or has been put into the lowest free slot; false when
-    // every slot is occupied.
-    bool queue(std::u16string_view path);
+    // True when path is queued (already, or now); false when the queue is full. A path put
+    // first moves to the front, queued or not.
+    bool queue(std::u16string_view path, bool first = false);
     int queuedCount() const;
-    // The first queued path whose cache file does not exist yet, taken out of its slot, with
-    // its cache-file path. A slot whose cache file exists is converted already: it is freed,
-    // so that converted files never fill the queue.
-    bool takeNext(std::u16string& source, std::u16string& cachePath);
+    // The first queued path that still needs a run, taken out; the paths before it that need
+    // none any more leave the queue.
+    bool takeNext(std::u16string& source);
+    void remove(std::u16string_view path);
 
 private:
-    platform::Files& files_;
-    const std::u16string dataFolder_;
+    std::function<bool(const std::u16string&)> needsConversion_;
     mutable std::mutex queueLock_;
-    std::array<std::u16string, kQueueSlots> slots_;
+    std::deque<std::u16string> paths_;
 };
 
 }  // namespace lumera::pipeline

@@ -1,44 +1,65 @@
 #pragma once
-// The conversion worker: takes the next queued file that has no cache file, starts flatdoc on
-// it as a process (one at a time) and stops a run that takes too long. The run state belongs to
-// the worker's thread alone.
+// The conversion worker: takes the next queued file that needs a run and starts flatdoc on it
+// as a process, several side by side; stops a run that takes too long; makes a run's output
+// the cache file only once the converter has ended well. The run state belongs to the
+// worker's thread alone.
 
 #include "ConversionQueue.h"
+#include "EntryStates.h"
 #include "PipelineServices.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lumera::pipeline {
 
 class ConversionWorker {
 public:
-    // removeWatchedFile takes a file whose converter cannot be started off the list.
-    ConversionWorker(PipelineServices& services, ConversionQueue& queue,
-                     std::function<void(const std::u16string&)> removeWatchedFile);
+    struct Calls {
+        // Takes a file whose converter cannot be started off the list.
+        std::function<void(const std::u16string&)> removeWatchedFile;
+        // A file's cache file was written anew.
+        std::function<void(const std::u16string&)> converted;
+    };
+    // converters: how many run side by side (at least one).
+    ConversionWorker(PipelineServices& services, ConversionQueue& queue, EntryStates& states,
+                     std::size_t converters, Calls calls);
 
-    // True, with the whole seconds since the start (unsigned tick arithmetic, so a wrap of the
-    // counter does not matter), while the converter last started still runs.
-    bool converterRunning(std::uint32_t& elapsedSeconds);
-    // Ends a running converter with exit code -1 and forgets it.
-    void stopConverter();
-    // Starts "<data folder>\flatdoc.exe" with the command line -u "source" "cachePath" (no shell
-    // is involved: quotes, blanks and the like in the names are plain characters); true when
-    // the process was created.
-    bool startConverter(const std::u16string& source, const std::u16string& cachePath);
+    // Converters running now.
+    int runningConverters() const;
+    // Ends every running converter (and what it started) with exit code -1; their output is
+    // dropped.
+    void stopConverters();
 
-    // One round of the thread body: watch a running converter, or start the next one; then
-    // the pauses.
+    // One round of the thread body: watch the running converters, start the next ones; then a
+    // pause, short while there is work.
     void runOnce();
 
 private:
+    struct Run {
+        std::u16string source;
+        std::int64_t sourceModifiedNs = 0;
+        std::unique_ptr<platform::Process> process;
+        std::uint32_t startTick = 0;
+    };
+
+    // Starts "<data folder>\flatdoc.exe" with -u "source" "<part file>" (no shell is involved:
+    // quotes, blanks and the like in the names are plain characters).
+    bool start(Run& run, const std::u16string& source);
+    // False once the run has ended (and its result is taken) or was stopped.
+    bool watch(Run& run);
+    bool isRunning(const std::u16string& source) const;
+    void finish(Run& run, std::uint32_t exitCode);
+    void fail(Run& run, const std::u16string& reason);
+
     PipelineServices& services_;
     ConversionQueue& queue_;
-    std::function<void(const std::u16string&)> removeWatchedFile_;
-    std::unique_ptr<platform::Process> converterProcess_;
-    std::uint32_t converterStartTick_ = 0;
+    EntryStates& states_;
+    Calls calls_;
+    std::vector<Run> runs_;
 };
 
 }  // namespace lumera::pipeline

@@ -7,6 +7,7 @@
 #include "Processes.h"
 #include "Threads.h"
 
+#include <cstddef>
 #include <string>
 
 namespace lumera::pipeline {
@@ -22,6 +23,8 @@ struct PipelineServices {
     // The data folder: a device path without a trailing backslash, holding flatdoc.exe and the
     // cache files.
     std::u16string dataFolder;
+    // Converters that run side by side; 0: one per core, at most kMostConverters.
+    std::size_t converters = 0;
 };
 
 }  // namespace lumera::pipeline

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "EntryStatus.h"
+
 namespace lumera::pipeline {
 
 class PipelineWindow {
@@ -34,6 +36,15 @@ public:
 
     // A modal message box with no owner and an OK button.
     virtual void showMessageBox(const std::u16string& caption, const std::u16string& text) = 0;
+
+    // A listed file's place in the pipeline changed; called on the window thread, and for
+    // every row after a refill. The window shows it beside the entry and, for the shown file,
+    // in the text box.
+    virtual void entryStatusChanged(const std::u16string& path, const EntryStatus& status)
+    {
+        (void)path;
+        (void)status;
+    }
 };
 
 }  // namespace lumera::pipeline

@@ -146,6 +146,18 @@ bool TextDisplay::start(const std::u16string& path)
     return true;
 }
 
+void TextDisplay::refresh(const std::u16string& path)
+{
+    if (displayedPath_.empty() || !platform::equalIgnoringCase(path, displayedPath_)) {
+        return;
+    }
+    if (thread_ != nullptr && thread_->exitStatus() == platform::kStillActive) {
+        stopRunningLoad();
+    }
+    thread_.reset();
+    start(std::u16string(displayedPath_));
+}
+
 void TextDisplay::stopRunningLoad()
 {
     load_->stop();

@@ -9,8 +9,8 @@
 
 namespace lumera::pipeline {
 
-WatchedFileList::WatchedFileList(platform::Files& files, PipelineWindow& window)
-    : files_(files), window_(window)
+WatchedFileList::WatchedFileList(platform::Files& files, PipelineWindow& window, EntryStates& states)
+    : files_(files), window_(window), states_(states)
 {
     entries_.reserve(kWatchedFileSlots);
 }
@@ -37,7 +37,9 @@ bool WatchedFileList::add(std::u16string_view path)
             return true;
         }
         if (entries_.size() >= kWatchedFileSlots) {
-            return false;
+            // The newest arrival is the one the user looks for; the oldest makes room.
+            states_.forget(entries_.front());
+            entries_.erase(entries_.begin());
         }
         entries_.emplace_back(path);
     }
@@ -55,6 +57,7 @@ bool WatchedFileList::remove(std::u16string_view path)
         }
         entries_.erase(entries_.begin() + index);
     }
+    states_.forget(path);
     requestRefill();
     return true;
 }
@@ -67,6 +70,7 @@ void WatchedFileList::clear()
     }
     const std::lock_guard lock(listLock_);
     entries_.clear();
+    states_.clear();
 }
 
 void WatchedFileList::refreshFileListBox()
@@ -95,11 +99,23 @@ void WatchedFileList::refill()
 {
     const std::lock_guard boxLock(listBoxLock_);
     window_.resetFileList();
-    const std::lock_guard lock(listLock_);
-    for (const std::u16string& entry : entries_) {
-        if (files_.exists(entry)) {
-            window_.appendToFileList(entry);
-        }
+    std::vector<std::u16string> shown;
+    {
+        const std::lock_guard lock(listLock_);
+        std::erase_if(entries_, [&](const std::u16string& entry) {
+            if (files_.exists(entry)) {
+                return false;
+            }
+            states_.forget(entry);
+            return true;
+        });
+        shown = entries_;
+    }
+    for (const std::u16string& entry : shown) {
+        window_.appendToFileList(entry);
+    }
+    for (const std::u16string& entry : shown) {
+        window_.entryStatusChanged(entry, states_.status(entry));
     }
 }
 
@@ -113,6 +129,15 @@ std::vector<std::u16string> WatchedFileList::entries() const
 {
     const std::lock_guard lock(listLock_);
     return entries_;
+}
+
+std::optional<std::u16string> WatchedFileList::entryAt(int index) const
+{
+    const std::lock_guard lock(listLock_);
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) {
+        return std::nullopt;
+    }
+    return entries_[static_cast<std::size_t>(index)];
 }
 
 }  // namespace lumera::pipeline

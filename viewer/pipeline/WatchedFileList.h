@@ -1,12 +1,18 @@
 #pragma once
 // The list of files to view: up to 1024 paths, unique without regard to letter case, in the
-// order they first arrived, mirrored by the Files-to-View list box (existing paths only).
+// order they first arrived, mirrored by the Files-to-View list box. A full list makes room for
+// a newcomer by dropping its oldest entry; a refill that finds an entry's file gone takes the
+// entry off the list.
 //
 // Locks: listBoxLock_ (a refill of the list box) is taken before listLock_ (the entries), never
 // the other way. The list box is changed only on the window thread; a refill asked for on
 // another thread is handed to the window thread, and no lock is held while handing it over.
 
+#include "EntryStates.h"
+
 #include "Files.h"
+
+#include <optional>
 
 #include <atomic>
 #include <mutex>
@@ -20,12 +26,12 @@ class PipelineWindow;
 
 class WatchedFileList {
 public:
-    WatchedFileList(platform::Files& files, PipelineWindow& window);
+    WatchedFileList(platform::Files& files, PipelineWindow& window, EntryStates& states);
 
     // The slot of the first entry equal to path without regard to case, or -1.
     int find(std::u16string_view path) const;
-    // True when path was listed already (nothing changes) or has been appended; false when the
-    // list is full. Asks for a refill after an append.
+    // True when path was listed already (nothing changes) or has been appended, after the
+    // oldest entry when the list was full. Asks for a refill after an append.
     bool add(std::u16string_view path);
     // False when path is not listed; otherwise removes it, keeping the others in order, and
     // asks for a refill.
@@ -42,6 +48,7 @@ public:
 
     int count() const;
     std::vector<std::u16string> entries() const;
+    std::optional<std::u16string> entryAt(int index) const;
 
 private:
     int findLocked(std::u16string_view path) const;
@@ -49,6 +56,7 @@ private:
 
     platform::Files& files_;
     PipelineWindow& window_;
+    EntryStates& states_;
     mutable std::mutex listLock_;
     std::mutex listBoxLock_;
     std::vector<std::u16string> entries_;

@@ -29,14 +29,27 @@ std::string pathDigestHex(std::string_view ansiPath)
     return hex;
 }
 
-std::u16string cacheFilePath(std::u16string_view dataFolder, std::u16string_view source)
+namespace {
+std::u16string digestPath(std::u16string_view dataFolder, std::u16string_view source,
+                          std::u16string_view extension)
 {
     const std::string digits = pathDigestHex(platform::wideToAnsi(source));
     std::u16string path(dataFolder);
     path += u'\\';
     path += platform::ansiToWide(digits);
-    path += kCacheFileExtension;
+    path += extension;
     return path;
+}
+}  // namespace
+
+std::u16string cacheFilePath(std::u16string_view dataFolder, std::u16string_view source)
+{
+    return digestPath(dataFolder, source, kCacheFileExtension);
+}
+
+std::u16string partFilePath(std::u16string_view dataFolder, std::u16string_view source)
+{
+    return digestPath(dataFolder, source, kPartFileExtension);
 }
 
 }  // namespace lumera::pipeline

@@ -13,4 +13,7 @@ std::string pathDigestHex(std::string_view ansiPath);
 // "<dataFolder>\<digits>.dat" for a listed path; touches no file.
 std::u16string cacheFilePath(std::u16string_view dataFolder, std::u16string_view source);
 
+// "<dataFolder>\<digits>.part": where the converter writes before its text becomes the cache file.
+std::u16string partFilePath(std::u16string_view dataFolder, std::u16string_view source);
+
 }  // namespace lumera::pipeline

@@ -13,6 +13,10 @@
 #include "shellWindows.h"
 #include "startupSteps.h"
 
+#include "ExitSignals.h"
+#include "ProcessExit.h"
+#include "windowThread.h"
+
 #include <QApplication>
 
 namespace lumera::shell {
@@ -59,6 +63,18 @@ StartupSteps programStartupSteps()
             return false;
         }
         serveInstanceWindow();
+        // A log-out or Ctrl+C ends the program as Exit does.
+        platform::watchExitSignals([] {
+            const bool posted = ui::postToWindowThread([] {
+                if (ui::Window* window = program().mainWindow) {
+                    exitProgram(*window);
+                }
+                platform::endProcessNow(0);
+            });
+            if (!posted) {
+                platform::endProcessNow(0);
+            }
+        });
         return true;
     };
     steps.lastError = [] { return kWindowCreationFailed; };

@@ -164,6 +164,23 @@ std::vector<std::u16string> FakePipelineWindow::textChanges()
     return copy;
 }
 
+void FakePipelineWindow::entryStatusChanged(const std::u16string& path, const EntryStatus& status)
+{
+    static constexpr const char16_t* kNames[] = {u"waiting", u"converting", u"converted", u"failed", u"noText"};
+    std::u16string change = path + u": " + kNames[static_cast<int>(status.state)];
+    if (!status.reason.empty()) {
+        change += u": " + status.reason;
+    }
+    statusChanges_.push_back(std::move(change));
+}
+
+std::vector<std::u16string> FakePipelineWindow::statusChanges()
+{
+    std::vector<std::u16string> copy;
+    onWindowThread([&] { copy = statusChanges_; });
+    return copy;
+}
+
 std::vector<std::u16string> FakePipelineWindow::messageBoxes()
 {
     std::vector<std::u16string> copy;

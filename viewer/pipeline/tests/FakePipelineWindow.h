@@ -30,6 +30,7 @@ public:
     bool post(std::function<void()> call) override;
     bool send(const std::function<void()>& call) override;
     void showMessageBox(const std::u16string& caption, const std::u16string& text) override;
+    void entryStatusChanged(const std::u16string& path, const EntryStatus& status) override;
 
     // Runs the call on the window thread and waits; every call posted before it has run.
     void onWindowThread(const std::function<void()>& call) { send(call); }
@@ -42,6 +43,8 @@ public:
     // Each edit-box change in order: "clear", or the appended text.
     std::vector<std::u16string> textChanges();
     std::vector<std::u16string> messageBoxes();
+    // Each status the window was told of, in order: "path: state" (and ": reason" when given).
+    std::vector<std::u16string> statusChanges();
     // Called on the window thread before each appended text reaches the box.
     void setAppendHook(std::function<void(const std::u16string&)> hook);
     // Number of list-box rebuilds so far.
@@ -61,6 +64,7 @@ private:
     std::u16string text_;
     std::vector<std::u16string> textChanges_;
     std::vector<std::u16string> messageBoxes_;
+    std::vector<std::u16string> statusChanges_;
     std::function<void(const std::u16string&)> appendHook_;
     int listResets_ = 0;
 };

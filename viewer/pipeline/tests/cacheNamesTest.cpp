@@ -1,6 +1,7 @@
 // Cache-file names: MD4 as RFC 1320 gives it, lower-case hex, in the data folder.
 #include "cacheNames.h"
 
+#include "DeviceRoot.h"
 #include "TextConversion.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,15 @@ TEST(CacheFilePath, PathsInAnyScriptGetNamesOfTheirOwn)
     EXPECT_EQ(name, cacheFilePath(u"\\Data", cyrillic));
     EXPECT_EQ(name, u"\\Data\\" + platform::ansiToWide(pathDigestHex(platform::wideToAnsi(cyrillic))) +
                         u".dat");
+}
+
+// A name with a quote and one with the private character that stands for a quote are two
+// files; they have two cache files.
+TEST(CacheFilePath, EachHostNameHasACacheFileOfItsOwn)
+{
+    const std::u16string quote = u"\\" + platform::deviceNameOf("a\".doc");
+    const std::u16string privateCharacter = u"\\" + platform::deviceNameOf("a\xEF\x80\xA2.doc");
+    EXPECT_NE(cacheFilePath(u"\\Data", quote), cacheFilePath(u"\\Data", privateCharacter));
 }
 
 TEST(CacheFilePath, DigitsAreLowerCaseHex)

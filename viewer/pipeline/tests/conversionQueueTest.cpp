@@ -1,73 +1,70 @@
-// The conversion queue: 64 slots, lowest free slot first, converted files skipped.
-#include "cacheNames.h"
+// The conversion queue: arrival order, the files the user asks for first, and files that need
+// no run any more passed over when their turn comes.
+#include "ConversionQueue.h"
 #include "pipelineConstants.h"
-#include "pipelineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace lumera::pipeline {
 namespace {
 
-class ConversionQueueTest : public PipelineTest {
+class ConversionQueueTest : public testing::Test {
 protected:
-    ConversionQueue queue{*files, kTestDataFolder};
+    std::set<std::u16string> done;  // paths that need no run any more
+    ConversionQueue queue{[this](const std::u16string& path) { return done.count(path) == 0; }};
 
-    void writeCacheFileOf(const std::u16string& path)
+    std::vector<std::u16string> takeAll()
     {
-        writeDeviceFile(cacheFilePath(kTestDataFolder, path), "x");
+        std::vector<std::u16string> taken;
+        std::u16string path;
+        while (queue.takeNext(path)) {
+            taken.push_back(path);
+        }
+        return taken;
     }
 };
 
 TEST_F(ConversionQueueTest, PathsEqualWithoutRegardToCaseAreQueuedOnce)
 {
-    EXPECT_TRUE(queue.queue(u"\\My Documents\\A.doc"));
-    EXPECT_TRUE(queue.queue(u"\\my documents\\a.DOC"));
+    EXPECT_TRUE(queue.queue(u"\\a.doc"));
+    EXPECT_TRUE(queue.queue(u"\\A.DOC"));
+    EXPECT_EQ(queue.queuedCount(), 1);
+    EXPECT_EQ(takeAll(), std::vector<std::u16string>{u"\\a.doc"});
+}
+
+TEST_F(ConversionQueueTest, FilesAreTakenInArrivalOrderAndAskedForOnesFirst)
+{
+    for (const char16_t* path : {u"\\1", u"\\2", u"\\3"}) {
+        queue.queue(path);
+    }
+    queue.queue(u"\\asked", true);
+    queue.queue(u"\\3", true);  // queued already: it moves to the front
+    EXPECT_EQ(takeAll(), (std::vector<std::u16string>{u"\\3", u"\\asked", u"\\1", u"\\2"}));
+}
+
+TEST_F(ConversionQueueTest, FilesThatNeedNoRunAnyMoreLeaveWhenTheirTurnComes)
+{
+    for (const char16_t* path : {u"\\converted", u"\\next", u"\\removed", u"\\last"}) {
+        queue.queue(path);
+    }
+    done.insert(u"\\converted");
+    queue.remove(u"\\REMOVED");
+    std::u16string path;
+    ASSERT_TRUE(queue.takeNext(path));
+    EXPECT_EQ(path, u"\\next");
     EXPECT_EQ(queue.queuedCount(), 1);
 }
 
-TEST_F(ConversionQueueTest, AFullQueueRefusesNewPathsAndAFreedSlotIsTakenFirst)
+TEST_F(ConversionQueueTest, EveryListedFileHasAPlace)
 {
-    for (std::size_t i = 0; i < kQueueSlots; ++i) {
-        ASSERT_TRUE(queue.queue(u"\\f" + utf16(std::to_string(i))));
+    for (std::size_t i = 0; i < kWatchedFileSlots; ++i) {
+        ASSERT_TRUE(queue.queue(u"\\" + std::u16string(1, char16_t(0x4E00 + i))));
     }
-    EXPECT_FALSE(queue.queue(u"\\late"));
-    EXPECT_TRUE(queue.queue(u"\\f3"));
-
-    std::u16string source;
-    std::u16string cache;
-    ASSERT_TRUE(queue.takeNext(source, cache));
-    EXPECT_EQ(source, u"\\f0");
-    EXPECT_EQ(cache, cacheFilePath(kTestDataFolder, u"\\f0"));
-    EXPECT_TRUE(queue.queue(u"\\late"));
-    ASSERT_TRUE(queue.takeNext(source, cache));
-    EXPECT_EQ(source, u"\\late");  // it took slot 0 again
-}
-
-TEST_F(ConversionQueueTest, ConvertedFilesAreSkippedAndLeaveTheQueue)
-{
-    queue.queue(u"\\My Documents\\done.doc");
-    queue.queue(u"\\My Documents\\todo.doc");
-    writeCacheFileOf(u"\\My Documents\\done.doc");
-
-    std::u16string source;
-    std::u16string cache;
-    ASSERT_TRUE(queue.takeNext(source, cache));
-    EXPECT_EQ(source, u"\\My Documents\\todo.doc");
-    EXPECT_EQ(queue.queuedCount(), 0);
-    EXPECT_FALSE(queue.takeNext(source, cache));
-}
-
-TEST_F(ConversionQueueTest, SixtyFourConvertedFilesDoNotStopNewOnesFromBeingQueued)
-{
-    for (std::size_t i = 0; i < kQueueSlots; ++i) {
-        const std::u16string path = u"\\old" + utf16(std::to_string(i));
-        queue.queue(path);
-        writeCacheFileOf(path);
-    }
-    std::u16string source;
-    std::u16string cache;
-    EXPECT_FALSE(queue.takeNext(source, cache));
-    EXPECT_TRUE(queue.queue(u"\\new"));
-    ASSERT_TRUE(queue.takeNext(source, cache));
-    EXPECT_EQ(source, u"\\new");
+    EXPECT_FALSE(queue.queue(u"\\one more"));
 }
 
 }  // namespace

@@ -4,8 +4,14 @@
 #include "pipelineConstants.h"
 #include "pipelineTestSupport.h"
 
+#include "ChangeNotifications.h"
 #include "Processes.h"
+#include "RecordingDebugOutput.h"
 #include "platformConstants.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 namespace lumera::pipeline {
 namespace {
@@ -24,6 +30,28 @@ protected:
         return path;
     }
 
+    // The last started converter writes text to its output and ends with exitCode; the worker
+    // sees it end.
+    void finishWith(const std::u16string& path, const std::string& text, std::uint32_t exitCode = 0)
+    {
+        writeDeviceFile(partFilePath(kTestDataFolder, path), text);
+        launcher.finishLast(exitCode);
+        worker().runOnce();
+    }
+
+    bool hasCacheFile(const std::u16string& path)
+    {
+        return files->exists(cacheFilePath(kTestDataFolder, path));
+    }
+
+    // Moves a document's modification time by seconds.
+    void touch(const std::string& name, int seconds)
+    {
+        const auto host = device.host() / "My Documents" / name;
+        std::filesystem::last_write_time(host, std::filesystem::last_write_time(host) +
+                                                   std::chrono::seconds(seconds));
+    }
+
     // Runs rounds until one has looked at the converter after it ran for seconds.
     void runFor(std::uint32_t seconds)
     {
@@ -37,15 +65,67 @@ protected:
     std::uint32_t launcherStartTick = 0;
 };
 
-TEST_F(ConversionWorkerTest, StartsFlatdocFromTheDataFolderWithBothPathsQuoted)
+TEST_F(ConversionWorkerTest, StartsFlatdocFromTheDataFolderWritingItsPartFile)
 {
     const std::u16string path = startOne("report.doc");
     ASSERT_EQ(launcher.starts().size(), 1u);
     EXPECT_EQ(launcher.lastStart()->program, u"\\Program Files\\Lumera\\flatdoc.exe");
     EXPECT_EQ(launcher.lastStart()->commandLine,
-              u"-u \"" + path + u"\" \"" + cacheFilePath(kTestDataFolder, path) + u"\"");
-    EXPECT_EQ(platform::splitCommandLine(launcher.lastStart()->commandLine),
-              (std::vector<std::u16string>{u"-u", path, cacheFilePath(kTestDataFolder, path)}));
+              u"-u \"" + path + u"\" \"" + partFilePath(kTestDataFolder, path) + u"\"");
+    EXPECT_EQ(pipeline().states().status(path).state, EntryState::converting);
+}
+
+TEST_F(ConversionWorkerTest, APartFileBecomesTheCacheFileOnlyWhenTheConverterEndsWell)
+{
+    const std::u16string good = startOne("good.doc");
+    finishWith(good, "the text\n");
+    EXPECT_EQ(readDeviceFile(cacheFilePath(kTestDataFolder, good)), "the text\n");
+    EXPECT_FALSE(files->exists(partFilePath(kTestDataFolder, good)));
+    EXPECT_EQ(pipeline().states().status(good).state, EntryState::converted);
+
+    const std::u16string empty = startOne("empty.doc");
+    finishWith(empty, "");
+    EXPECT_EQ(pipeline().states().status(empty).state, EntryState::noText);
+
+    platform::RecordingDebugOutput debug;
+    const std::u16string cut = startOne("cut.doc");
+    finishWith(cut, "half of it", 255);
+    EXPECT_FALSE(hasCacheFile(cut));
+    EXPECT_FALSE(files->exists(partFilePath(kTestDataFolder, cut)));
+    const EntryStatus status = pipeline().states().status(cut);
+    EXPECT_EQ(status.state, EntryState::failed);
+    EXPECT_EQ(status.reason, u"flatdoc ended with status 255");
+    EXPECT_EQ(debug.warnings(), u"cannot convert " + cut + u": flatdoc ended with status 255\n");
+}
+
+TEST_F(ConversionWorkerTest, TheWindowIsToldOfEachStateAndOfEveryRowAfterARefill)
+{
+    const std::u16string good = startOne("good.doc");
+    finishWith(good, "text\n");
+    const std::u16string bad = startOne("bad.doc");
+    finishWith(bad, "", 2);
+    const std::vector<std::u16string> changes = window.statusChanges();
+    // The last time each was told (a refill tells the rows as they stand when it runs).
+    const auto seen = [&](const std::u16string& change) {
+        return changes.rend() - std::find(changes.rbegin(), changes.rend(), change) - 1;
+    };
+    EXPECT_LT(seen(good + u": converting"), seen(good + u": converted"));
+    EXPECT_LT(seen(bad + u": converting"), seen(bad + u": failed: flatdoc ended with status 2"));
+    EXPECT_EQ(changes.back(), bad + u": failed: flatdoc ended with status 2");
+
+    window.onWindowThread([&] { pipeline().list().refreshFileListBox(); });
+    const std::vector<std::u16string> rows = window.statusChanges();
+    EXPECT_EQ(std::vector<std::u16string>(rows.end() - 2, rows.end()),
+              (std::vector<std::u16string>{good + u": converted", bad + u": failed: flatdoc ended with status 2"}));
+}
+
+TEST_F(ConversionWorkerTest, AConverterThatLeavesNoOutputFails)
+{
+    const std::u16string path = startOne("unwritable.doc");
+    launcher.finishLast(0);
+    worker().runOnce();
+    EXPECT_FALSE(hasCacheFile(path));
+    EXPECT_EQ(pipeline().states().status(path).reason, u"the cache file cannot be written");
 }
 
 TEST_F(ConversionWorkerTest, HostileNamesStayOneArgumentEach)
@@ -62,13 +142,13 @@ TEST_F(ConversionWorkerTest, HostileNamesStayOneArgumentEach)
         worker().runOnce();
         ASSERT_FALSE(launcher.starts().empty());
         EXPECT_EQ(platform::splitCommandLine(launcher.lastStart()->commandLine),
-                  (std::vector<std::u16string>{u"-u", path, cacheFilePath(kTestDataFolder, path)}));
+                  (std::vector<std::u16string>{u"-u", path, partFilePath(kTestDataFolder, path)}));
         launcher.finishLast(0);
         worker().runOnce();
     }
 }
 
-TEST_F(ConversionWorkerTest, OneConverterRunsAtATime)
+TEST_F(ConversionWorkerTest, OneConverterRunsAtATimeWhenOneIsAllowed)
 {
     startOne("a.doc");
     pipeline().queue().queue(writeDocument("b.doc"));
@@ -116,26 +196,119 @@ TEST_P(ConverterLimit, StopsALongRunWithMinusOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, ConverterLimit,
-    testing::Values(LimitCase{"busyQueueIn31stSecond", 0, 2, 31, true},
-                    LimitCase{"busyQueueIn30thSecond", 0, 2, 30, false},
-                    LimitCase{"oneOtherFileMayRun90Seconds", 0, 1, 90, false},
-                    LimitCase{"oneOtherFileStoppedIn91stSecond", 0, 1, 91, true},
+    testing::Values(LimitCase{"othersWaitIn31stSecond", 0, 2, 31, true},
+                    LimitCase{"othersWaitIn30thSecond", 0, 2, 30, false},
+                    LimitCase{"oneWaitsIn31stSecond", 0, 1, 31, true},
+                    LimitCase{"aloneMayRun90Seconds", 0, 0, 90, false},
                     LimitCase{"aloneStoppedIn91stSecond", 0, 0, 91, true},
                     LimitCase{"acrossTheCountersWrap", 0xFFFFF000u, 0, 60, false},
                     LimitCase{"stoppedAcrossTheCountersWrap", 0xFFFFF000u, 0, 91, true}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ConversionWorkerTest, AStoppedRunsPartialCacheFileIsNotRetried)
+TEST_F(ConversionWorkerTest, AStoppedRunLeavesNoCacheFileAndIsHeldBackUntilItsFileChanges)
 {
+    platform::RecordingDebugOutput debug;
     const std::u16string path = startOne("slow.doc");
-    writeDeviceFile(cacheFilePath(kTestDataFolder, path), "partial");
+    writeDeviceFile(partFilePath(kTestDataFolder, path), "partial");
     runFor(91);
+    EXPECT_FALSE(files->exists(partFilePath(kTestDataFolder, path)));
+    EXPECT_FALSE(hasCacheFile(path));
+    EXPECT_EQ(pipeline().states().status(path).reason, u"stopped after 91 s");
+
+    // Held back: queued again, it is passed over.
     pipeline().queue().queue(path);
-    for (int i = 0; i < 4; ++i) {
-        worker().runOnce();
-    }
+    worker().runOnce();
     EXPECT_EQ(launcher.starts().size(), 1u);
-    EXPECT_EQ(readDeviceFile(cacheFilePath(kTestDataFolder, path)), "partial");
+
+    // Changed, it is tried again; it fails the same way, but that is said once per change.
+    touch("slow.doc", 5);
+    pipeline().queue().queue(path);
+    worker().runOnce();
+    ASSERT_EQ(launcher.starts().size(), 2u);
+    launcher.finishLast(1);
+    worker().runOnce();
+    touch("slow.doc", 0);
+    EXPECT_EQ(debug.warnings(), u"cannot convert " + path + u": stopped after 91 s\n" +
+                                    u"cannot convert " + path + u": flatdoc ended with status 1\n");
+}
+
+TEST_F(ConversionWorkerTest, AFailedFileIsTriedAgainAfterTheRetryTime)
+{
+    const std::u16string path = startOne("fails.doc");
+    launcher.finishLast(1);
+    worker().runOnce();
+    pipeline().queue().queue(path);
+    worker().runOnce();
+    EXPECT_EQ(launcher.starts().size(), 1u);
+    instantClock.advance(kRetryAfterFailureMs);
+    pipeline().queue().queue(path);
+    worker().runOnce();
+    EXPECT_EQ(launcher.starts().size(), 2u);
+}
+
+TEST_F(ConversionWorkerTest, AStaleCacheFileIsRenewedAndOneOfAnEarlierRunKept)
+{
+    const std::u16string kept = writeDocument("kept.doc");
+    writeDeviceFile(cacheFilePath(kTestDataFolder, kept), "from an earlier run\n");
+    touch("kept.doc", -60);
+    const std::u16string stale = writeDocument("stale.doc");
+    writeDeviceFile(cacheFilePath(kTestDataFolder, stale), "old text\n");
+    touch("stale.doc", 60);
+    for (const std::u16string& path : {kept, stale}) {
+        pipeline().offerPath(path);
+        pipeline().queue().queue(path);
+    }
+    worker().runOnce();
+    ASSERT_EQ(launcher.starts().size(), 1u);
+    finishWith(stale, "new text\n");
+    EXPECT_EQ(readDeviceFile(cacheFilePath(kTestDataFolder, stale)), "new text\n");
+    EXPECT_EQ(readDeviceFile(cacheFilePath(kTestDataFolder, kept)), "from an earlier run\n");
+    EXPECT_EQ(pipeline().states().status(kept).state, EntryState::converted);
+}
+
+TEST_F(ConversionWorkerTest, ADocumentChangedWhileItConvertsIsConvertedAgain)
+{
+    const std::u16string path = startOne("edited.doc");
+    touch("edited.doc", 10);
+    finishWith(path, "the text before the edit\n");
+    worker().runOnce();
+    ASSERT_EQ(launcher.starts().size(), 2u);
+    finishWith(path, "the text after it\n");
+    worker().runOnce();
+    EXPECT_EQ(launcher.starts().size(), 2u);
+    EXPECT_EQ(readDeviceFile(cacheFilePath(kTestDataFolder, path)), "the text after it\n");
+}
+
+// Cleared from the list while it converts and offered again: one part file has one writer.
+TEST_F(ConversionWorkerTest, AFileNeverHasTwoConvertersAtOnce)
+{
+    converters = 2;
+    const std::u16string path = startOne("a.doc");
+    window.onWindowThread([&] { pipeline().list().clear(); });
+    pipeline().offerPath(path);
+    pipeline().queue().queue(path);
+    worker().runOnce();
+    EXPECT_EQ(launcher.starts().size(), 1u);
+    finishWith(path, "text\n");
+    worker().runOnce();
+    EXPECT_EQ(launcher.starts().size(), 1u);  // unchanged: the one run's text is its text
+    EXPECT_EQ(pipeline().states().status(path).state, EntryState::converted);
+}
+
+TEST_F(ConversionWorkerTest, UpToFourConvertersRunSideBySide)
+{
+    converters = 4;
+    for (int i = 0; i < 6; ++i) {
+        const std::u16string path = writeDocument(std::to_string(i) + ".doc");
+        pipeline().offerPath(path);
+        pipeline().queue().queue(path);
+    }
+    worker().runOnce();
+    EXPECT_EQ(worker().runningConverters(), 4);
+    EXPECT_EQ(pipeline().queue().queuedCount(), 2);
+    launcher.starts()[1]->exitStatus = 1;
+    worker().runOnce();
+    EXPECT_EQ(launcher.starts().size(), 5u);
 }
 
 TEST_F(ConversionWorkerTest, AConverterThatCannotStartTakesTheFileOffTheListSilently)
@@ -149,50 +322,81 @@ TEST_F(ConversionWorkerTest, AConverterThatCannotStartTakesTheFileOffTheListSile
     EXPECT_TRUE(window.messageBoxes().empty());
 }
 
-TEST_F(ConversionWorkerTest, ARunThatLeftNoCacheFileIsStartedAgainWhenQueuedAgain)
-{
-    // As when the data folder cannot be written: the converter ends and leaves nothing.
-    const std::u16string path = startOne("unwritable.doc");
-    launcher.finishLast(255);
-    worker().runOnce();
-    pipeline().queue().queue(path);
-    worker().runOnce();
-    EXPECT_EQ(launcher.starts().size(), 2u);
-    EXPECT_EQ(pipeline().list().entries(), std::vector<std::u16string>{path});
-}
-
 using QueueFeederTest = PipelineTest;
 
-TEST_F(QueueFeederTest, QueuesShownFilesAndTakesVanishedOnesOffTheList)
+TEST_F(QueueFeederTest, QueuesListedFilesThatNeedARunAndTakesVanishedOnesOffTheList)
 {
     const std::u16string first = writeDocument("first.txt");
     const std::u16string gone = writeDocument("gone.txt");
+    const std::u16string converted = writeDocument("converted.txt");
     const std::u16string last = writeDocument("last.txt");
-    for (const std::u16string& path : {first, gone, last}) {
+    writeDeviceFile(cacheFilePath(kTestDataFolder, converted), "text\n");
+    for (const std::u16string& path : {first, gone, converted, last}) {
         pipeline().offerPath(path);
     }
-    ASSERT_EQ(shownFiles().size(), 3u);
     std::filesystem::remove(device.host() / "My Documents" / "gone.txt");
 
     const std::uint32_t before = instantClock.tickCount();
     pipeline().feedOnePass();
-    EXPECT_EQ(instantClock.tickCount() - before, 3 * kFeederEntryPauseMs + kFeederPassPauseMs);
-    EXPECT_EQ(pipeline().list().entries(), (std::vector<std::u16string>{first, last}));
-    EXPECT_EQ(shownFiles(), (std::vector<std::u16string>{first, last}));
-    // The last entry moved into the removed one's place after the pass had read that place:
-    // the next pass reaches it.
-    EXPECT_EQ(pipeline().queue().queuedCount(), 1);
-    pipeline().feedOnePass();
+    EXPECT_EQ(instantClock.tickCount() - before, kFeederPassPauseMs);  // no pause per entry
+    EXPECT_EQ(pipeline().list().entries(), (std::vector<std::u16string>{first, converted, last}));
+    EXPECT_EQ(shownFiles(), (std::vector<std::u16string>{first, converted, last}));
     EXPECT_EQ(pipeline().queue().queuedCount(), 2);
 }
 
-TEST_F(QueueFeederTest, AGoneWindowThreadEndsThePassWithoutWork)
+TEST_F(QueueFeederTest, TheSweepFindsAFileDeletedWithoutANotification)
 {
-    pipeline().offerPath(writeDocument("a.txt"));
-    ASSERT_EQ(shownFiles().size(), 1u);
-    window.closeWindowThread();
+    std::vector<std::u16string> paths;
+    for (std::size_t i = 0; i < 3 * kFeederSweepEntries; ++i) {
+        paths.push_back(writeDocument(std::to_string(i) + ".txt"));
+        pipeline().offerPath(paths.back());
+    }
     pipeline().feedOnePass();
-    EXPECT_EQ(pipeline().queue().queuedCount(), 0);
+    std::filesystem::remove(device.host() / "My Documents" / (std::to_string(2 * kFeederSweepEntries + 1) + ".txt"));
+    for (int pass = 0; pass < 4 && pipeline().list().count() == static_cast<int>(paths.size()); ++pass) {
+        pipeline().feedOnePass();
+    }
+    EXPECT_EQ(pipeline().list().count(), static_cast<int>(paths.size()) - 1);
+}
+
+// Touched (its times changed, no write): the notification sends the feeder to it at once, long
+// before its sweep would.
+TEST_F(QueueFeederTest, ADocumentWhoseTimesChangeIsLookedAtWhenItsNotificationComes)
+{
+    for (std::size_t i = 0; i < 4 * kFeederSweepEntries; ++i) {
+        pipeline().offerPath(writeDocument(std::to_string(i) + ".txt"));
+    }
+    const std::u16string touched = writeDocument("touched.txt");
+    writeDeviceFile(cacheFilePath(kTestDataFolder, touched), "text\n");
+    pipeline().offerPath(touched);
+    pipeline().feedOnePass();
+    pipeline().queue().remove(touched);
+    while (pipeline().queue().queuedCount() > 0) {
+        std::u16string taken;
+        pipeline().queue().takeNext(taken);
+    }
+    const auto host = device.host() / "My Documents" / "touched.txt";
+    std::filesystem::last_write_time(host, std::filesystem::last_write_time(host) + std::chrono::seconds(60));
+    pipeline().handleFileChange({static_cast<std::uint32_t>(platform::FileChangeEvent::attributes), touched, {}});
+    pipeline().feedOnePass();
+    std::u16string next;
+    ASSERT_TRUE(pipeline().queue().takeNext(next));
+    EXPECT_EQ(next, touched);
+}
+
+TEST_F(QueueFeederTest, TheSelectedFileGoesFirst)
+{
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < 5; ++i) {
+        paths.push_back(writeDocument(std::to_string(i) + ".txt"));
+        pipeline().offerPath(paths.back());
+    }
+    pipeline().feedOnePass();
+    window.onWindowThread([&] { pipeline().startTextDisplay(paths[3]); });
+    pipeline().feedOnePass();
+    std::u16string next;
+    ASSERT_TRUE(pipeline().queue().takeNext(next));
+    EXPECT_EQ(next, paths[3]);
 }
 
 }  // namespace

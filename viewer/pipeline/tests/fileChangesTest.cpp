@@ -31,6 +31,8 @@ TEST_P(FileChange, IsWrittenToTheDebugOutputAndOfferedByKind)
 {
     platform::RecordingDebugOutput debug;
     const ChangeCase& row = GetParam();
+    writeDeviceFile(u"\\a.doc", "a");  // a refill keeps existing files only
+    writeDeviceFile(u"\\b.doc", "b");
     pipeline().handleFileChange({static_cast<std::uint32_t>(row.event), row.item1, row.item2});
     EXPECT_EQ(debug.text(), row.debugText);
     EXPECT_EQ(pipeline().list().entries(), row.listed);
@@ -55,8 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 using FileChangesTest = PipelineTest;
 
-TEST_F(FileChangesTest, ADeletedOrRenamedFileStaysListedUntilTheFeederFindsItGone)
+TEST_F(FileChangesTest, ANotificationAloneTakesNoFileOffTheList)
 {
+    // Written again at once, as an editor saves: the file itself counts, not the notification.
+    writeDeviceFile(u"\\a.doc", "a");
+    writeDeviceFile(u"\\b.doc", "b");
     pipeline().offerPath(u"\\a.doc");
     pipeline().handleFileChange({static_cast<std::uint32_t>(FileChangeEvent::deleteItem), u"\\a.doc", {}});
     pipeline().handleFileChange({static_cast<std::uint32_t>(FileChangeEvent::renameItem), u"\\a.doc", u"\\b.doc"});
@@ -116,14 +121,14 @@ protected:
     platform::FakeChangeNotifications notifications;
 };
 
-TEST_F(DeliveredChangesTest, ABurstOfThousandsFillsTheListOnceAndKeepsItWhole)
+TEST_F(DeliveredChangesTest, ABurstOfThousandsKeepsTheNewestFullListWhole)
 {
     subscribe();
     const std::vector<std::u16string> created = documents("burst", 3000);
     ASSERT_TRUE(notifications.injectBurst(created));
     const std::vector<std::u16string> shown = shownFiles();
     ASSERT_EQ(shown.size(), kWatchedFileSlots);
-    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), created.begin()));
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), created.end() - kWatchedFileSlots));
 }
 
 TEST_F(DeliveredChangesTest, AfterAnOverflowWhatTheWalkFindsIsListed)

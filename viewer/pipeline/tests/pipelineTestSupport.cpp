@@ -21,7 +21,8 @@ Pipeline& PipelineTest::makePipeline(platform::Clock* clock, platform::ThreadSta
                               threads != nullptr ? *threads : fakeThreads,
                               launcher,
                               window,
-                              kTestDataFolder};
+                              kTestDataFolder,
+                              converters};
     return pipeline_.emplace(std::move(services));
 }
 

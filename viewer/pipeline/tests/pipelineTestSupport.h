@@ -62,6 +62,8 @@ protected:
     InstantClock instantClock;
     platform::FakeThreadStarter fakeThreads;
     platform::FakeProcessLauncher launcher;
+    // Converters side by side in the pipeline that makePipeline builds.
+    std::size_t converters = 1;
 
 private:
     std::optional<Pipeline> pipeline_;

@@ -31,7 +31,7 @@ protected:
     {
         pipeline().requestStop();
         for (int i = 0; i < 10000 && pipeline().runningBackgroundThreads() > 0; ++i) {
-            clock.advance(kFeederEntryPauseMs);
+            clock.advance(kFeederPassPauseMs);
             std::this_thread::sleep_for(1ms);
         }
     }
@@ -70,9 +70,9 @@ TEST_F(PipelineThreadsTest, AListedFileIsConvertedOnceAndItsTextShown)
     startThreads();
     ASSERT_TRUE(advanceUntil([&] { return !launcher.starts().empty(); }));
     EXPECT_EQ(launcher.lastStart()->commandLine,
-              u"-u \"" + path + u"\" \"" + cacheFilePath(kTestDataFolder, path) + u"\"");
+              u"-u \"" + path + u"\" \"" + partFilePath(kTestDataFolder, path) + u"\"");
 
-    writeDeviceFile(cacheFilePath(kTestDataFolder, path), "the converted text\n");
+    writeDeviceFile(partFilePath(kTestDataFolder, path), "the converted text\n");
     launcher.finishLast(0);
     ASSERT_TRUE(advanceUntil([] { return false; }, 10000) == false);
     EXPECT_EQ(launcher.starts().size(), 1u);  // its cache file exists: never converted again
@@ -99,10 +99,23 @@ TEST_F(PipelineThreadsTest, AConverterThatNeverEndsIsStoppedAtThirtySecondsWhile
     // seen up to one step late.
     ASSERT_TRUE(advanceUntil([&] { return launcher.starts().size() == 2; }));
     const std::uint32_t ranMs = clock.tickCount() - started;
-    EXPECT_GE(ranMs, 31000u);
+    EXPECT_GE(ranMs, 31000u - kWorkerPauseMs);
     EXPECT_LE(ranMs, 33000u);
     ASSERT_TRUE(hanging->terminatedWith.has_value());
     EXPECT_EQ(*hanging->terminatedWith, kStoppedConverterExitCode);
+
+    // The stopped file waits behind the others: they are converted first.
+    for (const std::u16string& next : {paths[1], paths[2]}) {
+        const auto started = launcher.lastStart();
+        EXPECT_NE(started->commandLine.find(next), std::u16string::npos);
+        writeDeviceFile(partFilePath(kTestDataFolder, next), "text\n");
+        launcher.finishLast(0);
+        if (next == paths[1]) {
+            ASSERT_TRUE(advanceUntil([&] { return launcher.starts().size() == 3; }));
+        }
+    }
+    EXPECT_TRUE(advanceUntil([&] { return files->exists(cacheFilePath(kTestDataFolder, paths[2])); }, 5000));
+    EXPECT_EQ(launcher.starts().size(), 3u);
 }
 
 TEST_F(PipelineThreadsTest, AMissingConverterEmptiesTheListWithoutAMessage)
@@ -110,13 +123,9 @@ TEST_F(PipelineThreadsTest, AMissingConverterEmptiesTheListWithoutAMessage)
     for (const char* name : {"a.txt", "b.txt"}) {
         pipeline().offerPath(writeDocument(name));
     }
+    launcher.failEveryStart();
     startThreads();
-    ASSERT_TRUE(advanceUntil([&] {
-        if (launcher.starts().size() < 2) {
-            launcher.failNextStart();
-        }
-        return pipeline().list().count() == 0;
-    }));
+    ASSERT_TRUE(advanceUntil([&] { return pipeline().list().count() == 0; }));
     EXPECT_TRUE(shownFiles().empty());
     EXPECT_TRUE(window.messageBoxes().empty());
 }
@@ -132,7 +141,7 @@ TEST_F(PipelineThreadsTest, AVanishedFileLeavesTheListWithinOnePass)
     startThreads();
     const std::uint32_t start = clock.tickCount();
     ASSERT_TRUE(advanceUntil([&] { return pipeline().list().count() == 1; }));
-    EXPECT_LE(clock.tickCount() - start, 2 * kFeederEntryPauseMs + kFeederPassPauseMs);
+    EXPECT_LE(clock.tickCount() - start, 2 * kFeederPassPauseMs);
     EXPECT_EQ(shownFiles(), std::vector<std::u16string>{kept});
 }
 

@@ -1,9 +1,12 @@
 // The request file: read, deleted, and refused whole when it holds no path.
 #include "pipelineTestSupport.h"
 
+#include "ChangeNotifications.h"
+#include "RecordingDebugOutput.h"
 #include "TextConversion.h"
 #include "platformConstants.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace lumera::pipeline {
@@ -43,7 +46,12 @@ TEST_P(RequestFile, IsReadOnceAndDeleted)
     }
     device.writeFile("lmreq.dat", GetParam().bytes);
     std::u16string path = u"untouched";
-    const bool taken = pipeline().takeRequestFile(path);
+    bool taken = pipeline().takeRequestFile(path);
+    if (GetParam().bytes.empty()) {
+        // Left for a writer on its way, once.
+        EXPECT_TRUE(std::filesystem::exists(device.host() / "lmreq.dat"));
+        taken = pipeline().takeRequestFile(path);
+    }
     EXPECT_EQ(taken, GetParam().offered.has_value());
     EXPECT_EQ(path, GetParam().offered.value_or(u"untouched"));
     EXPECT_FALSE(std::filesystem::exists(device.host() / "lmreq.dat"));
@@ -72,12 +80,54 @@ TEST_F(RequestFileTest, AbsentFileTakesNothing)
     EXPECT_TRUE(path.empty());
 }
 
-TEST_F(RequestFileTest, AFifoInItsPlaceIsRefusedAtOnce)
+TEST_F(RequestFileTest, AFifoInItsPlaceIsRemovedWithOneWarningAndLaterRequestsArrive)
 {
+    platform::RecordingDebugOutput debug;
     device.makeFifo("lmreq.dat");
     std::u16string path;
     EXPECT_FALSE(pipeline().takeRequestFile(path));
     EXPECT_TRUE(path.empty());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(device.host() / "lmreq.dat")));
+    EXPECT_EQ(debug.warnings(), u"removed \\lmreq.dat: it was not a regular file\n");
+    device.writeFile("lmreq.dat", "\\a.doc");
+    EXPECT_TRUE(pipeline().takeRequestFile(path));
+    EXPECT_EQ(path, u"\\a.doc");
+}
+
+TEST_F(RequestFileTest, AFolderInItsPlaceIsLeftAndSaidOnce)
+{
+    platform::RecordingDebugOutput debug;
+    std::filesystem::create_directory(device.host() / "lmreq.dat");
+    std::u16string path;
+    EXPECT_FALSE(pipeline().takeRequestFile(path));
+    EXPECT_FALSE(pipeline().takeRequestFile(path));
+    EXPECT_TRUE(std::filesystem::is_directory(device.host() / "lmreq.dat"));
+    const std::u16string warnings = debug.warnings();
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), u'\n'), 1);
+}
+
+// A writer that creates the file and writes it later, with a look of Lumera in between.
+TEST_F(RequestFileTest, ARequestWrittenInTwoStepsWithALookBetweenArrives)
+{
+    device.writeFile("lmreq.dat", "");
+    std::u16string path;
+    EXPECT_FALSE(pipeline().takeRequestFile(path));
+    device.writeFile("lmreq.dat", "\\My Documents\\late.doc");
+    ASSERT_TRUE(pipeline().takeRequestFile(path));
+    EXPECT_EQ(path, u"\\My Documents\\late.doc");
+}
+
+// The request file arrives by a rename (as the extension writes it): taken when the
+// notification comes, before any tick.
+TEST_F(RequestFileTest, ARequestRenamedIntoPlaceIsTakenAtItsNotification)
+{
+    const std::u16string document = writeDocument("sent.doc");
+    device.writeFile("lmreq.dat.tmp", platform::wideToAnsi(document));
+    std::filesystem::rename(device.host() / "lmreq.dat.tmp", device.host() / "lmreq.dat");
+    pipeline().handleFileChange({static_cast<std::uint32_t>(platform::FileChangeEvent::renameItem),
+                                 platform::kRequestWritePath, platform::kRequestFilePath});
+    EXPECT_EQ(pipeline().list().entries(), std::vector<std::u16string>{document});
+    EXPECT_FALSE(std::filesystem::exists(device.host() / "lmreq.dat"));
 }
 
 TEST_F(RequestFileTest, ANameThatIsNotUtf8NamesTheSameHostFile)

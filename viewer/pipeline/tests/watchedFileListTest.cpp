@@ -2,6 +2,10 @@
 #include "pipelineConstants.h"
 #include "pipelineTestSupport.h"
 
+#include "TextCase.h"
+
+#include <filesystem>
+
 namespace lumera::pipeline {
 namespace {
 
@@ -10,6 +14,8 @@ using WatchedFileListTest = PipelineTest;
 TEST_F(WatchedFileListTest, PathsEqualWithoutRegardToCaseAreListedOnceInTheirFirstForm)
 {
     WatchedFileList& list = pipeline().list();
+    writeDeviceFile(u"\\my documents\\notes.DOC", "");  // a refill keeps existing files only
+    writeDeviceFile(u"\\My Documents\\\u00c9t\u00c9.doc", "");
     EXPECT_TRUE(pipeline().offerPath(u"\\my documents\\notes.DOC"));
     EXPECT_TRUE(pipeline().offerPath(u"\\My Documents\\Notes.doc"));
     EXPECT_TRUE(pipeline().offerPath(u"\\My Documents\\\u00c9t\u00c9.doc"));
@@ -20,23 +26,48 @@ TEST_F(WatchedFileListTest, PathsEqualWithoutRegardToCaseAreListedOnceInTheirFir
     EXPECT_EQ(list.find(u"\\My Documents\\other.doc"), -1);
 }
 
-TEST_F(WatchedFileListTest, AFullListDropsNewPathsButStillAcceptsListedOnes)
+TEST_F(WatchedFileListTest, TheNewcomerToAFullListPushesOutTheOldestEntry)
 {
+    // Existing files, so that no refill takes them off.
     WatchedFileList& list = pipeline().list();
-    for (std::size_t i = 0; i < kWatchedFileSlots; ++i) {
-        ASSERT_TRUE(list.add(u"\\f" + utf16(std::to_string(i))));
+    std::vector<std::u16string> paths;
+    for (std::size_t i = 0; i <= kWatchedFileSlots; ++i) {
+        paths.push_back(writeDocument("f" + std::to_string(i)));
     }
-    EXPECT_FALSE(list.add(u"\\one more"));
-    EXPECT_TRUE(pipeline().offerPath(u"\\one more"));  // offered, silently dropped
-    EXPECT_TRUE(list.add(u"\\F7"));
+    for (std::size_t i = 0; i < kWatchedFileSlots; ++i) {
+        ASSERT_TRUE(list.add(paths[i]));
+    }
+    EXPECT_TRUE(list.add(platform::toLowerCase(paths[7])));  // listed already: nothing moves
+    EXPECT_EQ(list.find(paths[0]), 0);
+    EXPECT_TRUE(list.add(paths.back()));
     EXPECT_EQ(list.count(), static_cast<int>(kWatchedFileSlots));
-    EXPECT_EQ(list.find(u"\\one more"), -1);
+    EXPECT_EQ(list.find(paths[0]), -1);
+    EXPECT_EQ(list.find(paths[1]), 0);
+    EXPECT_EQ(list.find(paths.back()), static_cast<int>(kWatchedFileSlots) - 1);
+    EXPECT_TRUE(files->exists(paths[0]));
+}
+
+TEST_F(WatchedFileListTest, ShortLivedFilesLeaveTheListAtTheRefillThatFindsThemGone)
+{
+    for (int i = 0; i < 1100; ++i) {
+        const std::string name = "~lock" + std::to_string(i);
+        pipeline().offerPath(writeDocument(name));
+        std::filesystem::remove(device.host() / "My Documents" / name);
+        if (i % 100 == 0) {
+            shownFiles();  // the window thread refills now and then, as it gets to it
+        }
+    }
+    const std::u16string document = writeDocument("report.doc");
+    pipeline().offerPath(document);
+    EXPECT_EQ(shownFiles(), std::vector<std::u16string>{document});
+    EXPECT_EQ(pipeline().list().entries(), std::vector<std::u16string>{document});
 }
 
 TEST_F(WatchedFileListTest, RemovalKeepsTheOthersInOrder)
 {
     WatchedFileList& list = pipeline().list();
     for (const char16_t* path : {u"\\a", u"\\b", u"\\c"}) {
+        writeDeviceFile(path, "");
         list.add(path);
     }
     EXPECT_FALSE(list.remove(u"\\d"));
@@ -57,13 +88,16 @@ TEST_F(WatchedFileListTest, ListBoxShowsTheExistingEntriesInListOrder)
     std::filesystem::remove(device.host() / "My Documents" / "first.txt");
     window.onWindowThread([&] { pipeline().list().refreshFileListBox(); });
     EXPECT_EQ(shownFiles(), (std::vector<std::u16string>{third, second}));
-    EXPECT_EQ(pipeline().list().count(), 3);  // the vanished file stays listed
+    EXPECT_EQ(pipeline().list().entries(), (std::vector<std::u16string>{third, second}));
 }
 
 TEST_F(WatchedFileListTest, FoldersCountAsExisting)
 {
     pipeline().offerPath(u"\\My Documents");
     EXPECT_EQ(shownFiles(), std::vector<std::u16string>{u"\\My Documents"});
+    pipeline().feedOnePass();  // never converted: it has no text
+    EXPECT_EQ(pipeline().queue().queuedCount(), 0);
+    EXPECT_EQ(pipeline().states().status(u"\\My Documents").state, EntryState::noText);
 }
 
 TEST_F(WatchedFileListTest, ArrivalsBeforeARefillRunAreServedByOneRefill)
@@ -104,6 +138,7 @@ class PathFilter : public PipelineTest, public testing::WithParamInterface<Filte
 
 TEST_P(PathFilter, KeepsSystemAndProgramFilesOut)
 {
+    writeDeviceFile(GetParam().path, "");  // a refill keeps existing files only
     EXPECT_EQ(pipeline().isExcludedPath(GetParam().path), GetParam().excluded);
     EXPECT_EQ(pipeline().offerPath(GetParam().path), !GetParam().excluded);
     EXPECT_EQ(pipeline().list().count(), GetParam().excluded ? 0 : 1);

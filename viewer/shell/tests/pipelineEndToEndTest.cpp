@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace lumera::shell {
@@ -232,6 +233,56 @@ TEST_F(PipelineEndToEndTest, HostileNamesConvertAndRunNothing)
     for (const fs::path& folder : {device.host(), device.host() / "My Documents", fs::current_path()}) {
         EXPECT_FALSE(fs::exists(folder / "ran")) << folder;
     }
+}
+
+// An editor's lock files, a download's parts: created and deleted at once, by the thousand.
+TEST_F(PipelineEndToEndTest, ShortLivedFilesByTheThousandLeaveRoomForTheNextDocument)
+{
+    for (int i = 0; i < 1100; ++i) {
+        const std::string name = ".~lock." + std::to_string(i) + "#";
+        document(name, "x");
+        fs::remove(device.host() / "My Documents" / name);
+    }
+    const std::u16string path = document("minutes.txt", "Minutes of the meeting\n");
+    ASSERT_TRUE(runUntil([&] { return isShown(path) && fs::exists(cacheHostPath(path)); }));
+    ASSERT_TRUE(runUntil([&] { return program().pipeline->list().count() == 1; }));
+    EXPECT_EQ(shownEntries(), std::vector<std::u16string>{path});
+    EXPECT_EQ(cachedText(path), "Minutes of the meeting\n");
+}
+
+TEST_F(PipelineEndToEndTest, ABurstOfDocumentsWithARequestInTheMiddleIsConvertedWhole)
+{
+    std::vector<std::u16string> paths;
+    std::u16string requested;
+    for (int i = 0; i < 500; ++i) {
+        paths.push_back(document("burst/" + std::to_string(i) + ".txt", "Line " + std::to_string(i) + "\n"));
+        if (i == 250) {
+            requested = document("asked.html", "<p>The asked text</p>");
+            device.writeFile("lmreq.dat", platform::wideToAnsi(requested));
+        }
+    }
+    ASSERT_TRUE(runUntil([&] { return isShown(requested); }));
+    select(requested);
+    ASSERT_TRUE(runUntil([&] { return editText().find(u"The asked text") != std::u16string::npos; }));
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(paths.begin(), paths.end(),
+                           [&](const std::u16string& path) { return fs::exists(cacheHostPath(path)); });
+    }));
+    EXPECT_EQ(cachedText(paths.back()), "Line 499\n");
+}
+
+TEST_F(PipelineEndToEndTest, AChangedDocumentIsConvertedAgainAndItsNewTextShown)
+{
+    const std::u16string path = document("draft.txt", "First draft\n");
+    ASSERT_TRUE(runUntil([&] { return isShown(path) && fs::exists(cacheHostPath(path)); }));
+    select(path);
+    ASSERT_TRUE(runUntil([&] { return editText() == u"First draft\n"; }));
+
+    document("draft.txt", "Second draft\n");
+    const fs::path host = device.host() / "My Documents" / "draft.txt";
+    fs::last_write_time(host, fs::last_write_time(host) + std::chrono::seconds(2));
+    ASSERT_TRUE(runUntil([&] { return editText() == u"Second draft\n"; }));
+    EXPECT_EQ(cachedText(path), "Second draft\n");
 }
 
 // No box; the failed start is one line on standard error, debug output on or off.

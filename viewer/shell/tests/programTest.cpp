@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
@@ -177,6 +183,115 @@ TEST_F(ProgramTest, HelpPrintsTheUsageAndEndsWithZero)
     const QString usage = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_TRUE(usage.startsWith("Usage: Lumera.exe"));
     EXPECT_TRUE(usage.contains("QT_LOGGING_RULES"));
+}
+
+// A converter that writes half a text, starts a child of its own and hangs; the pids of both
+// go to "pids" in the data folder.
+constexpr char kHangingConverter[] = R"(#!/bin/sh
+printf 'half a text' > "$3"
+sleep 30 &
+folder=$(dirname "$3")
+echo "$$ $!" > "$folder/pids.tmp" && mv "$folder/pids.tmp" "$folder/pids"
+wait
+)";
+
+class ProgramEndTest : public ProgramTest {
+protected:
+    void installHangingConverter()
+    {
+        install();
+        const fs::path converter = installFolder_ / "flatdoc.exe";
+        fs::remove(converter);
+        std::ofstream(converter) << kHangingConverter;
+        fs::permissions(converter, fs::perms::owner_all);
+    }
+
+    // The converter's pid and its child's, once it runs on a document.
+    std::pair<pid_t, pid_t> converterPids()
+    {
+        std::ofstream(root_ / "My Documents" / "report.txt") << "the whole text of the report\n";
+        const fs::path file = installFolder_ / "pids";
+        for (int i = 0; i < 3000 && !fs::exists(file); ++i) {
+            ::usleep(10000);
+        }
+        pid_t converter = 0;
+        pid_t child = 0;
+        std::ifstream(file) >> converter >> child;
+        return {converter, child};
+    }
+
+    static bool endsSoon(pid_t pid)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string text;
+            std::getline(stat, text);
+            const auto state = text.rfind(") ");
+            if (!stat || state == std::string::npos || text[state + 2] == 'Z') {
+                return true;
+            }
+            ::usleep(10000);
+        }
+        return false;
+    }
+
+    std::vector<fs::path> dataFiles(const std::string& extension) const
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(installFolder_)) {
+            if (entry.path().extension() == extension) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+};
+
+// A desktop logging out (SIGTERM), Ctrl+C (SIGINT), a terminal that goes (SIGHUP).
+TEST_F(ProgramEndTest, AnExitSignalEndsLumeraAsExitDoesAndItsConverterWithIt)
+{
+    installHangingConverter();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        fs::remove(installFolder_ / "pids");
+        fs::remove(root_ / "My Documents" / "report.txt");
+        QProcess process;
+        start(process, {});
+        const auto [converter, child] = converterPids();
+        ASSERT_GT(child, 0);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        EXPECT_EQ(finish(process), 0);
+        EXPECT_TRUE(endsSoon(converter));
+        EXPECT_TRUE(endsSoon(child));
+    }
+}
+
+TEST_F(ProgramEndTest, KilledWithItsConverterAndStartedAgainItConvertsAfresh)
+{
+    installHangingConverter();
+    QProcess process;
+    start(process, {});
+    const auto [converter, child] = converterPids();
+    ASSERT_GT(child, 0);
+    process.kill();  // SIGKILL: nothing of Lumera runs any more
+    process.waitForFinished(kProcessTimeoutMs);
+    EXPECT_TRUE(endsSoon(converter));
+    ::kill(child, SIGKILL);  // the converter's own child is beyond reach of a killed program
+    EXPECT_TRUE(dataFiles(".dat").empty());  // the cut text never became a cache file
+    ASSERT_EQ(dataFiles(".part").size(), 1u);
+
+    fs::remove(installFolder_ / "flatdoc.exe");
+    fs::copy_file(FLATDOC_PROGRAM, installFolder_ / "flatdoc.exe");
+    std::ofstream(root_ / "lmreq.dat") << "\\My Documents\\report.txt";  // asked for again
+    QProcess again;
+    start(again, {"--quit-after", "3000"});
+    EXPECT_EQ(finish(again), 0);
+    EXPECT_TRUE(dataFiles(".part").empty());
+    const std::vector<fs::path> caches = dataFiles(".dat");
+    ASSERT_EQ(caches.size(), 1u);
+    std::ifstream cache(caches.front());
+    const std::string text((std::istreambuf_iterator<char>(cache)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "the whole text of the report\n");
 }
 
 }  // namespace

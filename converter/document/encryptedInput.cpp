@@ -1,0 +1,12 @@
+#include "encryptedInput.h"
+
+#include <cstdio>
+
+namespace flatdoc {
+
+void reportEncryptedInput(const char* inputPath)
+{
+    std::fprintf(stderr, "%s : encrypted; no text\n", inputPath);
+}
+
+}  // namespace flatdoc
