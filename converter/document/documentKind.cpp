@@ -16,7 +16,8 @@ struct ExtensionKey {
     DocumentKind kind;
 };
 
-// Tried in order; an extension matches a key when it begins with it, case significant.
+// Tried in order; an extension matches a key when it begins with it, in any case: the file
+// systems these documents come from ignore case, so REPORT.DOC is a Word file too.
 // `contentDecides` stands for doc and rtf, whose first bytes choose between Word and RTF.
 constexpr DocumentKind contentDecides = static_cast<DocumentKind>(-1);
 constexpr std::array kExtensionKeys{
@@ -61,6 +62,21 @@ std::string_view findExtension(std::string_view path)
         if (path[index] == '.')
             return path.substr(index + 1);
     return {};
+}
+
+char lowerCaseAscii(char letter)
+{
+    return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view lowerCasePrefix)
+{
+    if (text.size() < lowerCasePrefix.size())
+        return false;
+    for (std::size_t index = 0; index < lowerCasePrefix.size(); ++index)
+        if (lowerCaseAscii(text[index]) != lowerCasePrefix[index])
+            return false;
+    return true;
 }
 
 bool startsWith(std::span<const unsigned char> bytes, std::span<const unsigned char> prefix)
@@ -111,7 +127,7 @@ DocumentKind detectKindByName(const char* path, ByteStream* input)
 {
     std::string_view extension = findExtension(path);
     for (const ExtensionKey& entry : kExtensionKeys) {
-        if (!extension.starts_with(entry.key))
+        if (!startsWithIgnoringCase(extension, entry.key))
             continue;
         if (entry.kind == contentDecides)
             return detectContentOf(input);
@@ -126,16 +142,7 @@ bool hasHtmlExtension(const char* path)
     if (!dot)
         return false;
     auto equalsIgnoringCase = [](std::string_view text, std::string_view lowerCase) {
-        if (text.size() != lowerCase.size())
-            return false;
-        for (std::size_t index = 0; index < text.size(); ++index) {
-            char letter = text[index];
-            if (letter >= 'A' && letter <= 'Z')
-                letter = static_cast<char>(letter - 'A' + 'a');
-            if (letter != lowerCase[index])
-                return false;
-        }
-        return true;
+        return text.size() == lowerCase.size() && startsWithIgnoringCase(text, lowerCase);
     };
     return equalsIgnoringCase(dot, ".html") || equalsIgnoringCase(dot, ".htm");
 }

@@ -231,6 +231,7 @@ private:
     void noteModeTag(bool closing, unsigned char letter);
     bool handleSkippedBlock();
     void dropThrough(std::string_view closing);
+    void dropComment();
     void dropRestOfPage();
     bool handleTagOpening();
     bool handleEntity();
@@ -540,6 +541,27 @@ void Scan::dropThrough(std::string_view closing)
     }
 }
 
+// Drops the rest of a comment: through its "-->", which ends it where it would end the comment
+// of the default mode, or to the end of the page.
+void Scan::dropComment()
+{
+    for (;;) {
+        if (position_ + kCommentClose.size() > window_.length() && !window_.atEnd())
+            slideWindow();
+        if (!window_.has(position_ + kCommentClose.size() - 1)) {
+            dropRestOfPage();  // never closed
+            return;
+        }
+        if (matchesAt(held(), position_, kCommentClose)) {
+            continueAt(position_ + kCommentClose.size());
+            return;
+        }
+        // "-->" matches in CR too, by the matching rule.
+        position_ = findRunEnd<'-', '\r'>(window_.bytes(), position_ + 1,
+                                           window_.length() - kCommentClose.size() + 1);
+    }
+}
+
 void Scan::dropRestOfPage()
 {
     do {
@@ -562,9 +584,14 @@ bool Scan::handleTagOpening()
     if (next != '!')
         return false;
     if (matches(position_, kCommentOpen)) {
+        continueAt(position_ + kCommentOpen.size());
+        // Decoding characters, a comment is left out, as a browser leaves it out.
+        if (state_.utf8) {
+            dropComment();
+            return true;
+        }
         inComment_ = true;
         state_.emitString(kCommentHeading);
-        continueAt(position_ + kCommentOpen.size());
         return true;
     }
     inTag_ = true;

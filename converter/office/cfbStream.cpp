@@ -1,6 +1,8 @@
 #include "cfbStream.h"
 
+#include <array>
 #include <cstdio>
+#include <string_view>
 #include <span>
 
 #include "../document/resultCodes.h"
@@ -168,6 +170,28 @@ int readNextStreamBlock(Document& document, CompoundFileReader& reader, std::uin
 void loadBlockDepot(Document& document, CompoundFileReader& reader)
 {
     reader.depot = cfb::loadBlockDepot(*document.input, reader.header);
+}
+
+bool hasStreamEntry(Document& document, const CompoundFileReader& reader,
+                    const char* streamName)
+{
+    auto chain = followChain(reader.depot, reader.directoryStart,
+                             chainLengthLimit(document.input->size()));
+    if (!chain)
+        return false;
+    std::array<std::uint8_t, kSectorSize> sector{};
+    std::string_view wanted(streamName);
+    for (std::int32_t number : *chain) {
+        std::size_t length = document.input->readAt(sectorOffset(number), sector.data(),
+                                                     sector.size());
+        for (std::size_t at = 0; at + kDirectoryEntrySize <= length; at += kDirectoryEntrySize) {
+            DirectoryEntry entry = parseDirectoryEntry(
+                std::span<const std::uint8_t>(sector.data() + at, kDirectoryEntrySize));
+            if (entry.name == wanted)
+                return true;
+        }
+    }
+    return false;
 }
 
 void freeCompoundFileReader(CompoundFileReader& reader)

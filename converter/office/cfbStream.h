@@ -49,6 +49,11 @@ int advanceStreamChain(Document& document, CompoundFileReader& reader);
 // Builds the reader's depot from the depot sectors that its header names.
 void loadBlockDepot(Document& document, CompoundFileReader& reader);
 
+// True when the directory of the file that `reader` opened holds an entry named `streamName`;
+// quiet, whatever it finds.
+bool hasStreamEntry(Document& document, const CompoundFileReader& reader,
+                    const char* streamName);
+
 void freeCompoundFileReader(CompoundFileReader& reader);
 
 }  // namespace flatdoc::cfb

@@ -1,23 +1,36 @@
 #include "powerPointReader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "../document/coverageHint.h"
+#include "../document/encryptedInput.h"
 #include "../document/resultCodes.h"
 #include "../document/utf8Text.h"
 #include "cfbStream.h"
 #include "littleEndian.h"
+#include "powerPointContainers.h"
 #include "powerPointRecords.h"
+#include "powerPointSymbols.h"
 
 namespace flatdoc {
 
 using namespace powerpoint;
 
 namespace {
+
+// Decoding characters: the stream offsets of the objects that a later save of the deck replaced,
+// and of its masters (findPersistObjects).
+struct PersistObjects {
+    std::vector<std::uint64_t> replaced;  // in order
+    std::vector<std::uint64_t> masters;   // in order
+};
 
 struct PowerPointReaderState : ReaderState {
     std::uint32_t streamSize = 0;
@@ -31,6 +44,13 @@ struct PowerPointReaderState : ReaderState {
     std::uint32_t recordRemaining = 0;
     bool decoding = false;              // text records are decoded and written as UTF-8
     char32_t pendingHighSurrogate = 0;  // a 16-bit character waiting for its low surrogate
+    ContainerPath containers;           // decoding characters: where the record lies
+    // Decoding characters: the symbol font that the deck's private-use characters are drawn in
+    // (Wingdings when the deck names it, else Symbol when it names that).
+    SymbolFont symbolFont = SymbolFont::none;
+    // Decoding characters: the stream offsets of the objects that a later save replaced, which
+    // are passed over, and of the masters, whose texts are left out.
+    PersistObjects persistObjects;
 };
 
 struct RecordHeader {
@@ -156,6 +176,8 @@ void appendWideCharacter(PowerPointReaderState& state, LineWriter& line, char32_
             line.appendCharacter(combineSurrogates(high, unit));
         return;
     }
+    if (isSymbolFontCharacter(unit))
+        unit = symbolFontCharacter(state.symbolFont, unit);  // nothing where none is drawn
     if (unit != 0)
         line.appendCharacter(unit);
 }
@@ -165,7 +187,8 @@ void appendWideCharacter(PowerPointReaderState& state, LineWriter& line, char32_
 constexpr std::int64_t kMostBytesPerWideCharacter[2] = {1, 3};
 
 // Appends up to `count` 16-bit characters of `units`: each its low byte or, decoding characters,
-// itself, nothing for a zero one; decoding stops at a surrogate, which needs its pair. Returns
+// itself, nothing for a zero one; decoding stops at a surrogate, which needs its pair, and at a
+// symbol font's character, which is looked up. Returns
 // how many were taken. The same for every character: nothing there for the fuzzer to follow.
 FLATDOC_UNGUIDED std::uint32_t appendPlainWideText(const std::uint8_t* units, std::uint32_t count,
                                                    bool decoding, LineWriter& line)
@@ -179,7 +202,7 @@ FLATDOC_UNGUIDED std::uint32_t appendPlainWideText(const std::uint8_t* units, st
             continue;
         }
         char32_t unit = low | (units[2 * taken + 1] << 8);
-        if (isHighSurrogate(unit) || isLowSurrogate(unit))
+        if (isHighSurrogate(unit) || isLowSurrogate(unit) || isSymbolFontCharacter(unit))
             break;
         if (unit != 0)
             line.length += encodeUtf8(unit, line.line + line.length);
@@ -328,14 +351,105 @@ LineResult skipRecord(Document& document, PowerPointReaderState& state, std::uin
     return kEndOfData;
 }
 
+bool isTextRecord(std::uint16_t type)
+{
+    return type == kTextCharsAtom || type == kCString || type == kTextBytesAtom;
+}
+
+enum class RecordUse { asUsual, passOver, enter };
+
+// Decoding characters: follows the containers, and tells the text that no person reads on a
+// slide (see isReadText), which is passed over.
+RecordUse followContainers(Document& document, PowerPointReaderState& state,
+                           const RecordHeader& header)
+{
+    ContainerPath& containers = state.containers;
+    std::uint64_t bodyStart = state.consumed;
+    // A deck of this format, whose records were read: no text means an empty deck.
+    if (header.type == kDocumentContainer && containers.innermost() == 0 &&
+        header.versionAndInstance == kInstanceZeroContainer &&
+        bodyStart + header.length <= state.streamSize)
+        document.noFallBack = true;
+    if (header.type == kNotesAtom && containers.innermost() == kNotesContainer &&
+        header.length >= 4 && refillWindow(document, state, 4) == 0 &&
+        isMasterIdentifier(readUint32(std::span<const std::uint8_t>(windowCursor(state), 4), 0)))
+        containers.markInnermostAsMaster();  // the notes of a master: the notes master
+    if (isTextRecord(header.type)) {
+        std::size_t available = static_cast<std::size_t>(
+            std::min<std::int64_t>({bytesInWindow(state), header.length, 2}));
+        bool read = isReadText(containers, header.type, header.versionAndInstance >> 4,
+                               std::span<const std::uint8_t>(windowCursor(state), available),
+                               header.length);
+        return read ? RecordUse::asUsual : RecordUse::passOver;
+    }
+    if (!entersAsContainer(containers, header.type, header.versionAndInstance))
+        return RecordUse::asUsual;
+    containers.open(header.type, bodyStart + header.length);
+    return RecordUse::enter;
+}
+
+// Decoding characters: a font of the deck, of which only the name counts: a symbol font's
+// name chooses the table of the deck's private-use characters.
+LineResult readFontEntity(Document& document, PowerPointReaderState& state, std::uint32_t length)
+{
+    std::array<char16_t, kMostFaceNameUnits> name{};
+    std::uint32_t units = 0;
+    std::uint32_t taken = 0;
+    bool ended = false;
+    while (units < kMostFaceNameUnits && taken + 2 <= length &&
+           state.consumed + 2 < state.streamSize) {
+        if (int result = refillWindow(document, state, 2); result < 0)
+            return result;
+        char16_t unit = static_cast<char16_t>(
+            readUint16(std::span<const std::uint8_t>(windowCursor(state), 2), 0));
+        state.windowOffset += 2;
+        state.consumed += 2;
+        taken += 2;
+        ended = ended || unit == 0;
+        if (!ended)
+            name[units] = unit;
+        ++units;
+    }
+    std::size_t nameLength = 0;
+    while (nameLength < units && name[nameLength] != 0)
+        ++nameLength;
+    SymbolFont font = symbolFontNamed(name.data(), nameLength);
+    if (font == SymbolFont::wingdings ||
+        (font == SymbolFont::symbol && state.symbolFont == SymbolFont::none))
+        state.symbolFont = font;
+    return skipRecord(document, state, length - taken);
+}
+
 LineResult readRecord(Document& document, PowerPointReaderState& state, LineWriter& line)
 {
     if (int result = refillWindow(document, state, 2); result < 0)
         return result;
     RecordHeader header;
     if (state.parserState == ParserState::atRecordHeader) {
+        std::uint64_t headerStart = state.consumed;
+        if (state.decoding)
+            state.containers.closeEndedBefore(headerStart);
         if (int result = readRecordHeader(document, state, header); result < 0)
             return result;
+        if (state.decoding && state.containers.innermost() == 0 &&
+            std::binary_search(state.persistObjects.replaced.begin(),
+                               state.persistObjects.replaced.end(), headerStart))
+            return skipRecord(document, state, header.length);
+        bool atTop = state.decoding && state.containers.innermost() == 0;
+        if (state.decoding && header.type == kFontEntityAtom)
+            return readFontEntity(document, state, header.length);
+        if (state.decoding) {
+            RecordUse use = followContainers(document, state, header);
+            if (use == RecordUse::passOver)
+                return skipRecord(document, state, header.length);
+            if (use == RecordUse::enter) {
+                if (atTop && std::binary_search(state.persistObjects.masters.begin(),
+                                                state.persistObjects.masters.end(), headerStart))
+                    state.containers.markInnermostAsMaster();
+                state.parserState = ParserState::atRecordHeader;
+                return std::nullopt;
+            }
+        }
     }
     if (state.parserState == ParserState::insideWideText || header.type == kTextCharsAtom ||
         header.type == kCString)
@@ -348,6 +462,90 @@ LineResult readRecord(Document& document, PowerPointReaderState& state, LineWrit
         return std::nullopt;
     }
     return skipRecord(document, state, header.length);
+}
+
+// Reads the next four bytes of a record's body: false when the stream ends first.
+bool readBodyUint32(Document& document, PowerPointReaderState& state, std::uint32_t& value)
+{
+    if (state.consumed + 4 > state.streamSize || refillWindow(document, state, 4) < 0)
+        return false;
+    value = readUint32(std::span<const std::uint8_t>(windowCursor(state), 4), 0);
+    state.windowOffset += 4;
+    state.consumed += 4;
+    return true;
+}
+
+// Decoding characters: where a deck's objects lie, by the directories that each save adds. A deck
+// saved by appending to it keeps the earlier forms of what it changed (slides, the document
+// itself) in the stream: the places that no later directory keeps are those of replaced
+// objects. The document's list of masters names the masters, a title master among them, which
+// is a slide by its record.
+PersistObjects findPersistObjects(Document& document)
+{
+    PowerPointReaderState pass;
+    if (cfb::openCompoundStream(document, pass.compoundFile, kStreamName, pass.window.data(),
+                                pass.windowLength, pass.streamSize) != 0)
+        return {};
+    std::map<std::uint32_t, std::uint64_t> latest;  // each object's place, by its number
+    std::vector<std::uint64_t> places;
+    std::vector<std::uint32_t> masterNumbers;
+    std::uint64_t documentEnd = 0;
+    std::uint64_t masterListEnd = 0;
+    bool more = true;
+    while (more && pass.consumed < pass.streamSize && pass.windowLength > 0) {
+        RecordHeader header;
+        bool atTop = pass.consumed >= documentEnd;
+        bool inMasterList = pass.consumed < masterListEnd;
+        if (readRecordHeader(document, pass, header) < 0)
+            break;
+        std::uint32_t left = header.length;
+        bool container = (header.versionAndInstance & 0x000F) == 0x000F;
+        if (atTop && container && header.type == kDocumentContainer) {
+            documentEnd = pass.consumed + header.length;
+            continue;  // into the document, for its list of masters
+        }
+        if (!atTop && container && header.type == kSlideList &&
+            (header.versionAndInstance >> 4) == kMasterListInstance) {
+            masterListEnd = pass.consumed + header.length;
+            continue;
+        }
+        if (inMasterList && header.type == kSlidePersistAtom && left >= 4) {
+            std::uint32_t number = 0;
+            more = readBodyUint32(document, pass, number);
+            left -= 4;
+            masterNumbers.push_back(number);
+        }
+        while (atTop && header.type == kPersistDirectoryAtom && left >= 4 && more) {
+            std::uint32_t entry = 0;
+            more = readBodyUint32(document, pass, entry);
+            left -= 4;
+            std::uint32_t first = entry & 0xFFFFF;
+            for (std::uint32_t index = 0; more && index < (entry >> 20) && left >= 4; ++index) {
+                std::uint32_t place = 0;
+                more = readBodyUint32(document, pass, place);
+                left -= 4;
+                latest[first + index] = place;
+                places.push_back(place);
+            }
+        }
+        more = more && !skipRecord(document, pass, left).has_value();
+    }
+    cfb::freeCompoundFileReader(pass.compoundFile);
+    PersistObjects objects;
+    std::vector<std::uint64_t> current;
+    for (const auto& [number, place] : latest)
+        current.push_back(place);
+    std::sort(current.begin(), current.end());
+    std::sort(places.begin(), places.end());
+    std::set_difference(places.begin(), places.end(), current.begin(), current.end(),
+                        std::back_inserter(objects.replaced));
+    objects.replaced.erase(std::unique(objects.replaced.begin(), objects.replaced.end()),
+                           objects.replaced.end());
+    for (std::uint32_t number : masterNumbers)
+        if (auto found = latest.find(number); found != latest.end())
+            objects.masters.push_back(found->second);
+    std::sort(objects.masters.begin(), objects.masters.end());
+    return objects;
 }
 
 void releaseState(Document& document)
@@ -394,6 +592,17 @@ int startPowerPointReader(Document& document)
         releaseState(document);
         std::fputs(kCannotInitializeMessage, stderr);
         return kCompoundStreamUnavailable;
+    }
+    if (state.decoding) {
+        // An encrypted deck keeps its summary in a stream of its own; its records are
+        // unreadable without the password.
+        if (cfb::hasStreamEntry(document, state.compoundFile, kEncryptedSummaryName)) {
+            reportEncryptedInput(document.path);
+            document.noFallBack = true;
+            state.consumed = state.streamSize;
+        } else {
+            state.persistObjects = findPersistObjects(document);
+        }
     }
     return 0;
 }

@@ -27,10 +27,14 @@ bool readPieceChunk(Document& document, WordReaderState& state)
         std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkSize));
         if (piece.wide)
             wanted &= ~std::size_t{1};
-        std::size_t got = wanted == 0 ? 0
-                                      : state.map.read(*document.wordStream,
-                                                       piece.start + state.pieceOffset,
-                                                       state.chunk.data(), wanted);
+        std::size_t got = 0;
+        if (piece.inserted >= 0)
+            got = state.insertedTexts[static_cast<std::size_t>(piece.inserted)].copy(
+                reinterpret_cast<char*>(state.chunk.data()), wanted,
+                static_cast<std::size_t>(state.pieceOffset));
+        else if (wanted > 0)
+            got = state.map.read(*document.wordStream, piece.start + state.pieceOffset,
+                                 state.chunk.data(), wanted);
         if (piece.wide)
             got &= ~std::size_t{1};
         if (got > 0) {

@@ -246,4 +246,19 @@ std::int32_t wordLanguageCodePage(ByteStream& file, const WordTextMap& wordStrea
     }
 }
 
+std::optional<WordTextMap> mapWordTableStream(ByteStream& file, std::span<const std::uint8_t> fib)
+{
+    std::array<std::uint8_t, cfb::kSectorSize> headerBytes{};
+    std::span<const std::uint8_t> headerSpan(headerBytes.data(),
+                                             file.readAt(0, headerBytes.data(), headerBytes.size()));
+    cfb::CompoundFileHeader header = cfb::parseCompoundFileHeader(headerSpan);
+    cfb::BlockDepot depot = cfb::loadBlockDepot(file, header);
+    const char* tableName =
+        readUint16(fib, kFibFlags) & kFibWhichTableStream ? "1Table" : "0Table";
+    auto entry = findStreamEntry(file, header, depot, tableName);
+    if (!entry)
+        return std::nullopt;
+    return mapWordStream(file, headerSpan, entry->startSector, entry->streamSize);
+}
+
 }  // namespace flatdoc::word

@@ -117,8 +117,12 @@ void releaseState(Document& document)
 // of the file's language, read by the default mode's loop with the code page's table.
 void prepareDecoding(Document& document, WordReaderState& state, WordFileType type)
 {
-    if (type == WordFileType::compoundFile)
+    if (type == WordFileType::compoundFile) {
         state.pieces = readWordPieceTable(*document.wordStream, state.map);
+        if (!state.pieces.empty())
+            state.pieces = arrangeWordStories(*document.wordStream, state.map,
+                                              std::move(state.pieces), state.insertedTexts);
+    }
     std::int32_t codePage = state.pieces.empty()
                                 ? wordLanguageCodePage(*document.wordStream, state.map)
                                 : kWindows1252CodePage;
@@ -132,7 +136,7 @@ void prepareDecoding(Document& document, WordReaderState& state, WordFileType ty
     prepareNarrowTable(state);
     // A double-byte code page pairs its bytes: the text range is then read as one piece.
     if (state.pieces.empty() && !state.hasNarrowTable && document.size > 0)
-        state.pieces.push_back(WordPiece{state.textStart, document.size, false});
+        state.pieces.push_back(WordPiece{state.textStart, document.size, false, -1});
 }
 
 }  // namespace
@@ -163,8 +167,13 @@ int startWordReader(Document& document)
         std::fputs(kConverterOpenFailedMessage, stderr);
         return kConverterUnavailable;
     }
-    if (decodesCharacters(document))
-        prepareDecoding(document, *stateOf(document), type);
+    if (decodesCharacters(document)) {
+        // The text of a Word file, read to its end: when it holds none, the document is empty,
+        // and a copy of its bytes would show only the file's tables.
+        document.noFallBack = true;
+        if (!stateOf(document)->encrypted)
+            prepareDecoding(document, *stateOf(document), type);
+    }
     return 0;
 }
 

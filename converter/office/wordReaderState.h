@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -19,6 +21,10 @@ struct WordPiece {
     std::int64_t start = 0;   // stream offset
     std::int64_t length = 0;  // bytes
     bool wide = false;
+    // Text that stands for no bytes of the file (a note's number, the paragraph mark between two
+    // stories): the index of its bytes in the reader's `insertedTexts`, read in place of the
+    // stream's; -1 for the stream's own bytes.
+    std::int32_t inserted = -1;
 };
 
 // What a byte of 8-bit text gives when characters are decoded in a single-byte code page: its
@@ -45,6 +51,7 @@ struct WordReaderState : ReaderState {
     // Decoding characters: the text's pieces in order (one piece of 8-bit text for a file
     // without a usable piece table), the piece being read, and the decoder of 8-bit pieces.
     std::vector<WordPiece> pieces;
+    std::vector<std::string> insertedTexts;  // the bytes of the pieces that stand for no bytes
     std::size_t pieceIndex = 0;
     std::int64_t pieceOffset = 0;  // bytes of the current piece already read
     std::unique_ptr<CodePageDecoder> byteDecoder;
@@ -53,6 +60,8 @@ struct WordReaderState : ReaderState {
     // Built when the decoder is single-byte: 8-bit pieces then go a table lookup per byte.
     std::array<WordNarrowEntry, 256> narrowTable{};
     bool hasNarrowTable = false;
+    // Decoding characters: the document needs a password, and gives no line.
+    bool encrypted = false;
 };
 
 enum class WordFileType : int { notWord = 0, compoundFile = 1, plainWord = 2 };
@@ -77,6 +86,17 @@ WordTextMap mapWordStream(ByteStream& file, std::span<const std::uint8_t> header
 // through the piece table in the table stream that the File Information Block names; empty when
 // the file has none that can be used.
 std::vector<WordPiece> readWordPieceTable(ByteStream& file, const WordTextMap& wordStream);
+
+// Where the table stream that the File Information Block `fib` names lies, when it is found.
+std::optional<WordTextMap> mapWordTableStream(ByteStream& file, std::span<const std::uint8_t> fib);
+
+// Decoding characters (wordStories.cpp): the pieces in the order a person reads the document:
+// the main text, then footnotes, endnotes, comments, headers and footers, and text boxes, with a
+// blank line between two; field instructions left out, field results kept, and the marks of
+// notes numbered. The pieces as they are when the File Information Block does not fit them.
+std::vector<WordPiece> arrangeWordStories(ByteStream& file, const WordTextMap& wordStream,
+                                          std::vector<WordPiece> pieces,
+                                          std::vector<std::string>& insertedTexts);
 
 // The code page of the 8-bit text of a file without a usable piece table: that of the language
 // the File Information Block names, or Windows-1252.

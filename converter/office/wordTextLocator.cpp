@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "../document/encryptedInput.h"
 #include "../document/resultCodes.h"
 #include "cfbDepot.h"
 #include "cfbDirectory.h"
@@ -171,6 +172,13 @@ std::int64_t locateWordText(Document& document)
     if (std::int16_t charset = readInt16(fib, kFibCharsetCode); charset != 0)
         std::fprintf(stderr, kNonStandardCharsetFormat, charset);
     if (readUint16(fib, kFibFlags) & kFibEncryptedFlag) {
+        // Decoding characters, the document is read as one without text: nothing of it can be
+        // read without its password, and a copy of its bytes would be noise.
+        if (decodesCharacters(document)) {
+            reportEncryptedInput(document.path);
+            state.encrypted = true;
+            return 0;
+        }
         std::fputs(kEncryptedMessage, stderr);
         return kEncrypted;
     }

@@ -133,10 +133,83 @@ std::size_t decodeUtf16(const unsigned char* data, std::size_t length, bool bigE
     return position;
 }
 
+// Bytes that no text holds: NUL, and the control characters other than the white space ones.
+constexpr std::array<bool, 256> kIsBinaryByte = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 0; byte < 0x20; ++byte)
+        table[byte] = true;
+    for (char space : {'\t', '\n', '\v', '\f', '\r'})
+        table[static_cast<unsigned char>(space)] = false;
+    table[0x7F] = true;
+    return table;
+}();
+
+// A file is taken for binary when its first block (from the current position) holds a NUL, or when more than one byte in
+// twenty is a control character: text holds next to none, while compressed or random data has
+// one in nine. A UTF-16 byte-order mark says text.
+bool looksBinary(ByteStream& input)
+{
+    unsigned char sample[kCopyBlockSize];
+    std::int64_t start = input.tell();
+    std::size_t length = input.readAt(start, sample, sizeof sample);
+    input.seek(start);
+    std::size_t markLength = 0;
+    if (encodingOf(sample, length, markLength) != Encoding::utf8OrWindows1252)
+        return false;
+    std::size_t controls = 0;
+    for (std::size_t index = 0; index < length; ++index) {
+        if (sample[index] == 0)
+            return true;
+        controls += kIsBinaryByte[sample[index]];
+    }
+    return controls * 20 > length;
+}
+
+// What the copy of a binary file keeps: runs of printable ASCII at least this long.
+constexpr std::size_t kShortestRun = 4;
+
+// Writes the runs of at least kShortestRun printable ASCII characters (tab included) of the
+// input, each on a line of its own. The start of a run still too short to tell waits in `held`.
+void copyPrintableRuns(ByteStream& input, TextSink& output, FlushSchedule& schedule)
+{
+    unsigned char block[kCopyBlockSize];
+    std::string text;
+    char held[kShortestRun];
+    std::size_t run = 0;  // characters of the current run so far
+    while (std::size_t count = input.read(block, sizeof block)) {
+        text.clear();
+        for (std::size_t index = 0; index < count; ++index) {
+            unsigned char byte = block[index];
+            if ((byte >= 0x20 && byte <= 0x7E) || byte == '\t') {
+                if (run < kShortestRun - 1) {
+                    held[run++] = static_cast<char>(byte);
+                    continue;
+                }
+                if (run == kShortestRun - 1)
+                    text.append(held, run);
+                text.push_back(static_cast<char>(byte));
+                ++run;
+                continue;
+            }
+            if (run >= kShortestRun)
+                text.push_back('\n');
+            run = 0;
+        }
+        if (!output.write(text) || !schedule.afterWrite(output))
+            return;
+    }
+    if (run >= kShortestRun)
+        output.write("\n");
+}
+
 }  // namespace
 
 void copyDecodedText(ByteStream& input, TextSink& output, FlushSchedule& schedule)
 {
+    if (looksBinary(input)) {
+        copyPrintableRuns(input, output, schedule);
+        return;
+    }
     // The block is read after the bytes carried from the previous one.
     unsigned char block[kMostCarried + kCopyBlockSize];
     auto text = std::make_unique_for_overwrite<char[]>(kMostOutputPerByte * sizeof block);

@@ -8,7 +8,8 @@
 namespace flatdoc {
 
 // Copies the input from its current position as UTF-8, block by block; flushes by `schedule`
-// and stops at the first failed write.
+// and stops at the first failed write. A binary file (a NUL, or many control characters, in its
+// first block) gives only its runs of at least four printable ASCII characters, one a line.
 void copyDecodedText(ByteStream& input, TextSink& output, FlushSchedule& schedule);
 
 }  // namespace flatdoc

@@ -134,8 +134,7 @@ INSTANTIATE_TEST_SUITE_P(References, HtmlUtf8, testing::Values(
 
 INSTANTIATE_TEST_SUITE_P(RulesAsInTheDefaultMode, HtmlUtf8, testing::Values(
     PageCase{"listBulletInUtf8", "<ul><li>one", "\n\n\t\xE3\x83\xBBone"},
-    PageCase{"tagsScriptsAndComments", "<b>x</b><script>y</script><!--z-->",
-             "x\nComment:\n\tz\n"},
+    PageCase{"tagsAndScripts", "<b>x</b><script>y</script>", "x"},
     PageCase{"title", "<title>Caf\xC3\xA9</title>", "Title: Caf\xC3\xA9\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -146,6 +145,17 @@ std::string repeated(const std::string& text, int count)
         result += text;
     return result;
 }
+
+// Comments are left out, as a browser leaves them out (the default mode prints them).
+INSTANTIATE_TEST_SUITE_P(Comments, HtmlUtf8, testing::Values(
+    PageCase{"leftOut", "a<!--z-->b", "ab"},
+    PageCase{"tagsInsideLeftOut", "a<!-- <p>x</p> &amp; -->b", "ab"},
+    PageCase{"endsWhereTheDefaultModesEnds", "a<!-- x \r->b", "ab"},
+    PageCase{"dashesInside", "a<!-- x -- y - -->b", "ab"},
+    PageCase{"neverClosedDropsTheRest", "a<!-- open <p>b", "a"},
+    PageCase{"longerThanTheWindow",
+             "a<!--" + repeated("- x ", 3 * 65536) + "-->b", "ab"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HtmlUtf8Title, KeepsWholeCharactersWithinTheLimit)
 {

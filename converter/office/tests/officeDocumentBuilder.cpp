@@ -69,8 +69,42 @@ Bytes makePlainWordFile(const Bytes& text)
     return file;
 }
 
+namespace {
+
+// A table of note references: their characters, one past the last, and a descriptor each.
+Bytes noteReferenceTable(const std::vector<std::uint32_t>& references)
+{
+    Bytes table(4 * (references.size() + 1) + 2 * references.size(), 0);
+    for (std::size_t index = 0; index < references.size(); ++index) {
+        putUint32(table, 4 * index, references[index]);
+        putUint16(table, 4 * (references.size() + 1) + 2 * index, 1);  // numbered by Word
+    }
+    if (!references.empty())
+        putUint32(table, 4 * references.size(), references.back() + 1);
+    return table;
+}
+
+Bytes buildWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool storedBackwards,
+                                  const Bytes* clx, const WordStories* stories);
+
+}  // namespace
+
 Bytes makeWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool storedBackwards,
                                  const Bytes* clx)
+{
+    return buildWordDocumentWithPieces(pieces, storedBackwards, clx, nullptr);
+}
+
+Bytes makeWordDocumentWithStories(const std::vector<WordPieceSpec>& pieces,
+                                  const WordStories& stories)
+{
+    return buildWordDocumentWithPieces(pieces, false, nullptr, &stories);
+}
+
+namespace {
+
+Bytes buildWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool storedBackwards,
+                                  const Bytes* clx, const WordStories* stories)
 {
     constexpr std::uint32_t kTextStart = 0x400;
     // The pieces' places in the stream, in the order they are stored.
@@ -113,6 +147,43 @@ Bytes makeWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool 
     Bytes tableStream(std::max<std::size_t>(clxOffset + table.size(), 4096), 0);
     std::fill_n(tableStream.begin(), clxOffset, 0xEE);
     std::copy(table.begin(), table.end(), tableStream.begin() + clxOffset);
+    if (stories) {
+        // The stories' tables follow the piece table.
+        tableStream.resize(clxOffset + table.size());
+        auto append = [&tableStream](std::size_t pair, const Bytes& bytes, std::size_t counted,
+                                     Bytes& stream) {
+            putUint32(stream, pair, static_cast<std::uint32_t>(tableStream.size()));
+            putUint32(stream, pair + 4, static_cast<std::uint32_t>(counted));
+            std::size_t at = tableStream.size();
+            tableStream.resize(at + bytes.size());
+            std::copy(bytes.begin(), bytes.end(),
+                      tableStream.begin() + static_cast<std::ptrdiff_t>(at));
+        };
+        for (std::size_t index = 0; index < stories->lengths.size(); ++index)
+            putUint32(stream, 0x4C + 4 * index, stories->lengths[index]);
+        // The tables of footnote and endnote references: the 3rd and the 47th pair.
+        for (auto [pair, references] : {std::pair{0x9A + 8 * 2, &stories->footnoteReferences},
+                                        std::pair{0x9A + 8 * 46, &stories->endnoteReferences}}) {
+            if (references->empty())
+                continue;
+            Bytes referenceTable = noteReferenceTable(*references);
+            append(pair, referenceTable, referenceTable.size(), stream);
+        }
+        for (const WordStories::Table& extra : stories->tables)
+            append(0x9A + 8 * extra.pair, extra.bytes,
+                   extra.countedLength ? extra.countedLength : extra.bytes.size(), stream);
+        if (!stories->pages.empty()) {
+            stream.resize(std::size_t{kFirstExtraWordPage} * 512, 0);
+            for (const Bytes& page : stories->pages) {
+                std::size_t at = stream.size();
+                auto length = static_cast<std::ptrdiff_t>(std::min<std::size_t>(page.size(), 512));
+                stream.resize(at + 512, 0);
+                std::copy(page.begin(), page.begin() + length,
+                          stream.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        }
+        tableStream.resize(std::max<std::size_t>(tableStream.size(), 4096), 0);
+    }
     putUint32(stream, 0x1A2, clxOffset);
     putUint32(stream, 0x1A6, static_cast<std::uint32_t>(table.size()));
     return CompoundFileBuilder()
@@ -120,6 +191,8 @@ Bytes makeWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces, bool 
         .addStream("1Table", tableStream)
         .build();
 }
+
+}  // namespace
 
 Bytes makeRecord(std::uint16_t versionAndInstance, std::uint16_t type, const Bytes& body)
 {
@@ -134,6 +207,16 @@ Bytes makeRecord(std::uint16_t versionAndInstance, std::uint16_t type, const Byt
 Bytes makeContainer(const Bytes& children, std::uint16_t instance)
 {
     return makeRecord(static_cast<std::uint16_t>(kContainer | instance << 4), 0x03E8, children);
+}
+
+Bytes makeContainerOf(std::uint16_t type, const Bytes& children)
+{
+    return makeRecord(kContainer, type, children);
+}
+
+Bytes makeCString(const std::string& text, std::uint16_t instance)
+{
+    return makeRecord(static_cast<std::uint16_t>(instance << 4), 4026, wideBytesOf(text));
 }
 
 Bytes makeTextCharsAtom(const std::string& text)

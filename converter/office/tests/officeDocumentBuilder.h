@@ -46,9 +46,35 @@ struct WordPieceSpec {
 Bytes makeWordDocumentWithPieces(const std::vector<WordPieceSpec>& pieces,
                                  bool storedBackwards = false, const Bytes* clx = nullptr);
 
+// The stories of a Word 97 document: the characters of each, in the order they follow one
+// another in the text (main text, footnotes, headers, macros, comments, endnotes, text boxes,
+// header text boxes), and the characters of the main text where the notes' references stand.
+struct WordStories {
+    std::vector<std::uint32_t> lengths;
+    std::vector<std::uint32_t> footnoteReferences;
+    std::vector<std::uint32_t> endnoteReferences;
+    // More tables of the table stream, each named by the pair of the File Information Block
+    // (counted from 0) with its offset and `countedLength` (all of it when 0).
+    struct Table {
+        std::size_t pair = 0;
+        Bytes bytes;
+        std::size_t countedLength = 0;
+    };
+    std::vector<Table> tables;
+    // Pages of 512 bytes of the Word stream, numbered from kFirstExtraWordPage.
+    std::vector<Bytes> pages;
+};
+inline constexpr std::uint32_t kFirstExtraWordPage = 64;
+Bytes makeWordDocumentWithStories(const std::vector<WordPieceSpec>& pieces,
+                                  const WordStories& stories);
+
 inline constexpr std::uint16_t kContainer = 0x000F;
 Bytes makeRecord(std::uint16_t versionAndInstance, std::uint16_t type, const Bytes& body);
 Bytes makeContainer(const Bytes& children, std::uint16_t instance = 0);
+// A container record of `type`, instance 0.
+Bytes makeContainerOf(std::uint16_t type, const Bytes& children);
+// A CString record (16-bit characters) of `instance`.
+Bytes makeCString(const std::string& text, std::uint16_t instance = 0);
 Bytes makeTextCharsAtom(const std::string& text);
 Bytes makeTextBytesAtom(const std::string& text);
 Bytes makePresentation(const Bytes& documentStream);

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, WordPieces, ::testing::Values(
     PieceCase{"surrogatePairIsOneCharacter", {wide(u"a\U0001F600b\r")}, false,
               {"a\xF0\x9F\x98\x80" "b"}},
     PieceCase{"controlCharactersAsInTheDefaultMode",
-              {wide(u"a\tb\x07" "c\x0B" "d\x1E" "e\x02\x13" "f\r\rg")}, false,
+              {wide(u"a\tb\x07" "c\x0B" "d\x1E" "e\x02\x16" "f\r\rg")}, false,
               {"a b c", "d-e*f", "", "g"}},
     PieceCase{"characterWithAZeroLowByte", {wide(u"\u0100\u4E2D\r")}, false,
               {"\xC4\x80\xE4\xB8\xAD"}},

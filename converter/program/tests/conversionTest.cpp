@@ -140,3 +140,85 @@ TEST(FlushSchedule, HandsAPagesTextOnAsTheScanGoes)
 }
 
 }  // namespace
+
+namespace {
+
+using flatdoc::testing::Bytes;
+
+// A document its reader recognises but cannot give text from: with -u the output stays empty
+// (the printable copy of its tables would be noise), and an encrypted one says so in one line.
+struct NoTextCase {
+    const char* name;
+    const char* fileName;
+    Bytes document;
+    std::string decodedErrors;  // standard error with -u
+};
+
+void PrintTo(const NoTextCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+Bytes encryptedWordDocument()
+{
+    flatdoc::testing::WordStreamOptions options;
+    options.flags = 0x0100;
+    return flatdoc::testing::makeWordDocument(flatdoc::testing::bytesOf("secret text\r"), options);
+}
+
+Bytes encryptedPresentation()
+{
+    using namespace flatdoc::testing;
+    Bytes records = makeContainer(makeTextBytesAtom("scrambled"));
+    return CompoundFileBuilder()
+        .addStream("PowerPoint Document", records)
+        .addStream("EncryptedSummary", Bytes(64, 0xA5))
+        .build();
+}
+
+const NoTextCase kNoTextCases[] = {
+    {"encryptedWord", "secret.doc", encryptedWordDocument(),
+     "secret.doc : encrypted; no text\n"},
+    {"encryptedPresentation", "SECRET.PPT", encryptedPresentation(),
+     "SECRET.PPT : encrypted; no text\n"},
+    {"emptyWord", "empty.doc",
+     flatdoc::testing::makeWordDocument(flatdoc::testing::bytesOf("\r\r\r")), ""},
+    {"presentationWithoutText", "empty.ppt",
+     flatdoc::testing::makePresentation(flatdoc::testing::makeContainer(
+         flatdoc::testing::makeRecord(0, 0x03EF, Bytes(24, 0)))),
+     ""},
+};
+
+std::string convertCapturingErrors(const NoTextCase& row, TextOutput textOutput,
+                                   std::string& errors)
+{
+    auto input = ByteStream::overMemory({row.document.data(), row.document.size()});
+    MemorySink output;
+    MemorySink properties;
+    ::testing::internal::CaptureStderr();
+    flatdoc::convertDocument(row.fileName, input.get(), {ConversionMode::text, textOutput}, output,
+                             properties, flatdoc::coarseMonotonicMilliseconds);
+    errors = ::testing::internal::GetCapturedStderr();
+    return output.text();
+}
+
+class DocumentWithoutText : public testing::TestWithParam<NoTextCase> {};
+
+TEST_P(DocumentWithoutText, DecodedGivesAnEmptyOutput)
+{
+    std::string errors;
+    EXPECT_EQ(convertCapturingErrors(GetParam(), TextOutput::utf8, errors), "");
+    EXPECT_EQ(errors, GetParam().decodedErrors);
+}
+
+// The default mode keeps its printable copy of such documents.
+TEST_P(DocumentWithoutText, DefaultModeStillFallsBack)
+{
+    std::string errors;
+    EXPECT_NE(convertCapturingErrors(GetParam(), TextOutput::documentBytes, errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, DocumentWithoutText, testing::ValuesIn(kNoTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -53,7 +53,17 @@ TEST_P(DecodePrintableText, GivesUtf8)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DecodePrintableText, testing::Values(
     DecodeCase{"asciiAndLineBreaksUnchanged", "Hello\r\nWorld~\n", "Hello\r\nWorld~\n"},
-    DecodeCase{"controlCharactersDropped", std::string("a\tb\0c\x01\x7F" "d", 8), "abcd"},
+    DecodeCase{"controlCharactersDropped",
+               "a\tb c\x01\x7F" "d and the rest of a line that is plainly text",
+               "ab cd and the rest of a line that is plainly text"},
+    DecodeCase{"binaryGivesItsRunsOfFourPrintables",
+               std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\x01\x02" "abc\xFF\tTEXT\x80long run", 38),
+               "IHDR\n\tTEXT\nlong run\n"},
+    DecodeCase{"binaryWithoutNulByItsControlCharacters",
+               "\x01\x02\x03\x04\x05word\x06\x07\x08\x0E\x0F\x10\x11\x12\x13\x14\x15\x16" "ab",
+               "word\n"},
+    DecodeCase{"binaryWithoutRunsGivesNothing", std::string("\0\xFF\x01" "ab\0cde\x10", 10), ""},
+    DecodeCase{"utf16WithMarkIsText", std::string("\xFF\xFEh\0i\0", 6), "hi"},
     DecodeCase{"utf8OfEveryScriptPasses", "\xD0\x96 \xE3\x81\x82 \xF0\x9F\x98\x80",
                "\xD0\x96 \xE3\x81\x82 \xF0\x9F\x98\x80"},
     DecodeCase{"utf8ControlCharacterDropped", "a\xC2\x85" "b", "ab"},
@@ -84,8 +94,12 @@ TEST(CopyPrintableText, RunsOfEightKeepWhatSingleBytesKeep)
         std::string keptBeside = kept ? beside : "letters";
         EXPECT_EQ(keep(run), keptRun);
         EXPECT_EQ(keep(beside), keptBeside);
-        EXPECT_EQ(copyOf(run, flatdoc::TextOutput::utf8), keptRun);
-        EXPECT_EQ(copyOf(beside, flatdoc::TextOutput::utf8), keptBeside);
+        // Decoding, the control characters are few in a text: a NUL makes it binary.
+        if (value == 0)
+            continue;
+        std::string text(200, 'x');
+        EXPECT_EQ(copyOf(text + run, flatdoc::TextOutput::utf8), text + keptRun);
+        EXPECT_EQ(copyOf(text + beside, flatdoc::TextOutput::utf8), text + keptBeside);
     }
 }
 

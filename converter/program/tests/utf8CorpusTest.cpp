@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../conversion.h"
 #include "../documentInterface.h"
@@ -93,15 +94,20 @@ std::string convert(const fs::path& path, TextOutput textOutput)
     return output.text();
 }
 
-// True when one of the readers takes the file (the others reach the printable copy or HTML).
+// True when one of the readers takes the file and gives a line of text (the others reach the
+// printable copy or HTML).
 bool readerTakes(const fs::path& path)
 {
     flatdoc::Document document;
     ::testing::internal::CaptureStderr();
     bool taken = flatdoc::openDocument(path.c_str(), document) == 0;
+    bool gaveText = false;
+    std::vector<char> line(flatdoc::kLineBufferSize);
+    while (taken && !gaveText && flatdoc::readDocumentLine(document, line.data()) >= 0)
+        gaveText = line[0] != 0;
     flatdoc::closeDocument(document);
     ::testing::internal::GetCapturedStderr();
-    return taken;
+    return gaveText;
 }
 
 std::string formatOf(const fs::path& path)
