@@ -1,7 +1,8 @@
 // Throughput and peak memory of flatdoc on large generated documents, beside cat copying the same
-// file and, where installed, other converters of the same formats; then on Word and PowerPoint
-// files that LibreOffice wrote (made once and cached when it is installed), beside catdoc or
-// catppt, a printable-character filter made of tr, and cat.
+// file and, where installed, other converters of the same formats; then on Word, PowerPoint and
+// Excel files and a PDF that LibreOffice wrote (made once and cached when it is installed),
+// beside catdoc, catppt, xls2csv and LibreOffice itself, pdftotext and mutool, a
+// printable-character filter made of tr, and cat.
 //
 //   flatdoc-bench [--sizes MB,MB...] [--runs N] [--formats NAME,...] [--flatdoc PATH]
 //                 [--folder DIR] [--cache DIR]
@@ -27,6 +28,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documentGenerators.h"
@@ -126,6 +128,27 @@ void printRow(const char* format, double megabytes, const std::string& tool, con
     }
     std::printf("%-*s %8.1f  %-34s %10.1f %10.3f %10ld\n", formatWidth, format, megabytes,
                 tool.c_str(), megabytes / m.seconds, m.seconds, m.peakKilobytes);
+}
+
+// The other converters of each format that the office suite's files are measured beside, with
+// their text on standard output (LibreOffice writes its CSV into `folder`).
+std::vector<std::pair<std::string, std::vector<std::string>>> suitePeers(const std::string& format,
+                                                                         const std::string& path,
+                                                                         const fs::path& folder)
+{
+    if (format == "word")
+        return {{"catdoc -w", {"catdoc", "-w", path}}};  // -w: no wrapping of long lines
+    if (format == "powerpoint")
+        return {{"catppt", {"catppt", path}}};
+    if (format == "spreadsheet")
+        return {{"xls2csv", {"xls2csv", "-d", "utf-8", path}},
+                {"LibreOffice (CSV export)",
+                 {"soffice", "-env:UserInstallation=file://" + (folder / "profile").string(),
+                  "--headless", "--convert-to", "csv", "--outdir", folder.string(), path}}};
+    if (format == "pdf")
+        return {{"pdftotext", {"pdftotext", "-enc", "UTF-8", path, "-"}},
+                {"mutool draw -F txt", {"mutool", "draw", "-q", "-F", "txt", "-o", "-", path}}};
+    return {};
 }
 
 }  // namespace
@@ -299,12 +322,12 @@ int main(int argc, char** argv)
         };
         row("flatdoc", measure({flatdoc, path, output}, "/dev/null", runs));
         row("flatdoc -u (text as UTF-8)", measure({flatdoc, "-u", path, output}, "/dev/null", runs));
-        const char* peer = document.format == "word" ? "catdoc" : "catppt";
-        if (isInstalled(peer)) {
-            std::vector<std::string> command{peer, path};
-            if (document.format == "word")
-                command.insert(command.begin() + 1, "-w");  // no wrapping of long lines
-            row(peer, measure(command, output, runs));
+        for (const auto& [name, command] : suitePeers(document.format, path, folder)) {
+            if (!isInstalled(command[0]))
+                continue;
+            // LibreOffice takes minutes on the large files: it runs once.
+            bool slow = command[0] == "soffice";
+            row(name, measure(command, output, slow ? 1 : runs));
         }
         row("tr -cd (printable filter)", measure({"tr", "-cd", "\\11\\12\\15\\40-\\176"}, output, runs, path));
         row("cat (copy of the input)", measure({"cat", path}, output, runs));

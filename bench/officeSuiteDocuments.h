@@ -1,5 +1,6 @@
 #pragma once
-// Word and PowerPoint files written by a real office suite: LibreOffice, when it is installed.
+// Word, PowerPoint and Excel files and PDFs written by a real office suite: LibreOffice, when it
+// is installed.
 // Each is made once from generated text and kept in a cache folder, since a conversion of tens of
 // megabytes takes the suite minutes.
 
@@ -10,7 +11,7 @@
 namespace bench {
 
 struct OfficeSuiteDocument {
-    std::string format;       // "word" or "powerpoint"
+    std::string format;       // "word", "powerpoint", "spreadsheet" or "pdf"
     std::string description;  // what the file holds
     std::filesystem::path path;
 };

@@ -34,6 +34,8 @@ const std::map<std::string, std::vector<Peer>> kPeers{
     {"xlsx", {{"xlsx2csv", "xlsx2csv -a {}"}}},
     {"epub", {{"pandoc", "pandoc -t plain {}"}}},
     {"pptx", {}},
+    {"xls", {{"xls2csv", "xls2csv -d utf-8 {}"}}},
+    {"pdf", {{"mutool", "mutool draw -q -F txt -o - {}"}}},
 };
 
 std::string shellQuoted(const std::string& text)

@@ -1,7 +1,6 @@
 #include "commandLine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -11,6 +10,7 @@
 #include "DeviceRoot.h"
 #include "Libraries.h"
 #include "TextConversion.h"
+#include "asciiCase.h"
 #include "platformConstants.h"
 
 namespace lumera::menuhost {
@@ -58,13 +58,6 @@ std::optional<std::vector<std::u16string>> devicePathsOf(const std::vector<std::
     return paths;
 }
 
-bool equalIgnoringCase(std::string_view left, std::string_view right)
-{
-    return std::ranges::equal(left, right, [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
-
 // The index of the item given by its number (from 1, as list prints it) or its verb.
 std::optional<std::size_t> findItem(const std::vector<MenuItem>& items, const std::string& wanted)
 {
@@ -76,7 +69,7 @@ std::optional<std::size_t> findItem(const std::vector<MenuItem>& items, const st
         return std::nullopt;
     }
     for (std::size_t index = 0; index < items.size(); ++index) {
-        if (!items[index].verb.empty() && equalIgnoringCase(items[index].verb, wanted)) {
+        if (!items[index].verb.empty() && unicode::equalAsciiIgnoringCase(items[index].verb, wanted)) {
             return index;
         }
     }

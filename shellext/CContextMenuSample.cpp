@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ComSupport.h"
-#include "utf8Codec.h"
+#include "utf16Codec.h"
 #include "extensionDevice.h"
 #include "handlerIdentity.h"
 #include "libraryCounts.h"

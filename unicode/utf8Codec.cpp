@@ -1,12 +1,14 @@
 #include "utf8Codec.h"
 
+#include "utf16Codec.h"
+
 #include <cstring>
 
 namespace unicode {
 
 std::size_t encodeUtf8(char32_t character, char* out)
 {
-    if ((character >= 0xD800 && character <= 0xDFFF) || character > 0x10FFFF)
+    if (isSurrogate(character) || character > 0x10FFFF)
         character = kReplacementCharacter;
     if (character < 0x80) {
         out[0] = static_cast<char>(character);
@@ -98,6 +100,22 @@ bool isValidUtf8(const unsigned char* bytes, std::size_t length)
         position += sequence.length;
     }
     return true;
+}
+
+std::optional<char32_t> decodeNextUtf8(std::string_view text, std::size_t& at)
+{
+    const auto sequence = checkUtf8Sequence(
+        reinterpret_cast<const unsigned char*>(text.data()) + at, text.size() - at);
+    if (sequence.kind != Utf8Sequence::Kind::valid)
+        return std::nullopt;
+    at += sequence.length;
+    return sequence.character;
+}
+
+void appendUtf8(std::string& out, char32_t character)
+{
+    char bytes[kMostUtf8Bytes];
+    out.append(bytes, encodeUtf8(character, bytes));
 }
 
 std::size_t utf8BoundaryAtOrBefore(const char* text, std::size_t length, std::size_t limit)

@@ -1,10 +1,13 @@
 #pragma once
 // UTF-8 as both flatdoc and the platform layer read and write it: encoding one character,
-// checking one sequence, finding a character boundary. It depends on nothing, so either side
-// links it without linking the other.
+// checking and decoding one sequence, finding a character boundary. It depends on nothing, so
+// either side links it without linking the other.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace unicode {
 
@@ -32,19 +35,12 @@ bool isValidUtf8(const unsigned char* bytes, std::size_t length);
 // The largest length not above `limit` that ends on a character boundary of the UTF-8 `text`.
 std::size_t utf8BoundaryAtOrBefore(const char* text, std::size_t length, std::size_t limit);
 
-inline bool isHighSurrogate(char32_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
+// Decodes the well-formed sequence at text[at] and moves `at` past it; nothing, with `at` left
+// as it was, when the byte there does not start one (a lone continuation byte, an overlong or
+// cut-off sequence, an encoded surrogate, a code point past U+10FFFF).
+std::optional<char32_t> decodeNextUtf8(std::string_view text, std::size_t& at);
 
-inline bool isLowSurrogate(char32_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-inline char32_t combineSurrogates(char32_t high, char32_t low)
-{
-    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
-}
+// Appends the UTF-8 form of `character` (U+FFFD for a surrogate or a value past U+10FFFF).
+void appendUtf8(std::string& out, char32_t character);
 
 }  // namespace unicode

@@ -35,6 +35,8 @@ public:
     std::int64_t tell() const { return position_; }
     // Size of the input in bytes, learned when it was opened.
     std::int64_t size() const { return size_; }
+    // The bytes, when the stream reads memory (all `size()` of them); null for a file.
+    const unsigned char* memoryBytes() const { return memory_; }
 
 private:
     ByteStream(int descriptor, std::int64_t size, const unsigned char* memory);

@@ -17,7 +17,7 @@ void appendDocumentProperty(Document& document, std::unique_ptr<DocumentProperty
 int nextDocumentProperty(Document& document, DocumentProperty& property)
 {
     if (!document.properties)
-        return kEndOfData;
+        return kFailed;  // no property left
     std::unique_ptr<DocumentPropertyNode> node = std::move(document.properties);
     document.properties = std::move(node->next);
     if (!document.properties)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ByteStream.h"
+#include "asciiCase.h"
 #include "packageKind.h"
 
 namespace flatdoc {
@@ -52,6 +53,7 @@ constexpr unsigned char kWordSignature[] = {0xDB, 0xA5};
 constexpr unsigned char kCompoundFileSignature[] = {0xD0, 0xCF, 0x11, 0xE0,
                                                     0xA1, 0xB1, 0x1A, 0xE1};
 constexpr std::string_view kRtfSignature = "{\\rtf";
+constexpr std::string_view kPdfSignature = "%PDF-";
 
 // The text after the last "." that is not the path's final character; empty when there is none.
 std::string_view findExtension(std::string_view path)
@@ -62,21 +64,6 @@ std::string_view findExtension(std::string_view path)
         if (path[index] == '.')
             return path.substr(index + 1);
     return {};
-}
-
-char lowerCaseAscii(char letter)
-{
-    return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view lowerCasePrefix)
-{
-    if (text.size() < lowerCasePrefix.size())
-        return false;
-    for (std::size_t index = 0; index < lowerCasePrefix.size(); ++index)
-        if (lowerCaseAscii(text[index]) != lowerCasePrefix[index])
-            return false;
-    return true;
 }
 
 bool startsWith(std::span<const unsigned char> bytes, std::span<const unsigned char> prefix)
@@ -92,6 +79,21 @@ DocumentKind detectContentOf(ByteStream* input)
     return detectWordOrRtfContent(std::span(firstBytes.data(), count));
 }
 
+// The kinds that the content alone tells, whatever the extension.
+DocumentKind detectKindByContent(ByteStream* input, WorkbookProbe isWorkbook)
+{
+    std::array<unsigned char, sizeof kCompoundFileSignature> firstBytes{};
+    std::size_t count = input ? input->readAt(0, firstBytes.data(), firstBytes.size()) : 0;
+    std::span bytes(firstBytes.data(), count);
+    auto pdf = std::span(reinterpret_cast<const unsigned char*>(kPdfSignature.data()),
+                         kPdfSignature.size());
+    if (startsWith(bytes, pdf))
+        return DocumentKind::pdf;
+    if (isWorkbook && startsWith(bytes, kCompoundFileSignature) && isWorkbook(*input))
+        return DocumentKind::spreadsheet;
+    return DocumentKind::unrecognised;
+}
+
 }  // namespace
 
 DocumentKind detectWordOrRtfContent(std::span<const unsigned char> firstBytes)
@@ -105,8 +107,11 @@ DocumentKind detectWordOrRtfContent(std::span<const unsigned char> firstBytes)
     return DocumentKind::unrecognised;
 }
 
-DocumentKind detectDocumentKind(const char* path, ByteStream* input)
+DocumentKind detectDocumentKind(const char* path, ByteStream* input, WorkbookProbe isWorkbook)
 {
+    DocumentKind byContent = detectKindByContent(input, isWorkbook);
+    if (byContent != DocumentKind::unrecognised)
+        return byContent;
     std::string_view extension = findExtension(path);
     // A package is known by what it holds, whatever its name; so is the compound file that
     // wraps an encrypted one, when it bears a package's name.
@@ -127,7 +132,7 @@ DocumentKind detectKindByName(const char* path, ByteStream* input)
 {
     std::string_view extension = findExtension(path);
     for (const ExtensionKey& entry : kExtensionKeys) {
-        if (!startsWithIgnoringCase(extension, entry.key))
+        if (!unicode::startsWithAsciiIgnoringCase(extension, entry.key))
             continue;
         if (entry.kind == contentDecides)
             return detectContentOf(input);
@@ -141,10 +146,8 @@ bool hasHtmlExtension(const char* path)
     const char* dot = std::strrchr(path, '.');
     if (!dot)
         return false;
-    auto equalsIgnoringCase = [](std::string_view text, std::string_view lowerCase) {
-        return text.size() == lowerCase.size() && startsWithIgnoringCase(text, lowerCase);
-    };
-    return equalsIgnoringCase(dot, ".html") || equalsIgnoringCase(dot, ".htm");
+    return unicode::equalAsciiIgnoringCase(dot, ".html") ||
+           unicode::equalAsciiIgnoringCase(dot, ".htm");
 }
 
 }  // namespace flatdoc

@@ -3,11 +3,11 @@
 
 namespace flatdoc {
 
-inline constexpr int kEndOfData = -1;          // no more lines, or a chain that ended
-inline constexpr int kCannotOpenInput = -1;    // the input file cannot be opened
-inline constexpr int kNoReader = -2;           // the kind has no reader, or its start failed
-inline constexpr int kBadCommandLine = -2;     // wrong number of arguments
-inline constexpr int kCannotOpenOutput = -1;   // the output file cannot be opened for writing
+// One name per value; what a result means to its caller is said where it is returned.
+inline constexpr int kFailed = -1;    // nothing more to read (lines, a chain, properties), or
+                                      // the input or output cannot be opened
+inline constexpr int kRefused = -2;   // the request cannot be taken up: no reader for the
+                                      // kind, a reader that would not start, a wrong command line
 inline constexpr int kWrongFormat = -3;        // the input is not of the expected format
 inline constexpr int kConverterUnavailable = -8;  // the character-set converter cannot be opened
 inline constexpr int kCompoundStreamUnavailable = -11;  // the presentation stream cannot be opened

@@ -143,18 +143,18 @@ void convertContentDocument(Document& document, EpubState& reader, const std::st
 int startEpubReader(Document& document)
 {
     if (!document.input)
-        return kNoReader;
+        return kRefused;
     auto reader = std::make_unique<EpubState>();
     reader->archive = zip::Archive::open(*document.input, document.path);
     if (!reader->archive)
-        return kNoReader;
+        return kRefused;
     ContainerHandler container;
     zip::parsePart(*reader->archive, "META-INF/container.xml", container, document.path);
     if (container.packagePath.empty())
-        return kNoReader;
+        return kRefused;
     PackageHandler package(container.packagePath);
     if (!zip::parsePart(*reader->archive, container.packagePath, package, document.path))
-        return kNoReader;
+        return kRefused;
     package.properties.addTo(document);
     reader->spine = package.spineParts();
     // A package read finds all the text there is: its packed bytes are never worth a copy.
@@ -168,7 +168,7 @@ int readEpubLine(Document& document, char* line)
     EpubState& reader = state(document);
     while (!reader.lines.pop(line)) {
         if (reader.next >= reader.spine.size())
-            return kEndOfData;
+            return kFailed;  // no more lines
         convertContentDocument(document, reader, reader.spine[reader.next++]);
     }
     return 0;

@@ -10,7 +10,7 @@ namespace flatdoc::html {
 
 namespace {
 
-class ConvertedInput : public PageSource {
+class ConvertedInput : public ByteSource {
 public:
     ConvertedInput(ByteStream& input, const PageEncoding& encoding, std::size_t pieceSize)
         : bytes_(input, encoding.start),
@@ -75,7 +75,7 @@ private:
     bool finished_ = false;
 };
 
-std::unique_ptr<PageSource> openFrom(ByteStream& input, const PageEncoding& encoding,
+std::unique_ptr<ByteSource> openFrom(ByteStream& input, const PageEncoding& encoding,
                                      std::size_t pieceSize)
 {
     if (encoding.converter.empty())
@@ -95,7 +95,7 @@ bool readsAsItselfInEveryEncoding(char byte)
 // whatever its encoding: they are handed on as they are, and the page is read through for its
 // encoding only when such a byte comes. So the text of a long page of ASCII (a script of a
 // gigabyte) reaches the output as the scan goes, not after a pass over the whole file.
-class UndecidedInput : public PageSource {
+class UndecidedInput : public ByteSource {
 public:
     UndecidedInput(ByteStream& input, std::size_t pieceSize)
         : input_(input), bytes_(input, 0), pieceSize_(pieceSize)
@@ -125,12 +125,12 @@ private:
     InputBytes bytes_;
     std::size_t pieceSize_;
     std::int64_t offset_ = 0;  // of the first byte not handed on
-    std::unique_ptr<PageSource> decided_;
+    std::unique_ptr<ByteSource> decided_;
 };
 
 }  // namespace
 
-std::unique_ptr<PageSource> openPageText(ByteStream& input, std::size_t pieceSize)
+std::unique_ptr<ByteSource> openPageText(ByteStream& input, std::size_t pieceSize)
 {
     return std::make_unique<UndecidedInput>(input, pieceSize);
 }

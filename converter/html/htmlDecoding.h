@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "../document/ByteStream.h"
-#include "htmlPageWindow.h"
+#include "../document/byteWindow.h"
 
 namespace flatdoc::html {
 
@@ -13,6 +13,6 @@ namespace flatdoc::html {
 // (htmlEncoding.h), the bytes themselves when they are UTF-8, else converted piece by piece,
 // `pieceSize` bytes of the input at a time; the converter keeps a character that a piece's end
 // cuts whole.
-std::unique_ptr<PageSource> openPageText(ByteStream& input, std::size_t pieceSize);
+std::unique_ptr<ByteSource> openPageText(ByteStream& input, std::size_t pieceSize);
 
 }  // namespace flatdoc::html

@@ -7,7 +7,8 @@
 #include <unicode/ucnv.h>
 
 #include "../document/utf8Text.h"
-#include "htmlPageWindow.h"
+#include "asciiCase.h"
+#include "../document/byteWindow.h"
 #include "htmlScanner.h"
 
 namespace flatdoc::html {
@@ -239,7 +240,7 @@ void MetaCharsetFinder::takeInValue(char byte)
         takeInTag(byte);
         return;
     }
-    value_.push_back(static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte | 0x20 : byte));
+    value_.push_back(unicode::asciiLower(byte));
     if (value_.size() > kLongestCharset) {
         // Longer than any name: no name, and the search goes on in the tag.
         value_.clear();

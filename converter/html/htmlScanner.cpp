@@ -127,7 +127,7 @@ struct BlankRun {
 
 class Scan {
 public:
-    Scan(HtmlConverterState& state, PageWindow& window) : state_(state), window_(window) {}
+    Scan(HtmlConverterState& state, ByteWindow& window) : state_(state), window_(window) {}
 
     void run()
     {
@@ -238,7 +238,7 @@ private:
     std::size_t characterLengthAt(std::size_t position);
 
     HtmlConverterState& state_;
-    PageWindow& window_;
+    ByteWindow& window_;
     std::size_t position_ = 0;
     char previous_ = 0;
     bool preformatted_ = false;
@@ -624,7 +624,7 @@ bool Scan::handleEntity()
 
 }  // namespace
 
-void convertHtmlText(HtmlConverterState& state, PageWindow& page)
+void convertHtmlText(HtmlConverterState& state, ByteWindow& page)
 {
     try {
         Scan(state, page).run();

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "../document/TextSink.h"
+#include "../document/byteWindow.h"
 #include "../document/flushSchedule.h"
-#include "htmlPageWindow.h"
 
 namespace flatdoc::html {
 
@@ -62,6 +62,6 @@ private:
 
 // Scans the page into `state.output`, handing it on to the sink in pieces. Should memory run
 // out, or the sink fail, the scan stops there; the output keeps what was emitted so far.
-void convertHtmlText(HtmlConverterState& state, PageWindow& page);
+void convertHtmlText(HtmlConverterState& state, ByteWindow& page);
 
 }  // namespace flatdoc::html

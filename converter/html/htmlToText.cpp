@@ -23,8 +23,8 @@ std::string convertHtmlPage(std::string_view page, std::string_view diagnosticNa
 {
     auto input = ByteStream::overMemory(
         {reinterpret_cast<const unsigned char*>(page.data()), page.size()});
-    html::InputBytes bytes(*input, 0);
-    html::PageWindow window(bytes, windowSize);
+    InputBytes bytes(*input, 0);
+    ByteWindow window(bytes, windowSize);
     html::HtmlConverterState state;
     state.inputName = diagnosticName;
     state.output.reserve(page.size() + kOutputSlack);
@@ -41,13 +41,13 @@ bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput
     // Decoding characters, the scan reads the page's text in UTF-8, and only a NUL character
     // ends it (a UTF-16 page is full of NUL bytes).
     state.utf8 = textOutput == TextOutput::utf8;
-    std::unique_ptr<html::PageSource> page;
-    std::optional<html::PageWindow> window;
+    std::unique_ptr<ByteSource> page;
+    std::optional<ByteWindow> window;
     try {
         if (state.utf8)
             page = html::openPageText(input, windowSize);
         else
-            page = std::make_unique<html::InputBytes>(input, 0);
+            page = std::make_unique<InputBytes>(input, 0);
         window.emplace(*page, windowSize);
     } catch (const std::exception&) {
         return false;

@@ -2,6 +2,7 @@
 // HTML to text: the page streamed through a window and turned into plain text by one forward
 // scan.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,13 @@
 #include "../document/TextSink.h"
 #include "../document/flushSchedule.h"
 #include "../document/textOutput.h"
-#include "htmlPageWindow.h"
 
 namespace flatdoc {
+
+namespace html {
+// How many bytes of the page the window holds before it needs to grow.
+inline constexpr std::size_t kPageWindowSize = 128 * 1024;
+}  // namespace html
 
 // The HTML step of the fall-back, for an input whose name has an HTML extension: converts the
 // whole input into `output`. True when the conversion ran (whether or not the output could be

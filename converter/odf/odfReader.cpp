@@ -82,19 +82,19 @@ private:
 int startOpenDocumentReader(Document& document)
 {
     if (!document.input)
-        return kNoReader;
+        return kRefused;
     auto reader = std::make_unique<OpenDocumentState>(document);
     reader->archive = zip::Archive::open(*document.input, document.path);
     unsigned char first[4] = {};
     if (!reader->archive && zip::looksLikeZip(first, document.input->readAt(0, first, 4)))
-        return kNoReader;
+        return kRefused;
     if (reader->archive) {
         ManifestHandler manifest;
         zip::parsePart(*reader->archive, kManifestPart, manifest, document.path);
         if (manifest.contentEncrypted || reader->archive->isEncrypted(kContentPart)) {
             reportEncryptedInput(document.path);
             document.noFallBack = true;
-            return kNoReader;
+            return kRefused;
         }
         zip::parsePart(*reader->archive, "styles.xml", reader->listStyles, document.path);
         auto meta = odf::makeMetaHandler(document);

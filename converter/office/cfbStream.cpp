@@ -1,6 +1,8 @@
 #include "cfbStream.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <string_view>
 #include <span>
@@ -42,7 +44,7 @@ int advanceBigBlock(CompoundFileReader& reader)
         return reportDepotError();
     reader.currentBlock = next;
     if (next == kEndOfChain)
-        return kEndOfData;
+        return kFailed;  // the chain ended
     if (next == kDepotSectorMarker) {
         std::fputs(kUnexpectedBlockTypeMessage, stderr);
         return kDepotError;
@@ -58,7 +60,7 @@ int advanceSmallBlock(CompoundFileReader& reader)
     std::int32_t next = nextSmallBlock(reader.miniStream, reader.currentSmallBlock);
     if (next == kEndOfChain) {
         reader.currentSmallBlock = next;
-        return kEndOfData;
+        return kFailed;  // the chain ended
     }
     if (next < 0)
         return reportDepotError();
@@ -72,7 +74,8 @@ EntryVerdict examineEntry(CompoundFileReader& reader, const DirectoryEntry& entr
                           const char* streamName)
 {
     if (entry.nameLength > kEntryNameCapacity) {
-        std::fputs(kNotPowerPointFileMessage, stderr);
+        if (reader.reportsMissingStream)
+            std::fputs(kNotPowerPointFileMessage, stderr);
         return EntryVerdict::failed;
     }
     if (entryNameBeginsWith(entry, kRootEntryName))
@@ -91,7 +94,8 @@ int findDirectoryEntry(Document& document, CompoundFileReader& reader, const cha
     blockLength = readCurrentBlock(document, reader, blockBuffer);
     for (;;) {
         if (blockLength == 0) {
-            std::fputs(kNotPowerPointFileMessage, stderr);
+            if (reader.reportsMissingStream)
+                std::fputs(kNotPowerPointFileMessage, stderr);
             return kWrongFormat;
         }
         std::span<const std::uint8_t> sector(blockBuffer, static_cast<std::size_t>(blockLength));
@@ -198,6 +202,38 @@ void freeCompoundFileReader(CompoundFileReader& reader)
 {
     reader.depot = BlockDepot{};
     reader.miniStream = MiniStream{};
+}
+
+int CompoundStreamBytes::open(Document& document, CompoundFileReader& reader,
+                              const char* streamName, std::uint32_t& streamSize)
+{
+    document_ = &document;
+    reader_ = &reader;
+    taken_ = 0;
+    failure_ = 0;
+    started_ = false;
+    return openCompoundStream(document, reader, streamName, block_.data(), blockLength_,
+                              streamSize);
+}
+
+std::size_t CompoundStreamBytes::read(char* destination, std::size_t count)
+{
+    if (!document_ || failure_ < 0)
+        return 0;
+    if (started_ && taken_ >= blockLength_) {
+        int result = readNextStreamBlock(*document_, *reader_, block_.data());
+        if (result < 0) {
+            failure_ = result;
+            return 0;
+        }
+        blockLength_ = result;
+        taken_ = 0;
+    }
+    started_ = true;
+    std::size_t given = std::min<std::size_t>(count, static_cast<std::size_t>(blockLength_ - taken_));
+    std::memcpy(destination, block_.data() + taken_, given);
+    taken_ += static_cast<std::int32_t>(given);
+    return given;
 }
 
 }  // namespace flatdoc::cfb

@@ -36,14 +36,16 @@ struct PowerPointReaderState : ReaderState {
     std::uint32_t streamSize = 0;
     // Wider than the stream size, so that adding a hostile record length cannot wrap round.
     std::uint64_t consumed = 0;
-    std::array<std::uint8_t, kWindowSize> window{};
-    std::int32_t windowLength = 0;  // negative: the failure of the last refill
-    std::int64_t windowOffset = 0;
     cfb::CompoundFileReader compoundFile;
+    cfb::CompoundStreamBytes stream;
+    // The stream a block at a time, with the few unread bytes of the block before.
+    ByteWindow window{stream, kWindowSize, ByteWindow::Nul::isAByte};
+    std::int32_t windowLength = 0;  // the window's length; negative: the failure of the last refill
+    std::int64_t windowOffset = 0;
     ParserState parserState = ParserState::atRecordHeader;
     std::uint32_t recordRemaining = 0;
     bool decoding = false;              // text records are decoded and written as UTF-8
-    char32_t pendingHighSurrogate = 0;  // a 16-bit character waiting for its low surrogate
+    unicode::SurrogateJoiner surrogates;  // holds a 16-bit character waiting for its low surrogate
     ContainerPath containers;           // decoding characters: where the record lies
     // Decoding characters: the symbol font that the deck's private-use characters are drawn in
     // (Wingdings when the deck names it, else Symbol when it names that).
@@ -107,34 +109,31 @@ std::int64_t bytesInWindow(const PowerPointReaderState& state)
 
 // Makes sure `needed` bytes (2 or 4) lie after windowOffset: the 1 to 3 unread bytes move to the
 // front and the next block is read after them.
-int refillWindow(Document& document, PowerPointReaderState& state, std::int64_t needed)
+int refillWindow(Document& /*document*/, PowerPointReaderState& state, std::int64_t needed)
 {
     if (state.windowLength < 0)
         return state.windowLength;
     std::int64_t carried = bytesInWindow(state);
     if (carried >= needed)
         return 0;
-    std::memmove(state.window.data(), state.window.data() + state.windowOffset,
-                 static_cast<std::size_t>(carried));
+    state.window.dropBefore(static_cast<std::size_t>(state.windowOffset));
     state.windowOffset = 0;
-    int result = cfb::readNextStreamBlock(document, state.compoundFile,
-                                          state.window.data() + carried);
-    if (result < 0) {
-        state.windowLength = result;
-        return result;
+    if (state.window.readMore() == 0 && state.stream.failure() < 0) {
+        state.windowLength = state.stream.failure();
+        return state.windowLength;
     }
-    state.windowLength = static_cast<std::int32_t>(carried + result);
+    state.windowLength = static_cast<std::int32_t>(state.window.length());
     // A short block at the end of the file may not complete the field.
     if (state.windowLength < needed) {
-        state.windowLength = kEndOfData;
-        return kEndOfData;
+        state.windowLength = kFailed;  // no window is left
+        return kFailed;  // no more lines
     }
     return 0;
 }
 
-std::uint8_t* windowCursor(PowerPointReaderState& state)
+const std::uint8_t* windowCursor(const PowerPointReaderState& state)
 {
-    return state.window.data() + state.windowOffset;
+    return reinterpret_cast<const std::uint8_t*>(state.window.bytes()) + state.windowOffset;
 }
 
 int readRecordHeader(Document& document, PowerPointReaderState& state, RecordHeader& header)
@@ -153,7 +152,7 @@ int readRecordHeader(Document& document, PowerPointReaderState& state, RecordHea
     state.windowOffset += 4;
     state.consumed += 4;
     if (state.consumed >= state.streamSize)
-        return kEndOfData;
+        return kFailed;  // no more lines
     return refillWindow(document, state, 2);
 }
 
@@ -161,25 +160,19 @@ int readRecordHeader(Document& document, PowerPointReaderState& state, RecordHea
 // across two lines; a lone surrogate and a zero unit give nothing.
 void appendWideCharacter(PowerPointReaderState& state, LineWriter& line, char32_t unit)
 {
-    if (unit < 0x80 && unit != 0 && state.pendingHighSurrogate == 0) {
+    if (unit < 0x80 && unit != 0 && !state.surrogates.holdsHighSurrogate()) {
         line.append(static_cast<std::uint8_t>(unit));
         return;
     }
-    char32_t high = state.pendingHighSurrogate;
-    state.pendingHighSurrogate = 0;
-    if (isHighSurrogate(unit)) {
-        state.pendingHighSurrogate = unit;
+    const std::optional<char32_t> joined = state.surrogates.take(unit);
+    if (!joined)
         return;
-    }
-    if (isLowSurrogate(unit)) {
-        if (high != 0)
-            line.appendCharacter(combineSurrogates(high, unit));
-        return;
-    }
-    if (isSymbolFontCharacter(unit))
-        unit = symbolFontCharacter(state.symbolFont, unit);  // nothing where none is drawn
-    if (unit != 0)
-        line.appendCharacter(unit);
+    char32_t character = *joined;
+    // A symbol font's character gives nothing where no font draws it.
+    if (isSymbolFontCharacter(character))
+        character = symbolFontCharacter(state.symbolFont, character);
+    if (character != 0)
+        line.appendCharacter(character);
 }
 
 // The most bytes that one 16-bit character gives in the line: its low byte, or, decoding
@@ -235,7 +228,7 @@ LineResult copyWideText(Document& document, PowerPointReaderState& state, LineWr
     while (state.recordRemaining > 0) {
         // A high surrogate waiting for its low one is taken up by the next character.
         std::uint32_t plain = 0;
-        if (state.pendingHighSurrogate == 0)
+        if (!state.surrogates.holdsHighSurrogate())
             plain = appendPlainWideText(windowCursor(state), charactersBeforeAnyLimit(state, line),
                                         state.decoding, line);
         if (plain > 0) {
@@ -261,7 +254,7 @@ LineResult copyWideText(Document& document, PowerPointReaderState& state, LineWr
             return state.recordRemaining > 0 ? static_cast<int>(line.length) : line.finish();
         if (state.consumed >= state.streamSize) {
             state.parserState = ParserState::atRecordHeader;
-            return line.empty() ? kEndOfData : line.finish();
+            return line.empty() ? kFailed : line.finish();
         }
         if (int result = refillWindow(document, state, 2); result < 0) {
             state.parserState = ParserState::atRecordHeader;
@@ -322,7 +315,7 @@ LineResult copyByteText(Document& document, PowerPointReaderState& state, LineWr
             return static_cast<int>(line.length);
         }
         if (state.consumed >= state.streamSize)
-            return line.empty() ? kEndOfData : line.finish();
+            return line.empty() ? kFailed : line.finish();
         if (int result = refillWindow(document, state, 2); result < 0)
             return line.empty() ? result : line.finish();
     }
@@ -332,23 +325,25 @@ LineResult copyByteText(Document& document, PowerPointReaderState& state, LineWr
 }
 
 // Passes over a record body by its length, reading blocks until the window holds its end.
-LineResult skipRecord(Document& document, PowerPointReaderState& state, std::uint32_t length)
+LineResult skipRecord(Document& /*document*/, PowerPointReaderState& state, std::uint32_t length)
 {
     state.windowOffset += length;
     state.consumed += length;
     state.parserState = ParserState::atRecordHeader;
     while (state.windowOffset >= state.windowLength) {
         state.windowOffset -= state.windowLength;
-        int result = cfb::readNextStreamBlock(document, state.compoundFile, state.window.data());
+        state.window.dropBefore(state.window.length());
+        const std::size_t read = state.window.readMore();
+        const int result = read > 0 ? static_cast<int>(read) : state.stream.failure();
         state.windowLength = result;
         if (result < 0)
             return result;
         if (result == 0)
-            return kEndOfData;
+            return kFailed;  // no more lines
     }
     if (state.consumed < state.streamSize)
         return std::nullopt;
-    return kEndOfData;
+    return kFailed;  // no more lines
 }
 
 bool isTextRecord(std::uint16_t type)
@@ -483,9 +478,10 @@ bool readBodyUint32(Document& document, PowerPointReaderState& state, std::uint3
 PersistObjects findPersistObjects(Document& document)
 {
     PowerPointReaderState pass;
-    if (cfb::openCompoundStream(document, pass.compoundFile, kStreamName, pass.window.data(),
-                                pass.windowLength, pass.streamSize) != 0)
+    if (pass.stream.open(document, pass.compoundFile, kStreamName, pass.streamSize) != 0)
         return {};
+    pass.window.readMore();
+    pass.windowLength = static_cast<std::int32_t>(pass.window.length());
     std::map<std::uint32_t, std::uint64_t> latest;  // each object's place, by its number
     std::vector<std::uint64_t> places;
     std::vector<std::uint32_t> masterNumbers;
@@ -583,9 +579,11 @@ int startPowerPointReader(Document& document)
     state.decoding = decodesCharacters(document);
     state.consumed = 0;
     state.parserState = ParserState::atRecordHeader;
-    int result = cfb::openCompoundStream(document, state.compoundFile, kStreamName,
-                                         state.window.data(), state.windowLength,
-                                         state.streamSize);
+    int result = state.stream.open(document, state.compoundFile, kStreamName, state.streamSize);
+    if (result == 0) {
+        state.window.readMore();
+        state.windowLength = static_cast<std::int32_t>(state.window.length());
+    }
     state.windowOffset = 0;
     document.size = state.streamSize;
     if (result != 0) {
@@ -612,7 +610,7 @@ int readPowerPointLine(Document& document, char* line)
     line[0] = 0;
     PowerPointReaderState* state = stateOf(document);
     if (!state || state->consumed >= state->streamSize || state->windowLength <= 0)
-        return kEndOfData;
+        return kFailed;  // no more lines
     LineWriter writer{line};
     for (;;) {
         if (LineResult result = readRecord(document, *state, writer))

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "asciiCase.h"
+
 namespace flatdoc::powerpoint {
 
 namespace {
@@ -116,27 +118,14 @@ constexpr SymbolTable kWingdings = [] {
     return table;
 }();
 
-bool equalsIgnoringCase(const char16_t* name, std::size_t length, std::u16string_view wanted)
-{
-    if (length != wanted.size())
-        return false;
-    for (std::size_t index = 0; index < length; ++index) {
-        char16_t letter = name[index];
-        if (letter >= u'A' && letter <= u'Z')
-            letter = static_cast<char16_t>(letter - u'A' + u'a');
-        if (letter != wanted[index])
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
 SymbolFont symbolFontNamed(const char16_t* name, std::size_t length)
 {
-    if (equalsIgnoringCase(name, length, u"symbol"))
+    if (unicode::equalAsciiIgnoringCase(std::u16string_view(name, length), u"symbol"))
         return SymbolFont::symbol;
-    if (equalsIgnoringCase(name, length, u"wingdings"))
+    if (unicode::equalAsciiIgnoringCase(std::u16string_view(name, length), u"wingdings"))
         return SymbolFont::wingdings;
     return SymbolFont::none;
 }

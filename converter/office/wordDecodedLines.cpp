@@ -117,17 +117,10 @@ Taken takeCharacter(WordReaderState& state, char32_t character, char* line, std:
             line[length++] = static_cast<char>(effect);
         return length >= kMaxLineCharacters ? Taken::lineFull : Taken::appended;
     }
-    char32_t high = state.pendingHighSurrogate;
-    state.pendingHighSurrogate = 0;
-    if (isHighSurrogate(character)) {
-        state.pendingHighSurrogate = character;
+    const std::optional<char32_t> joined = state.surrogates.take(character);
+    if (!joined)
         return Taken::appended;
-    }
-    if (isLowSurrogate(character)) {
-        if (high == 0)
-            return Taken::appended;
-        character = combineSurrogates(high, character);
-    }
+    character = *joined;
     if (character == 0xFFFE || character == 0xFFFF)
         return Taken::appended;  // not characters
     char bytes[kMostUtf8Bytes];
@@ -219,7 +212,7 @@ std::size_t takePlainCharacters(WordReaderState& state, std::size_t index, char*
     index = copyPlainCharacters<kUnitBytes>(state.chunk.data(), index, state.chunkLength, line,
                                             length, tookCharacter);
     if (tookCharacter)
-        state.pendingHighSurrogate = 0;  // dropped by any such character
+        state.surrogates.drop();  // dropped by any such character
     return index;
 }
 
@@ -308,7 +301,7 @@ int readDecodedWordLine(Document& document, WordReaderState& state, char* line)
         char32_t character = nextCharacter(document, state);
         if (character == kNoCharacter) {
             if (length == 0)
-                return kEndOfData;
+                return kFailed;  // no more lines
             break;
         }
         taken = takeCharacter(state, character, line, length);

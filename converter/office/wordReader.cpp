@@ -181,19 +181,19 @@ int readWordLine(Document& document, char* line)
 {
     WordReaderState* state = stateOf(document);
     if (!state || !document.wordStream)
-        return kEndOfData;
+        return kFailed;  // no more lines
     if (!state->pieces.empty())
         return readDecodedWordLine(document, *state, line);
     // The chunk read for the previous line goes on where that line ended.
     if (state->chunkIndex >= state->chunkLength && !readChunk(document, *state))
-        return kEndOfData;
+        return kFailed;  // no more lines
     std::size_t length = 0;
     bool decoding = state->hasNarrowTable;
     while (decoding ? !takeChunk<true>(document, *state, line, length)
                     : !takeChunk<false>(document, *state, line, length)) {
         if (!readChunk(document, *state)) {
             if (length == 0)
-                return kEndOfData;
+                return kFailed;  // no more lines
             break;
         }
     }

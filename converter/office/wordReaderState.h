@@ -11,6 +11,7 @@
 
 #include "../document/Document.h"
 #include "../document/codePageDecoder.h"
+#include "utf16Codec.h"
 #include "wordConstants.h"
 #include "wordTextMap.h"
 
@@ -56,7 +57,7 @@ struct WordReaderState : ReaderState {
     std::int64_t pieceOffset = 0;  // bytes of the current piece already read
     std::unique_ptr<CodePageDecoder> byteDecoder;
     char32_t carried = 0;               // a character that did not fit the previous line
-    char32_t pendingHighSurrogate = 0;
+    unicode::SurrogateJoiner surrogates;
     // Built when the decoder is single-byte: 8-bit pieces then go a table lookup per byte.
     std::array<WordNarrowEntry, 256> narrowTable{};
     bool hasNarrowTable = false;

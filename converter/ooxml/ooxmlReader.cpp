@@ -225,12 +225,12 @@ void readProperties(Document& document, zip::Archive& archive,
 int startOfficeOpenXmlReader(Document& document)
 {
     if (!document.input)
-        return kNoReader;
+        return kRefused;
     if (isCompoundFile(*document.input)) {
         if (holdsEncryptedPackage(document)) {
             reportEncryptedInput(document.path);
             document.noFallBack = true;
-            return kNoReader;
+            return kRefused;
         }
         // An older binary document under a newer name: read as its name said before.
         document.kind = detectKindByName(document.path, document.input);
@@ -238,15 +238,15 @@ int startOfficeOpenXmlReader(Document& document)
             return startWordReader(document);
         if (document.kind == DocumentKind::powerPoint)
             return startPowerPointReader(document);
-        return kNoReader;
+        return kRefused;
     }
     std::unique_ptr<zip::Archive> archive = zip::Archive::open(*document.input, document.path);
     if (!archive)
-        return kNoReader;
+        return kRefused;
     auto packageLinks = ooxml::readRelationships(*archive, "", document.path);
     const ooxml::Relationship* main = ooxml::findByType(packageLinks, "officeDocument");
     if (!main)
-        return kNoReader;
+        return kRefused;
     ContentTypesHandler contentTypes(main->target);
     zip::parsePart(*archive, "[Content_Types].xml", contentTypes, document.path);
     Family family = familyOf(contentTypes.contentType, main->target);

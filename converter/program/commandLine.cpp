@@ -20,7 +20,7 @@ int failWriting(OutputFile& output, const char* name, int error)
 {
     std::fprintf(stderr, "%s : cannot write: %s\n", name, std::strerror(error));
     output.discard();
-    return kCannotOpenOutput;
+    return kFailed;  // the output could not be written
 }
 
 // Takes the leading options ("-m", "-u", in either order) off `arguments`; false when an
@@ -50,7 +50,7 @@ int runFlatdoc(std::span<const char* const> arguments)
     if (!takeOptions(arguments, options))
         return kExitSuccess;
     if (arguments.size() != 2)
-        return kBadCommandLine;
+        return kRefused;  // a wrong number of arguments
     // Paths are taken whole, whatever their length: refusing a long one would only lose the file.
     const char* inputPath = arguments[0];
     const char* outputPath = arguments[1];
@@ -63,10 +63,10 @@ int runFlatdoc(std::span<const char* const> arguments)
     case OutputFile::Opened::yes:
         break;
     case OutputFile::Opened::cannotOpen:
-        return kCannotOpenOutput;
+        return kFailed;  // the output cannot be opened
     case OutputFile::Opened::isTheInput:
         std::fprintf(stderr, "%s : is the input file; left untouched\n", outputPath);
-        return kCannotOpenOutput;
+        return kFailed;  // the output would overwrite the input
     }
     if (!input)
         std::fprintf(stderr, "%s : cannot read: %s\n", inputPath, inputFailure.c_str());

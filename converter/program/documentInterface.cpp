@@ -5,6 +5,7 @@
 
 #include "../document/documentKind.h"
 #include "../document/resultCodes.h"
+#include "../office/excelReader.h"
 #include "readerHooks.h"
 
 namespace flatdoc {
@@ -17,7 +18,7 @@ int startReader(const ReaderHooks& hooks, Document& document)
     try {
         return hooks.start(document);
     } catch (const std::bad_alloc&) {
-        return kNoReader;
+        return kRefused;  // the reader did not start
     }
 }
 
@@ -32,10 +33,10 @@ int openDocument(const char* path, ByteStream* input, Document& document)
     document.readerState.reset();
 
     if (!input)
-        return kCannotOpenInput;
+        return kFailed;  // the input cannot be opened
     document.size = input->size();
 
-    document.kind = detectDocumentKind(path, input);
+    document.kind = detectDocumentKind(path, input, isExcelWorkbook);
     if (document.kind == DocumentKind::unrecognised)
         return kWrongFormat;
 
@@ -47,7 +48,7 @@ int openDocument(const char* path, ByteStream* input, Document& document)
         // fails as silently as an unrecognised input.
         if (!document.noFallBack && document.kind != DocumentKind::unrecognised)
             std::fprintf(stderr, "%s : cannot initialize plugin\n", path);
-        return kNoReader;
+        return kRefused;  // no reader, or one that did not start
     }
     return 0;
 }
@@ -62,13 +63,13 @@ int readDocumentLine(Document& document, char* line)
 {
     const ReaderHooks* hooks = findReaderHooks(document.kind);
     if (!hooks || !document.readerState)
-        return kEndOfData;
+        return kFailed;  // nothing to read
     try {
         return hooks->readLine(document, line);
     } catch (const std::bad_alloc&) {
         // The reader's state may be half-updated: it is released, and nothing more is read.
         hooks->close(document);
-        return kEndOfData;
+        return kFailed;  // nothing more is read
     }
 }
 

@@ -10,8 +10,8 @@ namespace flatdoc {
 
 struct ReaderHooks {
     DocumentKind kind;
-    int (*start)(Document&);        // below 0 is failure
-    int (*readLine)(Document&, char* line);
+    int (*start)(Document&);        // 0; below 0 (kRefused, or the reason) when it does not start
+    int (*readLine)(Document&, char* line);  // the line's length; kFailed when none is left
     int (*close)(Document&);
     std::size_t lineCapacity;       // bytes the reader may write into the line
 };

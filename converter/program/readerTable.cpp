@@ -2,9 +2,11 @@
 
 #include "../epub/epubReader.h"
 #include "../odf/odfReader.h"
+#include "../office/excelReader.h"
 #include "../office/powerPointReader.h"
 #include "../ooxml/ooxmlReader.h"
 #include "../office/wordReader.h"
+#include "../pdf/pdfReader.h"
 #include "../rtf/rtfReader.h"
 #include "readerHooks.h"
 
@@ -26,6 +28,9 @@ constexpr std::array kReaders{
                 closeOpenDocumentReader, kLineBufferSize},
     ReaderHooks{DocumentKind::epub, startEpubReader, readEpubLine, closeEpubReader,
                 kLineBufferSize},
+    ReaderHooks{DocumentKind::spreadsheet, startExcelReader, readExcelLine, closeExcelReader,
+                kExcelLineCapacity},
+    ReaderHooks{DocumentKind::pdf, startPdfReader, readPdfLine, closePdfReader, kPdfLineCapacity},
 };
 
 }  // namespace

@@ -155,17 +155,10 @@ void readRtfFontTable(Document& document)
 
 void appendRtfCharacterAsUtf8(RtfReaderState& state, RtfTextTarget& target, char32_t character)
 {
-    char32_t& high = state.codePages.pendingHighSurrogate;
-    if (isHighSurrogate(character)) {
-        high = character;  // an earlier high surrogate without its low one is dropped
+    const std::optional<char32_t> joined = state.codePages.surrogates.take(character);
+    if (!joined)
         return;
-    }
-    if (isLowSurrogate(character)) {
-        if (high == 0)
-            return;
-        character = combineSurrogates(high, character);
-    }
-    high = 0;
+    character = *joined;
     char bytes[kMostUtf8Bytes];
     std::size_t length = encodeUtf8(character, bytes);
     // The character goes in whole or not at all; a NUL would end the line's string.

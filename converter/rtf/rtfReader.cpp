@@ -227,7 +227,7 @@ std::int32_t copyDecodedTextRun(RtfReaderState& state, std::int32_t next, RtfTex
                     next = copySingleByteText(block, next, length, decoder->table().data(),
                                               target, decoded);
                     if (decoded)
-                        state.codePages.pendingHighSurrogate = 0;  // as any character does
+                        state.codePages.surrogates.drop();  // as any character does
                 }
             } else {
                 appendRtfCharacter(target, static_cast<char>(byte));
@@ -286,12 +286,34 @@ void saveRtfGroupSettings(RtfReaderState& state)
         state.savedGroups.push_back(RtfSavedGroup{state.groupDepth, state.settings});
 }
 
+namespace {
+
+// The block is what the window holds, wherever its buffer is now.
+void showRtfWindow(RtfReaderState& state)
+{
+    state.block = reinterpret_cast<const unsigned char*>(state.window->bytes());
+    state.blockLength = static_cast<std::int32_t>(state.window->length());
+}
+
+}  // namespace
+
 void readRtfBlock(Document& document)
 {
     RtfReaderState& state = rtfState(document);
-    std::size_t read = document.input ? document.input->read(state.block, kRtfBlockSize) : 0;
-    state.blockLength = static_cast<std::int32_t>(read);
     state.position = 0;
+    if (!state.window) {
+        if (!document.input) {
+            state.blockLength = 0;
+            return;
+        }
+        // Binary data may hold any byte: a NUL is a byte like the others.
+        state.source = std::make_unique<InputBytes>(*document.input, document.input->tell());
+        state.window = std::make_unique<ByteWindow>(*state.source, kRtfBlockSize,
+                                                    ByteWindow::Nul::isAByte);
+    }
+    state.window->dropBefore(state.window->length());
+    state.window->has(0);
+    showRtfWindow(state);
 }
 
 int peekNextRtfByte(Document& document)
@@ -301,12 +323,15 @@ int peekNextRtfByte(Document& document)
         return -1;
     if (state.position + 1 < state.blockLength)
         return state.block[state.position + 1];
-    // The current byte ends the block: look at the stream's next byte and step back over it.
-    unsigned char next = 0;
-    if (!document.input || document.input->read(&next, 1) != 1)
+    // The current byte ends the block: the window keeps it as its first byte and reads on
+    // behind it, in the room the bytes before it leave, so the window never grows.
+    if (!state.window)
         return -1;
-    document.input->seek(document.input->tell() - 1);
-    return next;
+    state.window->dropBefore(static_cast<std::size_t>(state.position));
+    state.position = 0;
+    const bool more = state.window->has(1);
+    showRtfWindow(state);
+    return more ? state.block[1] : -1;
 }
 
 void skipRtfBytes(Document& document, std::int64_t count)
@@ -357,7 +382,7 @@ int readRtfLine(Document& document, char* line)
     // The line is written in order and ended with a NUL below: nothing to clear first.
     line[0] = 0;
     if (!document.readerState)
-        return kEndOfData;  // the start failed: nothing to read
+        return kFailed;  // the start failed: no lines
     RtfTextTarget target{line, static_cast<std::int32_t>(kLineBufferSize), 0};
     RtfReaderState& state = rtfState(document);
     bool paragraphEnded = false;
@@ -385,7 +410,7 @@ int readRtfLine(Document& document, char* line)
     }
     line[target.count] = 0;
     if (rtfInputExhausted(state) && target.count == 0)
-        return kEndOfData;
+        return kFailed;  // no more lines
     return target.count;
 }
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "../document/Document.h"
+#include "../document/byteWindow.h"
 #include "../document/codePageDecoder.h"
+#include "utf16Codec.h"
 
 namespace flatdoc {
 
@@ -46,7 +48,7 @@ struct RtfCodePages {
     // The decoder of each code page asked for, null for one the library does not know.
     std::unordered_map<std::int32_t, std::unique_ptr<CodePageDecoder>> decoders;
     CodePageDecoder* active = nullptr;             // the decoder of the last byte decoded
-    char32_t pendingHighSurrogate = 0;             // a \uN that waits for its low surrogate
+    unicode::SurrogateJoiner surrogates;           // holds a \uN that waits for its low surrogate
 };
 
 // The settings in force before a group at `depth` changed them.
@@ -56,7 +58,10 @@ struct RtfSavedGroup {
 };
 
 struct RtfReaderState : ReaderState {
-    unsigned char block[kRtfBlockSize] = {};
+    // The input as read so far, from its reading position when the first block was read.
+    std::unique_ptr<InputBytes> source;
+    std::unique_ptr<ByteWindow> window;
+    const unsigned char* block = nullptr;  // the window's bytes
     std::int32_t blockLength = 0;   // valid bytes in `block`; 0 once the input is exhausted
     std::int32_t position = 0;      // index in `block` of the next byte to examine
     bool inInfoGroup = false;       // set by \info, cleared by the next closing brace of the line loop

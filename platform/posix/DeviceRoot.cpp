@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 
 #include "platformConstants.h"
-#include "utf8.h"
+#include "strayByteEscape.h"
+#include "utf16Codec.h"
+#include "utf8Codec.h"
 
 namespace lumera::platform {
 namespace fs = std::filesystem;
@@ -100,17 +102,17 @@ std::u16string deviceNameOf(std::string_view hostName)
     std::u16string device;
     device.reserve(hostName.size());
     for (std::size_t at = 0; at < hostName.size();) {
-        const auto code = utf8::decodeNext(hostName, at);
+        const auto code = unicode::decodeNextUtf8(hostName, at);
         if (!code) {
             // A stray byte: carried as the byte.
-            device.push_back(static_cast<char16_t>(utf8::kStrayByteBase + static_cast<unsigned char>(hostName[at++])));
+            device.push_back(static_cast<char16_t>(kStrayByteBase + static_cast<unsigned char>(hostName[at++])));
         } else if (isInEscapeBlock(*code)) {
             device.push_back(static_cast<char16_t>(kNameEscapeBase));
             device.push_back(static_cast<char16_t>(*code));
         } else if (isReservedInDeviceNames(*code)) {
             device.push_back(static_cast<char16_t>(kNameEscapeBase + *code));
         } else {
-            utf8::appendUtf16(device, *code);
+            unicode::appendUtf16(device, *code);
         }
     }
     return device;
@@ -121,25 +123,25 @@ std::optional<std::string> hostNameOf(std::u16string_view deviceName)
     std::string host;
     host.reserve(deviceName.size());
     for (std::size_t at = 0; at < deviceName.size();) {
-        const char32_t code = utf8::nextCodePoint(deviceName, at);
+        const char32_t code = unicode::nextCodePoint(deviceName, at);
         if (code == 0) {
             return std::nullopt;
         }
-        if (utf8::isStrayByteEscape(code)) {
-            host.push_back(static_cast<char>(code - utf8::kStrayByteBase));
-        } else if (utf8::isHighSurrogate(code) || utf8::isLowSurrogate(code)) {
+        if (isStrayByteEscape(code)) {
+            host.push_back(static_cast<char>(code - kStrayByteBase));
+        } else if (unicode::isSurrogate(code)) {
             return std::nullopt;
         } else if (code == kNameEscapeBase) {
             if (at == deviceName.size() || !isInEscapeBlock(deviceName[at])) {
                 return std::nullopt;
             }
-            utf8::appendUtf8(host, deviceName[at++]);
+            unicode::appendUtf8(host, deviceName[at++]);
         } else if (isNameEscape(code)) {
             host.push_back(static_cast<char>(code - kNameEscapeBase));
         } else if (isInEscapeBlock(code)) {
             return std::nullopt;  // no host name gives it
         } else {
-            utf8::appendUtf8(host, code);
+            unicode::appendUtf8(host, code);
         }
     }
     return host;

@@ -3,7 +3,9 @@
 
 #include <array>
 
-#include "utf8.h"
+#include "strayByteEscape.h"
+#include "utf16Codec.h"
+#include "utf8Codec.h"
 
 namespace lumera::platform {
 namespace {
@@ -29,8 +31,8 @@ std::u16string widen(std::string_view text, StrayByte stray)
     std::u16string wide;
     wide.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        if (const auto code = utf8::decodeNext(text, at)) {
-            utf8::appendUtf16(wide, *code);
+        if (const auto code = unicode::decodeNextUtf8(text, at)) {
+            unicode::appendUtf16(wide, *code);
             continue;
         }
         const auto byte = static_cast<unsigned char>(text[at++]);
@@ -39,10 +41,10 @@ std::u16string widen(std::string_view text, StrayByte stray)
             wide.push_back(windows1252Character(byte));
             break;
         case StrayByte::escaped:
-            wide.push_back(static_cast<char16_t>(utf8::kStrayByteBase + byte));
+            wide.push_back(static_cast<char16_t>(kStrayByteBase + byte));
             break;
         case StrayByte::replaced:
-            wide.push_back(static_cast<char16_t>(utf8::kReplacementCharacter));
+            wide.push_back(static_cast<char16_t>(unicode::kReplacementCharacter));
             break;
         }
     }
@@ -54,13 +56,13 @@ std::string narrow(std::u16string_view wide, bool strayBytesEscaped)
     std::string text;
     text.reserve(wide.size());
     for (std::size_t at = 0; at < wide.size();) {
-        const char32_t code = utf8::nextCodePoint(wide, at);
-        if (strayBytesEscaped && utf8::isStrayByteEscape(code)) {
-            text.push_back(static_cast<char>(code - utf8::kStrayByteBase));
-        } else if (utf8::isHighSurrogate(code) || utf8::isLowSurrogate(code)) {
-            utf8::appendUtf8(text, utf8::kReplacementCharacter);
+        const char32_t code = unicode::nextCodePoint(wide, at);
+        if (strayBytesEscaped && isStrayByteEscape(code)) {
+            text.push_back(static_cast<char>(code - kStrayByteBase));
+        } else if (unicode::isSurrogate(code)) {
+            unicode::appendUtf8(text, unicode::kReplacementCharacter);
         } else {
-            utf8::appendUtf8(text, code);
+            unicode::appendUtf8(text, code);
         }
     }
     return text;

@@ -24,4 +24,4 @@ ensure_debian_packages() {
 # dpkg-dev and file: cpack -G DEB finds the package's dependencies with them.
 LUMERA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev
                        nettle-dev qt6-base-dev dpkg-dev file libzip-dev libexpat1-dev
-                       zlib1g-dev)
+                       zlib1g-dev libpoppler-cpp-dev)

@@ -8,6 +8,7 @@
 
 #include "DeviceRoot.h"
 #include "TextConversion.h"
+#include "asciiCase.h"
 
 namespace lumera::locale {
 
@@ -69,7 +70,7 @@ bool makeCurrent(LocaleHost& host, std::string_view code, const std::u16string& 
 bool switchMenuBar(LocaleHost& host, std::string_view code)
 {
     LanguageState& state = languageState();
-    const int target = equalsIgnoringCase(code, kEnglishCodeText) ? kEnglishMenuResource
+    const int target = unicode::equalAsciiIgnoringCase(code, kEnglishCodeText) ? kEnglishMenuResource
                                                                   : menuIdForCode(code);
     if (target == 0 || target == state.currentMenuId) {
         return false;

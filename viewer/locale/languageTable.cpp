@@ -1,5 +1,7 @@
 #include "languageTable.h"
 
+#include "asciiCase.h"
+
 namespace lumera::locale {
 
 // Display names are UTF-8, the device's ANSI code page.
@@ -149,20 +151,6 @@ const std::array<LanguageRow, kLanguageCount> kLanguages = {{
     {"Zulu", "zulu"},
 }};
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 int menuResourceOfRow(std::size_t row)
 {
     if (kLanguages[row].code == kEnglishCodeText) {
@@ -174,7 +162,7 @@ int menuResourceOfRow(std::size_t row)
 const LanguageRow* findLanguage(std::string_view code)
 {
     for (const LanguageRow& row : kLanguages) {
-        if (equalsIgnoringCase(row.code, code)) {
+        if (unicode::equalAsciiIgnoringCase(row.code, code)) {
             return &row;
         }
     }

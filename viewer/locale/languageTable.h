@@ -38,7 +38,4 @@ std::optional<std::string_view> codeForDisplayName(std::string_view name);
 // The display names in table order.
 std::vector<std::string_view> displayNames();
 
-// ASCII letter case folded comparison.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace lumera::locale

@@ -4,6 +4,7 @@
 #include "languageTable.h"
 
 #include "TextConversion.h"
+#include "asciiCase.h"
 
 #include <algorithm>
 #include <array>
@@ -81,7 +82,7 @@ TranslationLine parseTranslationLine(std::string_view line)
     }
     result.effect = TranslationLine::Effect::Control;
     result.number = decimalValueOf(fields[3]);
-    if (equalsIgnoringCase(fields[1], kStringTableKind)) {
+    if (unicode::equalAsciiIgnoringCase(fields[1], kStringTableKind)) {
         for (std::string_view number : kTranslatableStrings) {
             if (fields[3] == number) {
                 result.stringNumber = result.number;

@@ -92,6 +92,40 @@ TEST(DetectWordOrRtfContent, NeedsWholeSignatures)
     EXPECT_EQ(detect(" {\\rtf"), DocumentKind::unrecognised);
 }
 
+// A PDF, and a compound file that the probe finds a workbook in, whatever their names; the
+// probe is asked about compound files alone.
+TEST(DetectKindByContent, PdfAndWorkbookWhateverTheExtension)
+{
+    static int probed = 0;
+    auto saysWorkbook = [](flatdoc::ByteStream&) { return ++probed, true; };
+    auto saysOther = [](flatdoc::ByteStream&) { return ++probed, false; };
+    const struct {
+        const char* path;
+        std::string bytes;
+        flatdoc::WorkbookProbe probe;
+        DocumentKind expected;
+        int probes;
+    } cases[] = {
+        {"paper.txt", "%PDF-1.7\n", saysWorkbook, DocumentKind::pdf, 0},
+        {"paper.doc", "%PDF-1.7\n", nullptr, DocumentKind::pdf, 0},
+        {"paper.pdf", "%PDF", nullptr, DocumentKind::pdf, 0},  // by its extension
+        {"paper.txt", " %PDF-1.7", nullptr, DocumentKind::text, 0},
+        {"sheet.doc", kCompoundFile, saysWorkbook, DocumentKind::spreadsheet, 1},
+        {"sheet.bin", kCompoundFile, saysWorkbook, DocumentKind::spreadsheet, 1},
+        {"letter.doc", kCompoundFile, saysOther, DocumentKind::word, 1},
+        {"letter.doc", kCompoundFile, nullptr, DocumentKind::word, 0},
+        {"notes.txt", "plain", saysWorkbook, DocumentKind::text, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.bytes.substr(0, 5));
+        probed = 0;
+        auto input = flatdoc::ByteStream::overMemory(
+            std::span(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()));
+        EXPECT_EQ(flatdoc::detectDocumentKind(c.path, input.get(), c.probe), c.expected);
+        EXPECT_EQ(probed, c.probes);
+    }
+}
+
 TEST(HasHtmlExtension, IgnoresCaseOfTheLastExtensionOnly)
 {
     EXPECT_TRUE(flatdoc::hasHtmlExtension("page.htm"));

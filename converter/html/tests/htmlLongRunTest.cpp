@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "../htmlScanner.h"
+#include "../htmlToText.h"
 
 namespace {
 
+using namespace flatdoc;
 using namespace flatdoc::html;
 
 constexpr std::size_t kRunLength = 8 * 1024 * 1024;
 constexpr std::size_t kWindow = 4096;
 
 // A page made of a head, a run of one repeated pattern and a tail.
-class GeneratedPage : public PageSource {
+class GeneratedPage : public ByteSource {
 public:
     GeneratedPage(std::string head, std::string pattern, std::size_t runLength, std::string tail)
         : head_(std::move(head)), pattern_(std::move(pattern)), runLength_(runLength),
@@ -117,7 +119,7 @@ TEST_P(HtmlLongRun, PassesWithoutGrowingTheWindowAndLosesNothing)
 {
     const LongRunCase& run = GetParam();
     GeneratedPage page(run.head, run.pattern, kRunLength, run.tail);
-    PageWindow window(page, kWindow);
+    ByteWindow window(page, kWindow);
     SummarySink sink(page);
     HtmlConverterState state;
     state.sink = &sink;
@@ -190,7 +192,7 @@ TEST_P(HtmlPassedRun, TextBeforeItReachesTheOutputOnTheSchedule)
     const PassedRunCase& run = GetParam();
     const std::string text = "<p>" + std::string(96 * 1024, 'x') + "\n" + run.opening;
     GeneratedPage page(text, run.pattern, 4 * kRunLength, run.closing + "y");
-    PageWindow window(page, kPageWindowSize);
+    ByteWindow window(page, kPageWindowSize);
     SummarySink sink(page);
     flatdoc::FlushSchedule schedule(steppingClock);
     HtmlConverterState state;

@@ -138,7 +138,7 @@ TEST(PowerPointReader, StartFailuresReportExactly)
         {"notOle", bytesOf("just some text, not a presentation"),
          "Not an OLE file\nCan't initialize OLE reader\n"},
         {"tooShort", bytesOf("\xD0\xCF"), "Not an OLE file\nCan't initialize OLE reader\n"},
-        {"noDocumentStream", CompoundFileBuilder().addStream("Workbook", Bytes(700, 1)).build(),
+        {"noDocumentStream", CompoundFileBuilder().addStream("Contents", Bytes(700, 1)).build(),
          "Can't initialize OLE reader\n"},
     };
     for (const Case& c : cases) {

@@ -213,7 +213,7 @@ const WordStartCase kWordStartCases[] = {
      "File encrypted, unable to read\n",
      {}},
     {"noWordDocumentEntry",
-     CompoundFileBuilder().addStream("Workbook", Bytes(5000, 'w')).build(), -2,
+     CompoundFileBuilder().addStream("Contents", Bytes(5000, 'w')).build(), -2,
      "unable to find WordDocument entry\n", {}},
 };
 

@@ -14,16 +14,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct LineCase {
-    const char* name;
-    std::string document;
-    Lines expected;
-};
-
-void PrintTo(const LineCase& testCase, std::ostream* out)
-{
-    *out << testCase.name;
-}
+using LineCase = RtfLinesCase;
 
 class RtfLines : public ::testing::TestWithParam<LineCase> {};
 
@@ -102,6 +93,24 @@ TEST(RtfBlocks, ItemsThatStraddleABlockBoundary)
         EXPECT_EQ(escape.lines, (Lines{filler + "\xE9" "b ", "c"})) << backslashAt;
         EXPECT_EQ(fallback.lines, (Lines{filler.substr(5) + "\xE9" "b ", "c"})) << backslashAt;
     }
+}
+
+TEST(RtfBlocks, ParameterSignAtTheBlockEndLooksIntoTheNextBlock)
+{
+    const std::string header = "{\\rtf1\\ansi ";
+    for (std::size_t minusAt : {2046u, 2047u, 2048u}) {
+        std::string filler(minusAt - header.size() - 3, 'a');
+        RtfReading reading = readRtf(header + filler + "\\fi-360 b\\par c}");
+        EXPECT_EQ(reading.lines, (Lines{filler + "b ", "c"})) << minusAt;
+    }
+}
+
+// Binary data holds any byte, a NUL too: the document goes on after it.
+TEST(RtfBlocks, NulBytesOfBinaryDataDoNotEndTheDocument)
+{
+    RtfReading reading =
+        readRtf(std::string("{\\rtf1\\ansi a{\\pict\\bin3 \0\0\0}b\\par c}", 37));
+    EXPECT_EQ(reading.lines, (Lines{"ab ", "c"}));
 }
 
 TEST(RtfStart, RefusesAFileThatIsNotRtfAndLeavesNothingOpen)

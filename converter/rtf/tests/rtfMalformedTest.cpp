@@ -14,16 +14,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct MalformedCase {
-    const char* name;
-    std::string document;
-    Lines expected;
-};
-
-void PrintTo(const MalformedCase& testCase, std::ostream* out)
-{
-    *out << testCase.name;
-}
+using MalformedCase = RtfLinesCase;
 
 class RtfMalformed : public ::testing::TestWithParam<MalformedCase> {};
 

@@ -1,4 +1,4 @@
-// Properties of the information group, and the metadata mode of the command line.
+// Properties of the information group.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../rtfReaderState.h"
-#include "commandLine.h"
 #include "rtfTestSupport.h"
 
 namespace flatdoc::testing {
@@ -20,11 +19,6 @@ struct PropertyCase {
     std::string document;
     Properties expected;
 };
-
-void PrintTo(const PropertyCase& testCase, std::ostream* out)
-{
-    *out << testCase.name;
-}
 
 class RtfProperties : public ::testing::TestWithParam<PropertyCase> {};
 
@@ -114,20 +108,6 @@ TEST(RtfPropertyValues, PropertyThatCannotBeConvertedIsDroppedAndReadingGoesOn)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Unable to convert buffer\n");
     EXPECT_EQ(document.properties, nullptr);
     EXPECT_EQ(currentRtfByte(rtfState(document)), 'r');
-}
-
-TEST(RtfMetadataMode, PrintsOneLinePerPropertyAndWritesTheFallBackOutput)
-{
-    TemporaryFile input("{\\rtf1\\ansi{\\info{\\title Report}{\\author Ann}{\\nofpages3}}Body}");
-    TemporaryFile output("", ".txt");
-    std::string inputPath = input.path().string();
-    std::string outputPath = output.path().string();
-    const char* arguments[] = {"-m", inputPath.c_str(), outputPath.c_str()};
-    ::testing::internal::CaptureStdout();
-    int exitCode = runFlatdoc(arguments);
-    std::string printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(printed, "title: Report\nauthor: Ann\nnumber of pages: 3\n");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <fstream>
 
-#include "documentInterface.h"
+#include "../../document/ByteStream.h"
+#include "../../document/resultCodes.h"
+#include "../rtfReader.h"
 
 namespace flatdoc::testing {
 
@@ -40,16 +42,26 @@ RtfReading readRtfFile(const std::filesystem::path& path, TextOutput textOutput)
     std::string pathText = path.string();
     Document document;
     document.textOutput = textOutput;
-    reading.openResult = openDocument(pathText.c_str(), document);
-    if (reading.openResult != 0)
+    document.path = pathText.c_str();
+    document.ownedInput = ByteStream::open(document.path);
+    document.input = document.ownedInput.get();
+    if (!document.input) {
+        reading.openResult = kFailed;  // the input cannot be opened
         return reading;
+    }
+    document.size = document.input->size();
+    document.kind = DocumentKind::rtf;
+    if (startRtfReader(document) < 0) {
+        reading.openResult = kRefused;  // the reader did not start
+        return reading;
+    }
     std::vector<char> line(kLineBufferSize);
-    while (readDocumentLine(document, line.data()) >= 0)
+    while (readRtfLine(document, line.data()) >= 0)
         reading.lines.emplace_back(line.data());
     DocumentProperty property;
     while (nextDocumentProperty(document, property) == 0)
         reading.properties.emplace_back(property.name, property.value);
-    closeDocument(document);
+    closeRtfReader(document);
     return reading;
 }
 

@@ -14,16 +14,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct Utf8Case {
-    const char* name;
-    std::string document;
-    Lines expected;
-};
-
-void PrintTo(const Utf8Case& testCase, std::ostream* out)
-{
-    *out << testCase.name;
-}
+using Utf8Case = RtfLinesCase;
 
 class RtfUtf8 : public ::testing::TestWithParam<Utf8Case> {};
 

@@ -11,16 +11,7 @@
 namespace flatdoc::testing {
 namespace {
 
-struct TextCase {
-    const char* name;
-    std::string body;      // placed inside "{\rtf1\ansi " and "}"
-    std::string expected;  // the one line it gives
-};
-
-void PrintTo(const TextCase& testCase, std::ostream* out)
-{
-    *out << testCase.name;
-}
+using TextCase = RtfLineCase;
 
 class RtfText : public ::testing::TestWithParam<TextCase> {};
 
@@ -29,8 +20,6 @@ TEST_P(RtfText, GivesThisLine)
     RtfReading reading = readRtf("{\\rtf1\\ansi " + GetParam().body + "}");
     EXPECT_EQ(reading.lines, std::vector<std::string>{GetParam().expected});
 }
-
-auto caseName = [](const auto& info) { return std::string(info.param.name); };
 
 INSTANTIATE_TEST_SUITE_P(UnicodeFallback, RtfText, ::testing::Values(
     TextCase{"largeCharacterLetsItsFallbackThrough", "don\\u8217?t", "don?t"},

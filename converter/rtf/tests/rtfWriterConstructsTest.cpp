@@ -12,16 +12,7 @@
 namespace flatdoc::testing {
 namespace {
 
-struct ConstructCase {
-    const char* name;
-    std::string body;      // placed inside "{\rtf1\ansi " and "}"
-    std::string expected;  // the one line it gives
-};
-
-void PrintTo(const ConstructCase& testCase, std::ostream* out)
-{
-    *out << testCase.name;
-}
+using ConstructCase = RtfLineCase;
 
 class RtfConstruct : public ::testing::TestWithParam<ConstructCase> {};
 
@@ -30,8 +21,6 @@ TEST_P(RtfConstruct, GivesThisLine)
     RtfReading reading = readRtf("{\\rtf1\\ansi " + GetParam().body + "}");
     EXPECT_EQ(reading.lines, std::vector<std::string>{GetParam().expected});
 }
-
-auto caseName = [](const auto& info) { return std::string(info.param.name); };
 
 INSTANTIATE_TEST_SUITE_P(NegativeParameters, RtfConstruct, ::testing::Values(
     ConstructCase{"indentsOfAListItem", "\\fi-360\\li-108 item", "item"},

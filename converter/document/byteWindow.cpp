@@ -1,9 +1,9 @@
-#include "htmlPageWindow.h"
+#include "byteWindow.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace flatdoc::html {
+namespace flatdoc {
 
 InputBytes::InputBytes(ByteStream& input, std::int64_t offset)
     : input_(input), left_(std::max<std::int64_t>(input.size() - offset, 0))
@@ -21,20 +21,21 @@ std::size_t InputBytes::read(char* destination, std::size_t count)
     return got;
 }
 
-PageWindow::PageWindow(PageSource& source, std::size_t capacity)
+ByteWindow::ByteWindow(ByteSource& source, std::size_t capacity, Nul nul)
     : source_(source),
       buffer_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(capacity, 1))),
-      capacity_(std::max<std::size_t>(capacity, 1))
+      capacity_(std::max<std::size_t>(capacity, 1)),
+      endsAtNul_(nul == Nul::endsInput)
 {
 }
 
-void PageWindow::dropBefore(std::size_t offset)
+void ByteWindow::dropBefore(std::size_t offset)
 {
     std::memmove(buffer_.get(), buffer_.get() + offset, length_ - offset);
     length_ -= offset;
 }
 
-bool PageWindow::readUpTo(std::size_t offset)
+bool ByteWindow::readUpTo(std::size_t offset)
 {
     while (!ended_ && offset >= length_) {
         if (length_ == capacity_) {
@@ -44,17 +45,25 @@ bool PageWindow::readUpTo(std::size_t offset)
             buffer_ = std::move(buffer);
             capacity_ = capacity;
         }
-        char* fresh = buffer_.get() + length_;
-        std::size_t count = source_.read(fresh, capacity_ - length_);
-        if (const void* nul = std::memchr(fresh, '\0', count)) {
-            count = static_cast<std::size_t>(static_cast<const char*>(nul) - fresh);
-            ended_ = true;
-        }
-        if (count == 0)
-            ended_ = true;
-        length_ += count;
+        readMore();
     }
     return offset < length_;
 }
 
-}  // namespace flatdoc::html
+std::size_t ByteWindow::readMore()
+{
+    if (ended_ || length_ == capacity_)
+        return 0;
+    char* fresh = buffer_.get() + length_;
+    std::size_t count = source_.read(fresh, capacity_ - length_);
+    if (const void* nul = endsAtNul_ ? std::memchr(fresh, '\0', count) : nullptr) {
+        count = static_cast<std::size_t>(static_cast<const char*>(nul) - fresh);
+        ended_ = true;
+    }
+    if (count == 0)
+        ended_ = true;
+    length_ += count;
+    return count;
+}
+
+}  // namespace flatdoc
