@@ -25,6 +25,11 @@ std::u16string deviceNameOf(std::string_view hostName);
 // from U+F000 to U+F0FF that is neither an escape nor behind U+F000.
 std::optional<std::string> hostNameOf(std::u16string_view deviceName);
 
+// A device path as a person reads it: each escaped character shows as the host name's own
+// character ("\"" as itself), except a control character, which shows as U+FFFD as a byte of a
+// host name that is not UTF-8 does. For showing only: it does not name the file.
+std::u16string readableDevicePath(std::u16string_view devicePath);
+
 // The device path of a folder's entry, from the folder's device path and the entry's host name.
 std::u16string childDevicePath(std::u16string_view folder, std::string_view hostName);
 

@@ -134,7 +134,7 @@ void convertContentDocument(Document& document, EpubState& reader, const std::st
     auto input = ByteStream::overMemory(
         {reinterpret_cast<const unsigned char*>(page.data()), page.size()});
     LineSink sink(reader.lines);
-    convertHtmlInput(*input, sink, document.textOutput);
+    convertPackagedHtmlInput(*input, sink, document.textOutput);
     reader.lines.endLineIfAny();
 }
 

@@ -229,6 +229,7 @@ private:
     std::size_t matchTagName(std::string_view name);
     bool handleEmittingTag(bool closing, unsigned char letter);
     void noteModeTag(bool closing, unsigned char letter);
+    void noteTableCell();
     bool handleSkippedBlock();
     void dropThrough(std::string_view closing);
     void dropComment();
@@ -244,6 +245,7 @@ private:
     bool preformatted_ = false;
     bool inTag_ = false;
     bool inComment_ = false;
+    bool cellInRow_ = false;  // a cell of the row has begun: the next one is parted by a tab
     bool stopped_ = false;  // the sink has failed
     std::string decoded_;  // a character reference's characters
     std::vector<BlankRun> heldBlanks_;  // a run of blanks after a line break, past the window
@@ -407,6 +409,8 @@ bool Scan::handleMarkup()
     case 't':
         if (handleTitle())
             return true;
+        if (state_.cellTabs)
+            noteTableCell();
         break;
     case 's':
     case 'x':
@@ -437,10 +441,13 @@ bool Scan::handleTitle()
             return true;
         }
         if (matches(looking, kTitleClose)) {
-            state_.emitString(kTitleHeading);
-            state_.emitString(state_.title);
-            state_.emitByte('\n');
-            std::fprintf(stderr, "%s: [%s]\n", state_.inputName.c_str(), state_.title.c_str());
+            if (state_.titleLine) {
+                state_.emitString(kTitleHeading);
+                state_.emitString(state_.title);
+                state_.emitByte('\n');
+                std::fprintf(stderr, "%s: [%s]\n", state_.inputName.c_str(),
+                             state_.title.c_str());
+            }
             continueAt(looking + kTitleClose.size());
             return true;
         }
@@ -492,6 +499,17 @@ bool Scan::handleEmittingTag(bool closing, unsigned char letter)
         }
     }
     return false;
+}
+
+void Scan::noteTableCell()
+{
+    if (matchTagName("tr")) {
+        cellInRow_ = false;
+    } else if (matchTagName("td") || matchTagName("th")) {
+        if (cellInRow_)
+            state_.emitByte('\t');
+        cellInRow_ = true;
+    }
 }
 
 void Scan::noteModeTag(bool closing, unsigned char letter)

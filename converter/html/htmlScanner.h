@@ -43,6 +43,10 @@ struct HtmlConverterState {
     FlushSchedule* schedule = nullptr;
     bool quoteIndent = false;
     bool utf8 = false;  // the text is UTF-8, and references and bullets are written as UTF-8
+    // A page inside a package (an EPUB's chapter) has no title line: the package names the book.
+    bool titleLine = true;
+    // Cells of a table row are parted by a tab, as the package readers write tables.
+    bool cellTabs = false;
     std::string title;
 
     // Appends to the output; every LF is followed by a TAB while inside a blockquote.

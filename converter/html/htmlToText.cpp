@@ -32,10 +32,14 @@ std::string convertHtmlPage(std::string_view page, std::string_view diagnosticNa
     return std::move(state.output);
 }
 
-bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput,
-                      std::size_t windowSize, FlushSchedule* schedule, std::size_t* heldAtMost)
+namespace {
+
+bool convertInput(ByteStream& input, TextSink& output, TextOutput textOutput, bool packaged,
+                  std::size_t windowSize, FlushSchedule* schedule, std::size_t* heldAtMost)
 {
     html::HtmlConverterState state;
+    state.titleLine = !packaged;
+    state.cellTabs = packaged;
     state.sink = &output;
     state.schedule = schedule;
     // Decoding characters, the scan reads the page's text in UTF-8, and only a NUL character
@@ -65,6 +69,20 @@ bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput
     if (heldAtMost)
         *heldAtMost = window->capacity();
     return true;
+}
+
+}  // namespace
+
+bool convertHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput,
+                      std::size_t windowSize, FlushSchedule* schedule, std::size_t* heldAtMost)
+{
+    return convertInput(input, output, textOutput, false, windowSize, schedule, heldAtMost);
+}
+
+bool convertPackagedHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput)
+{
+    return convertInput(input, output, textOutput, true, html::kPageWindowSize, nullptr,
+                        nullptr);
 }
 
 }  // namespace flatdoc

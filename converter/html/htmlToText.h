@@ -29,6 +29,11 @@ bool convertHtmlInput(ByteStream& input, TextSink& output,
                       std::size_t windowSize = html::kPageWindowSize,
                       FlushSchedule* schedule = nullptr, std::size_t* heldAtMost = nullptr);
 
+// As convertHtmlInput, for a page that a package holds (an EPUB's chapter): its title gives no
+// line of its own, as the package's properties name the book, and the cells of a table row are
+// parted by a tab, as the other package readers write tables.
+bool convertPackagedHtmlInput(ByteStream& input, TextSink& output, TextOutput textOutput);
+
 // Converts a page (up to its first NUL byte) and returns the text. `diagnosticName` is the name
 // shown in the title diagnostic on standard error.
 std::string convertHtmlPage(std::string_view page, std::string_view diagnosticName = "\\test.htm",

@@ -28,6 +28,16 @@ constexpr zip::PropertyElement kMetaProperties[] = {
     {"date", "revision", true},
 };
 
+// A cell's date value (2010-01-05T14:35:27.125) as a person reads it: the day, and the time of
+// day in whole seconds after a space.
+std::string dateAsRead(std::string_view value)
+{
+    std::string text(value.substr(0, value.find('.')));
+    if (std::size_t clock = text.find('T'); clock != std::string::npos)
+        text[clock] = ' ';
+    return text;
+}
+
 long repeatCount(std::string_view text, long limit)
 {
     long value = 1;
@@ -93,6 +103,9 @@ public:
 
     void startElement(std::string_view name, const zip::XmlAttributes& attributes) override
     {
+        bool parentHoldsText = !textParents_.empty() && textParents_.back();
+        textParents_.push_back(name == "p" || name == "h" || name == "span" || name == "a" ||
+                               name == "meta" || name == "ruby-base");
         if (!inBody_ && !meta_)
             listStyles_.startElement(name, attributes);
         if (meta_) {
@@ -151,11 +164,17 @@ public:
                    name == "sequence-decls" || name == "variable-decls" ||
                    name == "named-expressions" || name == "deletion") {
             skipping_ = 1;
+        } else if (name == "desc" || (name == "title" && !parentHoldsText)) {
+            // A shape's title and description are for a screen reader, not seen on the page;
+            // a title field inside a paragraph shows the document's title and stays.
+            skipping_ = 1;
         }
     }
 
     void endElement(std::string_view name) override
     {
+        if (!textParents_.empty())
+            textParents_.pop_back();
         if (!inBody_ && !meta_)
             listStyles_.endElement(name);
         if (meta_) {
@@ -242,10 +261,11 @@ private:
         }
         zip::LineQueue& target = out();
         if (inCell()) {
-            if (paragraphInCell_ && cell_.size() > 0)
-                cell_.append(" ");
+            std::string& cell = shownOrValue_ ? shown_ : cell_;
+            if (paragraphInCell_ && cell.size() > 0)
+                cell.append(" ");
             paragraphInCell_ = false;
-            cell_.append(characters);
+            cell.append(characters);
             return;
         }
         target.append(characters);
@@ -290,15 +310,23 @@ private:
             return;
         std::string_view type = attributes.get("value-type");
         std::string_view value;
-        if (type == "float" || type == "percentage" || type == "currency")
+        // A percentage or a sum of money reads as the cell shows it (10%, $1.50), which the
+        // cell's own paragraph holds; the value stands only where that paragraph is missing.
+        shownOrValue_ = type == "percentage" || type == "currency";
+        if (type == "float" || shownOrValue_)
             value = attributes.get("value");
         else if (type == "date")
             value = attributes.get("date-value");
         else if (type == "boolean")
             value = attributes.get("boolean-value");
         if (!value.empty()) {
-            cell_ = type == "boolean" ? (value == "true" ? "TRUE" : "FALSE") : std::string(value);
-            cellFromAttribute_ = true;
+            if (type == "boolean")
+                cell_ = value == "true" ? "TRUE" : "FALSE";
+            else if (type == "date")
+                cell_ = dateAsRead(value);
+            else
+                cell_ = value;
+            cellFromAttribute_ = !shownOrValue_;
         }
     }
 
@@ -307,6 +335,10 @@ private:
         if (--cellDepth_ > 0)
             return;
         cellFromAttribute_ = false;
+        if (shownOrValue_ && !shown_.empty())
+            cell_ = shown_;
+        shownOrValue_ = false;
+        shown_.clear();
         if (cell_.empty()) {
             pendingCells_ += cellRepeat_;
             return;
@@ -357,6 +389,9 @@ private:
     bool spreadsheet_ = false;
     bool paragraphInCell_ = false;
     bool cellFromAttribute_ = false;
+    std::vector<bool> textParents_;  // per open element: whether it holds a paragraph's text
+    bool shownOrValue_ = false;  // the cell's paragraph, when it has one, replaces its value
+    std::string shown_;
 };
 
 }  // namespace

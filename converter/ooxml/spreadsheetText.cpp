@@ -187,9 +187,15 @@ private:
             return {};
         CellShows shows = formats_.showsOf(style_);
         if (shows != CellShows::value) {
-            std::string date = serialAsIso8601(value_, shows, epoch1904_);
+            std::string date =
+                serialAsIso8601(value_, shows, epoch1904_, formats_.secondDecimalsOf(style_));
             if (!date.empty())
                 return date;
+        }
+        if (const NumberLook* look = formats_.lookOf(style_)) {
+            std::string shown = formatNumber(value_, *look);
+            if (!shown.empty())
+                return shown;
         }
         return numberText(value_);
     }

@@ -147,6 +147,25 @@ std::optional<std::string> hostNameOf(std::u16string_view deviceName)
     return host;
 }
 
+std::u16string readableDevicePath(std::u16string_view devicePath)
+{
+    std::u16string shown;
+    shown.reserve(devicePath.size());
+    for (std::size_t i = 0; i < devicePath.size(); ++i) {
+        const char16_t unit = devicePath[i];
+        const bool afterHighSurrogate = i > 0 && devicePath[i - 1] >= 0xD800 && devicePath[i - 1] <= 0xDBFF;
+        if (isNameEscape(unit)) {
+            const char16_t code = static_cast<char16_t>(unit - kNameEscapeBase);
+            shown += code < 0x20 ? u'\uFFFD' : code;
+        } else if (unit >= 0xDC80 && unit <= 0xDCFF && !afterHighSurrogate) {
+            shown += u'\uFFFD';
+        } else {
+            shown += unit;
+        }
+    }
+    return shown;
+}
+
 std::u16string childDevicePath(std::u16string_view folder, std::string_view hostName)
 {
     std::u16string path(folder);

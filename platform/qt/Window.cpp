@@ -5,11 +5,15 @@
 #include "windowEventBridge.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFrame>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -28,6 +32,36 @@ std::set<Window*>& liveWindows()
     return windows;
 }
 
+// Modal dialog loops running now, outermost included.
+int modalLoopDepth = 0;
+bool retiredMenuBarsDeletionPending = false;
+// While a message box or a popup is open, replaced menu bars are looked at again this often.
+constexpr int kRetiredMenuBarsRetryMs = 200;
+
+// A window opens within the screen's available area, frame included, whatever the scale; the
+// screen of the pointer is the one it opens on.
+void fitIntoScreen(QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    // Room for a title bar and borders, which the window manager adds outside the window.
+    const int frameHeight = window.style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                            2 * window.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QSize fitted = window.size().boundedTo(QSize(available.width(), available.height() - frameHeight));
+    window.resize(fitted);
+    if (!available.contains(QRect(window.pos(), fitted))) {
+        window.move(available.topLeft() + QPoint((available.width() - fitted.width()) / 2,
+                                                 (available.height() - fitted.height() - frameHeight) / 2 +
+                                                     frameHeight));
+    }
+}
+
 std::function<QIcon(int, int)>& iconResolver()
 {
     static std::function<QIcon(int, int)> resolver;
@@ -44,6 +78,12 @@ Window::Window(std::u16string className, WindowProcedure procedure, Window* owne
 Window::~Window()
 {
     liveWindows().erase(this);
+    // The window may go while a replaced bar's popup still runs: the bars go after it.
+    for (const QPointer<QWidget>& bar : retiredMenuBars_) {
+        if (bar) {
+            bar->deleteLater();
+        }
+    }
     if (owner_ != nullptr && liveWindows().count(owner_) != 0) {
         owner_->forgetOwnedDialog(this);
     }
@@ -70,6 +110,7 @@ Window* Window::createTopLevel(const std::u16string& className, const std::u16st
     client->setBackgroundRole(QPalette::Base);
     mainWindow->setCentralWidget(client);
     mainWindow->resize(kTopLevelWidth, kTopLevelHeight);
+    fitIntoScreen(*mainWindow);
     window->widget_ = mainWindow;
     QObject::connect(mainWindow, &QObject::destroyed, [window] { delete window; });
     mainWindow->installEventFilter(new WindowEventBridge(*window, mainWindow));
@@ -147,7 +188,11 @@ int Window::runModalDialog(const DialogTemplate& dialog, Window* owner, WindowPr
         }
         QEventLoop loop;
         window->endModalLoop_ = [&loop] { loop.quit(); };
+        ++modalLoopDepth;
         loop.exec();
+        if (--modalLoopDepth == 0) {
+            scheduleRetiredMenuBarsDeletion();
+        }
         for (const QPointer<QWidget>& other : covered) {
             if (other) {
                 other->setEnabled(true);
@@ -373,6 +418,30 @@ QWidget* Window::clientArea() const
         return mainWindow->centralWidget();
     }
     return body_ != nullptr ? body_ : widget_.data();
+}
+
+void Window::scheduleRetiredMenuBarsDeletion(int delayMs)
+{
+    if (retiredMenuBarsDeletionPending || QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    retiredMenuBarsDeletionPending = true;
+    QTimer::singleShot(delayMs, QCoreApplication::instance(), [] {
+        retiredMenuBarsDeletionPending = false;
+        if (modalLoopDepth > 0) {
+            return;  // the end of the outermost loop looks again
+        }
+        if (QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr) {
+            scheduleRetiredMenuBarsDeletion(kRetiredMenuBarsRetryMs);
+            return;
+        }
+        for (Window* window : liveWindows()) {
+            for (const QPointer<QWidget>& bar : window->retiredMenuBars_) {
+                delete bar.data();
+            }
+            window->retiredMenuBars_.clear();
+        }
+    });
 }
 
 Window* findTopLevelWindow(const std::u16string& className, const std::u16string& title)

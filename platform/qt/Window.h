@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class QLineEdit;
+class QListWidget;
 class QMainWindow;
 class QMenu;
 
@@ -30,6 +32,10 @@ using WindowProcedure = std::function<std::intptr_t(Window&, const Message&)>;
 inline constexpr char kDoneButtonObjectName[] = "doneButton";
 
 enum class ShowCommand { Normal, Minimised, Hidden };
+
+// How a list box entry is marked beside its text: still to come (dimmed), at work, failed,
+// empty, or plain.
+enum class EntryMark { plain, pending, working, failed, empty };
 
 // Flags of the full-screen set-up of a dialog.
 enum FullScreenFlags : unsigned {
@@ -117,14 +123,17 @@ public:
     // Static texts show their text as it stands (no markup).
     bool setControlText(int id, const std::u16string& text);
     // Makes a static text a link: a click, or Enter or Space on it, opens the address with the
-    // desktop's default handler.
-    bool setControlLink(int id, const std::u16string& address);
+    // desktop's default handler; `failed`, when given, runs on the window thread if the handler
+    // says it could not.
+    bool setControlLink(int id, const std::u16string& address, std::function<void()> failed = {});
     std::u16string controlText(int id) const;
     bool clickButton(int id);
 
     // List box operations.
     bool listBoxReset(int id);
     int listBoxAdd(int id, const std::u16string& text);  // index, or kListBoxError
+    // The same, showing `shown` in the list in place of the text, which listBoxText() still gives.
+    int listBoxAdd(int id, const std::u16string& text, const std::u16string& shown);
     int listBoxCount(int id) const;
     int listBoxSelection(int id) const;  // index, or kListBoxError when none
     bool listBoxSelect(int id, int index);
@@ -134,10 +143,25 @@ public:
     bool listBoxSetSelected(int id, int index, bool selected);
     bool listBoxText(int id, int index, std::u16string& text) const;
     bool listBoxDelete(int id, int index);
+    // A field above the list that narrows it to the entries whose name (after the last
+    // backslash) holds the text typed, ignoring case: Ctrl+F opens it with the placeholder of
+    // the moment, Escape empties and closes it. Hidden entries stay in the list box.
+    bool listBoxEnableFilter(int id, std::function<std::u16string()> placeholder);
+    QLineEdit* listBoxFilterField(int id) const;
+    // False for an entry that the filter hides, or no such entry.
+    bool listBoxIsShown(int id, int index) const;
+    // A right-click on an entry selects it and offers these items (asked for at each click); the
+    // item chosen reaches the procedure as its command.
+    bool listBoxSetContextMenu(int id, std::function<std::vector<MenuItem>()> items);
+    // Marks an entry and gives it a tooltip (empty: none); its text stays as it is.
+    bool listBoxSetEntryMark(int id, int index, EntryMark mark, const std::u16string& toolTip);
 
     // Edit box operations.
     bool editSetText(int id, const std::u16string& text);
+    // Adds text at the end; the view, the cursor and the selection do not move.
     bool editAppend(int id, const std::u16string& text);
+    // What an empty edit box says, dimmed, until it gets a text.
+    bool editSetPlaceholder(int id, const std::u16string& text);
 
     // Timers by identifier (through timerService()).
     bool startTimer(int id, unsigned milliseconds);
@@ -148,6 +172,10 @@ public:
     int repaintRequests() const { return repaintRequests_; }
 
     QWidget* widget() const { return widget_; }
+    // Deletes the menu bars that windows have replaced once no modal dialog, message box or
+    // popup runs any more (a replaced bar's popup may be below them on the stack); until then
+    // it looks again later.
+    static void scheduleRetiredMenuBarsDeletion(int delayMs = 0);
     // The window of a widget, or nullptr.
     static Window* fromWidget(const QWidget* widget);
 
@@ -159,11 +187,15 @@ private:
     void buildControls(const DialogTemplate& dialog);
     void layOutControls(const DialogBaseUnits& units);
     void placeControls();
+    void placeFilterFields();
+    void refilterListBox(int id, int index);
+    void connectListBoxActivation(QListWidget* list, int id);
     void focusFirstControl();
     void closeFromTitleBar();
     // Enter in a modal dialog: the focused push button, else the default one (Done).
     void pressDefaultButton();
     void applyMenuKeyHints();
+    void retireMenuBar();
     void followOwnerClientArea();
     void placeDialog();
     void forgetOwnedDialog(Window* dialog);
@@ -176,11 +208,13 @@ private:
     QWidget* header_ = nullptr;
     QWidget* body_ = nullptr;
     std::map<int, QWidget*> controls_;
+    std::map<int, QLineEdit*> filterFields_;
     std::vector<ControlTemplate> controlTemplates_;
     DialogLayout layout_;
     int defaultButton_ = kIdOk;
     std::map<int, QKeySequence> menuKeyHints_;
     std::vector<QChar> latinAccessKeys_;  // by popup position, from earlier menu bars
+    std::vector<QPointer<QWidget>> retiredMenuBars_;  // replaced, not yet safe to delete
     std::vector<Window*> ownedDialogs_;
     bool destroyed_ = false;
     bool modal_ = false;
@@ -189,6 +223,9 @@ private:
     int repaintRequests_ = 0;
     std::function<void()> endModalLoop_;
 };
+
+// Puts a text on the desktop's clipboard.
+void copyTextToClipboard(const std::u16string& text);
 
 // Looks up a live top-level window by class and title (for the instance channel).
 Window* findTopLevelWindow(const std::u16string& className, const std::u16string& title);

@@ -22,6 +22,23 @@ bool typedThroughInputMethod(QChar character)
     }
 }
 
+// Scripts whose letters join their neighbours: a marker inside a word would break the joining,
+// so their titles take a Latin key in brackets too.
+bool joinsItsLetters(QChar character)
+{
+    switch (character.script()) {
+    case QChar::Script_Arabic:
+    case QChar::Script_Syriac:
+    case QChar::Script_Nko:
+    case QChar::Script_Mongolian:
+    case QChar::Script_Mandaic:
+    case QChar::Script_Adlam:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isLatinKey(QChar character)
 {
     return character.unicode() < 0x80 && character.isLetter();
@@ -66,7 +83,7 @@ std::vector<QString> withAccessKeys(const std::vector<QString>& titles, std::vec
             for (int i = 0; i < title.size() && key < 0; ++i) {
                 const QChar c = title[i];
                 if (c.isLetterOrNumber() && !c.isSurrogate() && !typedThroughInputMethod(c) &&
-                    !taken.has(c)) {
+                    !joinsItsLetters(c) && !taken.has(c)) {
                     title.insert(i, u'&');
                     key = i + 1;
                 }

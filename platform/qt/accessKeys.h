@@ -11,7 +11,8 @@ namespace lumera::ui {
 
 // The titles as shown, each with one '&' before its access key: a title that marks its own
 // keeps it; otherwise its first letter or digit that a keyboard has a key for (not a script
-// typed through an input method) and no earlier title took; otherwise a Latin letter in
+// typed through an input method), whose marking keeps the word whole (not a script whose
+// letters join) and that no earlier title took; otherwise a Latin letter in
 // brackets after the title: the one `latinKeys` remembers for that position from earlier menu
 // bars, else the first free one. `latinKeys` learns the Latin keys chosen here.
 std::vector<QString> withAccessKeys(const std::vector<QString>& titles, std::vector<QChar>& latinKeys);

@@ -80,16 +80,22 @@ DialogLayout layOutDialog(const std::vector<ControlTemplate>& controls, const Di
             tallest = &control;
         }
     }
-    const QRect tallestRect = tallest != nullptr ? layout.controls[tallest->id].natural : QRect();
+    for (const ControlTemplate& control : controls) {
+        if (scrolls(control.kind)) {
+            layout.controls[control.id].heightShares = &control == tallest ? 2 : 1;
+            layout.heightShares += layout.controls[control.id].heightShares;
+        }
+    }
     for (const ControlTemplate& control : controls) {
         ControlPlacement& placement = layout.controls[control.id];
         const QRect& rect = placement.natural;
         if (control.kind != ControlKind::Icon && extent.right() - rect.right() <= rightSlack) {
             (control.kind == ControlKind::PushButton ? placement.movesRight : placement.stretchesWidth) = true;
         }
-        if (tallest != nullptr) {
-            placement.stretchesHeight = &control == tallest;
-            placement.movesDown = rect.top() > tallestRect.bottom();
+        for (const ControlTemplate& box : controls) {
+            if (scrolls(box.kind) && rect.top() > layout.controls[box.id].natural.bottom()) {
+                placement.sharesAbove += layout.controls[box.id].heightShares;
+            }
         }
     }
     // A margin of one character right and below, as the device's dialogs have.
@@ -107,10 +113,11 @@ QRect placeControl(const DialogLayout& layout, const ControlPlacement& control, 
     } else if (control.movesRight) {
         rect.translate(dx, 0);
     }
-    if (control.stretchesHeight) {
-        rect.setHeight(rect.height() + dy);
-    } else if (control.movesDown) {
-        rect.translate(0, dy);
+    if (layout.heightShares > 0) {
+        const int grownAbove = dy * control.sharesAbove / layout.heightShares;
+        rect.translate(0, grownAbove);
+        rect.setHeight(rect.height() + dy * (control.sharesAbove + control.heightShares) /
+                                           layout.heightShares - grownAbove);
     }
     return rect;
 }

@@ -5,8 +5,10 @@
 // At the natural size, static texts side by side share one top (so one baseline), and an icon
 // is drawn as a square that stays clear of the controls below it. In a larger window, controls
 // that reach the dialog's right edge stretch with its width (push buttons move along instead),
-// the tallest list or edit box stretches with its height, and the controls below it move down,
-// keeping their size. A dialog never gets smaller than its natural size.
+// the list and edit boxes share the extra height (the tallest takes two shares, each other one
+// share, so a list above a text box gets a third), and the controls below a box move down by
+// what the boxes above them grew, keeping their size. A dialog never gets smaller than its
+// natural size.
 
 #include "dialogTemplate.h"
 #include "dialogUnits.h"
@@ -23,12 +25,13 @@ struct ControlPlacement {
     QRect natural;  // pixels at the natural size
     bool stretchesWidth = false;
     bool movesRight = false;
-    bool stretchesHeight = false;
-    bool movesDown = false;
+    int heightShares = 0;      // of the extra height, this control grows by
+    int sharesAbove = 0;       // of the extra height, this control moves down by
 };
 
 struct DialogLayout {
     QSize naturalSize;
+    int heightShares = 0;  // all the shares of the extra height
     std::map<int, ControlPlacement> controls;  // by control number
 };
 

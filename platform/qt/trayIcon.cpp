@@ -65,6 +65,16 @@ void refreshTrayMenus(Window& window)
     }
 }
 
+bool setTrayIconToolTip(Window& window, int id, const QString& text)
+{
+    QSystemTrayIcon* icon = trayIconOf(window, id);
+    if (icon == nullptr) {
+        return false;
+    }
+    icon->setToolTip(text);
+    return true;
+}
+
 bool deleteTrayIcon(Window& window, int id)
 {
     const auto found = trayIcons().find({&window, id});

@@ -18,6 +18,8 @@ bool addTrayIcon(Window& window, int id, const QIcon& image);
 bool hasTrayIcon(Window& window);
 // The icons of the window offer its current menu-bar popup.
 void refreshTrayMenus(Window& window);
+// What the icon says when the pointer rests on it; false without such an icon.
+bool setTrayIconToolTip(Window& window, int id, const QString& text);
 // False when the window has no icon with that identifier.
 bool deleteTrayIcon(Window& window, int id);
 // The icon's Qt object, or nullptr; lets a test act as the user.

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QPixmap>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -125,6 +127,7 @@ void Window::buildControls(const DialogTemplate& dialog)
                 QObject::connect(list, &QListWidget::itemSelectionChanged, [this, id] {
                     sendMessage({MessageKind::Command, id, kListBoxSelectionChange});
                 });
+                connectListBoxActivation(list, id);
             }
             widget = list;
             break;
@@ -132,8 +135,14 @@ void Window::buildControls(const DialogTemplate& dialog)
         case ControlKind::EditBox: {
             auto* edit = new QPlainTextEdit(toQString(control.text), body_);
             edit->setFrameShape(frameShape(control.styles));
-            edit->setReadOnly((control.styles & kStyleReadOnly) != 0);
-            edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+            const bool readOnly = (control.styles & kStyleReadOnly) != 0;
+            edit->setReadOnly(readOnly);
+            // A box that is there to be read wraps its lines at its width, as a page does, and
+            // keeps a cursor for the keys that move through it (Ctrl+Home and Ctrl+End too).
+            edit->setLineWrapMode(readOnly ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+            if (readOnly) {
+                edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            }
             edit->setVerticalScrollBarPolicy(scrollPolicy(control.styles, kStyleVerticalScroll));
             edit->setHorizontalScrollBarPolicy(scrollPolicy(control.styles, kStyleHorizontalScroll));
             // Tab moves the focus on; a read-only box has nothing to indent.
@@ -150,6 +159,7 @@ void Window::buildControls(const DialogTemplate& dialog)
     new FocusRing(widget_);
     layOutControls(units);
     new ResizeWatcher(body_, [this] { placeControls(); });
+    new DirectionWatcher(body_, [this] { placeControls(); });
     new FontWatcher(body_, [this] { layOutControls(dialogBaseUnits(body_->font())); });
 }
 
@@ -173,9 +183,28 @@ void Window::placeControls()
     if (body_ == nullptr) {
         return;
     }
+    const bool mirrored = body_->layoutDirection() == Qt::RightToLeft;
     for (const auto& [id, placement] : layout_.controls) {
-        controls_[id]->setGeometry(placeControl(layout_, placement, body_->size()));
+        QRect rect = placeControl(layout_, placement, body_->size());
+        // A button grows to its text (a translation may be longer than the template's width),
+        // away from the edge it keeps to.
+        if (auto* button = qobject_cast<QPushButton*>(controls_[id])) {
+            const int wanted = button->sizeHint().width();
+            if (wanted > rect.width()) {
+                if (placement.movesRight) {
+                    rect.setLeft(rect.right() + 1 - wanted);
+                } else {
+                    rect.setWidth(wanted);
+                }
+            }
+        }
+        // Right-to-left languages see the whole dialog mirrored.
+        if (mirrored) {
+            rect.moveLeft(body_->width() - rect.right() - 1);
+        }
+        controls_[id]->setGeometry(rect);
     }
+    placeFilterFields();
 }
 
 void Window::placeDialog()
@@ -234,6 +263,7 @@ bool Window::setControlText(int id, const std::u16string& text)
         label->setText(toQString(text));
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         button->setText(toQString(text));
+        placeControls();
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         edit->setPlainText(toQString(text));
     } else {
@@ -257,7 +287,7 @@ std::u16string Window::controlText(int id) const
     return {};
 }
 
-bool Window::setControlLink(int id, const std::u16string& address)
+bool Window::setControlLink(int id, const std::u16string& address, std::function<void()> failed)
 {
     auto* label = qobject_cast<QLabel*>(control(id));
     if (label == nullptr || address.empty()) {
@@ -270,7 +300,18 @@ bool Window::setControlLink(int id, const std::u16string& address)
     label->setCursor(Qt::PointingHandCursor);
     label->setFocusPolicy(Qt::StrongFocus);
     delete label->findChild<LinkActivator*>();
-    new LinkActivator(label, [address] { desktopServices().openWithDefaultHandler(address, nullptr); });
+    QPointer<QLabel> alive(label);
+    new LinkActivator(label, [address, alive, failed = std::move(failed)] {
+        std::function<void(bool)> reported;
+        if (failed) {
+            reported = [alive, failed](bool opened) {
+                if (!opened && alive) {
+                    failed();
+                }
+            };
+        }
+        desktopServices().openWithDefaultHandler(address, reported);
+    });
     return true;
 }
 
@@ -299,12 +340,17 @@ bool Window::listBoxReset(int id)
 
 int Window::listBoxAdd(int id, const std::u16string& text)
 {
+    return listBoxAdd(id, text, text);
+}
+
+int Window::listBoxAdd(int id, const std::u16string& text, const std::u16string& shown)
+{
     auto* list = qobject_cast<QListWidget*>(control(id));
     if (list == nullptr) {
         return kListBoxError;
     }
     const QSignalBlocker quiet(list);
-    const QString entry = toQString(text);
+    const QString entry = toQString(shown);
     int index = list->count();
     if (list->property(kSortedProperty).toBool()) {
         // After the entries that sort before it or equal it, ignoring case.
@@ -313,7 +359,13 @@ int Window::listBoxAdd(int id, const std::u16string& text)
             --index;
         }
     }
-    list->insertItem(index, entry);
+    // The item is whole before it joins the list: the view lays it out once.
+    auto* item = new QListWidgetItem(entry);
+    if (shown != text) {
+        item->setData(Qt::UserRole, toQString(text));
+    }
+    list->insertItem(index, item);
+    refilterListBox(id, index);
     return index;
 }
 
@@ -375,7 +427,9 @@ bool Window::listBoxText(int id, int index, std::u16string& text) const
     if (list == nullptr || index < 0 || index >= list->count()) {
         return false;
     }
-    text = list->item(index)->text().toStdU16String();
+    const QListWidgetItem* item = list->item(index);
+    const QVariant own = item->data(Qt::UserRole);
+    text = (own.isValid() ? own.toString() : item->text()).toStdU16String();
     return true;
 }
 
@@ -387,6 +441,42 @@ bool Window::listBoxDelete(int id, int index)
     }
     const QSignalBlocker quiet(list);
     delete list->takeItem(index);
+    return true;
+}
+
+bool Window::listBoxSetEntryMark(int id, int index, EntryMark mark, const std::u16string& toolTip)
+{
+    auto* list = qobject_cast<QListWidget*>(control(id));
+    if (list == nullptr || index < 0 || index >= list->count()) {
+        return false;
+    }
+    QListWidgetItem* item = list->item(index);
+    QStyle* style = list->style();
+    // Marks as tall as a line of the list; a plain entry keeps the room, so the texts align.
+    const int side = list->fontMetrics().height();
+    list->setIconSize(QSize(side, side));
+    QPixmap blank(side, side);
+    blank.fill(Qt::transparent);
+    switch (mark) {
+    case EntryMark::plain:
+    case EntryMark::pending: item->setIcon(QIcon(blank)); break;
+    case EntryMark::working: item->setIcon(style->standardIcon(QStyle::SP_BrowserReload)); break;
+    case EntryMark::failed: item->setIcon(style->standardIcon(QStyle::SP_MessageBoxCritical)); break;
+    case EntryMark::empty: item->setIcon(style->standardIcon(QStyle::SP_MessageBoxInformation)); break;
+    }
+    const QPalette::ColorGroup group = mark == EntryMark::pending ? QPalette::Disabled : QPalette::Active;
+    item->setForeground(list->palette().brush(group, QPalette::Text));
+    item->setToolTip(toQString(toolTip));
+    return true;
+}
+
+bool Window::editSetPlaceholder(int id, const std::u16string& text)
+{
+    auto* edit = qobject_cast<QPlainTextEdit*>(control(id));
+    if (edit == nullptr) {
+        return false;
+    }
+    edit->setPlaceholderText(toQString(text));
     return true;
 }
 
@@ -406,9 +496,20 @@ bool Window::editAppend(int id, const std::u16string& text)
     if (edit == nullptr) {
         return false;
     }
-    edit->moveCursor(QTextCursor::End);
-    edit->insertPlainText(toQString(text));
-    edit->moveCursor(QTextCursor::End);
+    // Through a cursor of its own: the view, the reader's cursor and selection stay where they
+    // are while a text arrives.
+    QTextCursor reader = edit->textCursor();
+    const int anchor = reader.anchor();
+    const int position = reader.position();
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(toQString(text));
+    // A reader's cursor at the end (an empty box) would move along with the text.
+    if (edit->textCursor().position() != position || edit->textCursor().anchor() != anchor) {
+        reader.setPosition(anchor);
+        reader.setPosition(position, QTextCursor::KeepAnchor);
+        edit->setTextCursor(reader);
+    }
     return true;
 }
 

@@ -137,6 +137,20 @@ bool ClientAreaFollower::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+DirectionWatcher::DirectionWatcher(QWidget* watched, std::function<void()> onChange)
+    : QObject(watched), onChange_(std::move(onChange))
+{
+    watched->installEventFilter(this);
+}
+
+bool DirectionWatcher::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        onChange_();
+    }
+    return false;
+}
+
 ResizeWatcher::ResizeWatcher(QWidget* watched, std::function<void()> onResize)
     : QObject(watched), onResize_(std::move(onResize))
 {

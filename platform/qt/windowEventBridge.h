@@ -52,6 +52,18 @@ private:
     std::function<void()> onResize_;
 };
 
+// Calls a function whenever the watched widget's layout direction changes.
+class DirectionWatcher : public QObject {
+public:
+    DirectionWatcher(QWidget* watched, std::function<void()> onChange);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> onChange_;
+};
+
 // Calls a function whenever the watched widget's font changes.
 class FontWatcher : public QObject {
 public:

@@ -5,6 +5,8 @@
 #include "trayIcon.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -86,10 +88,32 @@ bool Window::setMenuBar(const MenuResource& menu)
     if (mainWindow->menuWidget() != nullptr) {
         bar->setEnabled(mainWindow->menuWidget()->isEnabled());
     }
+    retireMenuBar();
     mainWindow->setMenuBar(bar);
+    // A language written from right to left mirrors the whole program, its message boxes and
+    // menus too; its menu's title says which way it is written.
+    QGuiApplication::setLayoutDirection(titles.front().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     applyMenuKeyHints();
     refreshTrayMenus(*this);
     return true;
+}
+
+// The old bar's popup may be the one whose item opened the dialog that changes the language: its
+// event handler is still running below the dialog's loop. Qt would delete the bar at the next
+// turn of the innermost loop, so the bar is taken off the window and kept until every modal loop
+// and popup has ended.
+void Window::retireMenuBar()
+{
+    auto* mainWindow = qobject_cast<QMainWindow*>(widget_.data());
+    QWidget* old = mainWindow != nullptr ? mainWindow->menuWidget() : nullptr;
+    if (old == nullptr) {
+        return;
+    }
+    mainWindow->layout()->setMenuBar(nullptr);
+    old->hide();
+    old->setParent(nullptr);
+    retiredMenuBars_.emplace_back(old);
+    scheduleRetiredMenuBarsDeletion();
 }
 
 bool Window::setMenuBarEntryText(int position, const std::u16string& text)

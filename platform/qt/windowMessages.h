@@ -30,6 +30,8 @@ struct Message {
 // Notification codes of commands and values of the other fields.
 inline constexpr int kButtonClicked = 0;
 inline constexpr int kListBoxSelectionChange = 1;
+// Enter or a double-click on a list box entry.
+inline constexpr int kListBoxActivate = 2;
 inline constexpr int kControlKeyDown = 0x1;
 inline constexpr int kLeftButtonDown = 0x201;
 inline constexpr int kOtherMouseEvent = 0x200;

@@ -143,5 +143,23 @@ TEST(HostNameMapping, DeviceTextWithoutHostFormIsRefused)
     EXPECT_EQ(hostNameOf(u"\uF000a"), std::nullopt);
 }
 
+TEST(HostNameMapping, ADevicePathReadsWithTheHostNamesCharacters)
+{
+    const struct {
+        const char16_t* devicePath;
+        const char16_t* readable;
+    } cases[] = {
+        {u"\\My Documents\\\uF022quoted\uF022 \uF03Fwhy\uF03F.doc", u"\\My Documents\\\"quoted\" ?why?.doc"},
+        {u"\\a\uF07Cb\uF03Ac\uF02A", u"\\a|b:c*"},
+        {u"\\tab\uF009.txt", u"\\tab\uFFFD.txt"},                 // a control character
+        {u"\\caf\xDCE9.txt", u"\\caf\uFFFD.txt"},                  // a byte that is not UTF-8
+        {u"\\\U00010080.txt", u"\\\U00010080.txt"},                // a pair ending in DC80 is a character
+        {u"\\\uF041 and \u00E9t\u00E9", u"\\\uF041 and \u00E9t\u00E9"},  // no escapes
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readableDevicePath(c.devicePath), c.readable);
+    }
+}
+
 }  // namespace
 }  // namespace lumera::platform

@@ -16,6 +16,18 @@ inline constexpr int kFileNotAvailableString = 116;
 inline constexpr int kHelpFileNotFoundString = 117;
 inline constexpr int kErrorCaptionString = 118;
 inline constexpr int kHelpStartFailedString = 119;
+// The Files-to-View window, its list and the tray icon.
+inline constexpr int kConvertingString = 120;
+inline constexpr int kNoTextString = 121;
+inline constexpr int kConversionFailedString = 122;
+inline constexpr int kFilterPlaceholderString = 123;
+inline constexpr int kOpenString = 124;
+inline constexpr int kOpenFolderString = 125;
+inline constexpr int kCopyPathString = 126;
+inline constexpr int kRemoveFromListString = 127;
+inline constexpr int kTrayToolTipString = 128;
+inline constexpr int kWaitingString = 129;
+inline constexpr int kOpenFailedString = 130;
 // Followed by a space and the address of the online help page.
 inline constexpr int kOnlineHelpFailedString = 131;
 
@@ -39,10 +51,13 @@ public:
     const std::string& narrowProductName() const { return narrowProductName_; }
 
 private:
-    static constexpr std::array<int, 7> kNumbers = {
+    static constexpr std::array<int, 18> kNumbers = {
         kProductNameString,      kInformationCaptionString, kFileNotAvailableString,
         kHelpFileNotFoundString, kErrorCaptionString,       kHelpStartFailedString,
-        kOnlineHelpFailedString};
+        kConvertingString,       kNoTextString,             kConversionFailedString,
+        kFilterPlaceholderString, kOpenString,              kOpenFolderString,
+        kCopyPathString,         kRemoveFromListString,     kTrayToolTipString,
+        kWaitingString,          kOpenFailedString,         kOnlineHelpFailedString};
     static int slotOf(int number);
     void loadSlot(const StringTable& table, int number);
 

@@ -46,7 +46,7 @@ inline constexpr int kDoneButtonControl = 1;
 // The About box's description line, which a build setting may give instead.
 inline constexpr std::string_view kDescriptionKey = "about.description";
 
-inline constexpr std::array<InterfaceText, 23> kInterfaceTexts{{
+inline constexpr std::array<InterfaceText, 34> kInterfaceTexts{{
     // The popup's title shares the main window with the Files-to-View window's buttons.
     {"menu.help", TextDestination::MenuItem, 40004, kHelpMenu | kFilesToViewKeys},
     {"menu.onlineHelp", TextDestination::MenuItem, 40034, kHelpMenu},
@@ -71,6 +71,17 @@ inline constexpr std::array<InterfaceText, 23> kInterfaceTexts{{
     {"string.117", TextDestination::String, 117},
     {"string.118", TextDestination::String, 118},
     {"string.119", TextDestination::String, 119},
+    {"string.120", TextDestination::String, 120},
+    {"string.121", TextDestination::String, 121},
+    {"string.122", TextDestination::String, 122},
+    {"string.123", TextDestination::String, 123},
+    {"string.124", TextDestination::String, 124},
+    {"string.125", TextDestination::String, 125},
+    {"string.126", TextDestination::String, 126},
+    {"string.127", TextDestination::String, 127},
+    {"string.128", TextDestination::String, 128},
+    {"string.129", TextDestination::String, 129},
+    {"string.130", TextDestination::String, 130},
     {"string.131", TextDestination::String, 131},
 }};
 

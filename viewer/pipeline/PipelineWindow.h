@@ -22,7 +22,7 @@ public:
     virtual bool fileListText(int index, std::u16string& text) = 0;
 
     // The edit box of the text display: lift its text limit and empty it; add text at its end
-    // (bringing the end into view, nothing selected).
+    // (the view stays where the reader is, at the top for a new text).
     virtual void clearText() = 0;
     virtual void appendText(const std::u16string& text) = 0;
 

@@ -146,6 +146,14 @@ bool TextDisplay::start(const std::u16string& path)
     return true;
 }
 
+void TextDisplay::stop()
+{
+    if (thread_ != nullptr && thread_->exitStatus() == platform::kStillActive) {
+        stopRunningLoad();
+    }
+    displayedPath_.clear();
+}
+
 void TextDisplay::refresh(const std::u16string& path)
 {
     if (displayedPath_.empty() || !platform::equalIgnoringCase(path, displayedPath_)) {

@@ -21,6 +21,9 @@ public:
     // started); false when the thread cannot be created. A running load of another path is
     // stopped first, waiting at most 30 x 100 ms for it to end.
     bool start(const std::u16string& path);
+    // On the window thread, when the shown file leaves the list: a running load is stopped as
+    // above, so nothing more of its text reaches the edit box.
+    void stop();
     // On the window thread, when path's cache file was written anew: the shown path (compared
     // without regard to case) is loaded again from the start.
     void refresh(const std::u16string& path);

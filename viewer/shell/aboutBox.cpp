@@ -43,8 +43,12 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
         window.setControlText(kAboutMakerEmail, platform::ansiToWide(maker.email));
         window.setControlText(kAboutMakerName, platform::ansiToWide(maker.name));
         // On a desktop the addresses open the mail and web handlers.
-        window.setControlLink(kAboutMakerEmail, u"mailto:" + platform::ansiToWide(maker.email));
-        window.setControlLink(kAboutMakerWeb, platform::ansiToWide(maker.web));
+        // A link that nothing opens says so, as the online help does.
+        for (const auto& [control, address] :
+             {std::pair{kAboutMakerEmail, u"mailto:" + platform::ansiToWide(maker.email)},
+              std::pair{kAboutMakerWeb, platform::ansiToWide(maker.web)}}) {
+            window.setControlLink(control, address, [&window, address] { tellWhereToGo(window, address); });
+        }
         pipelineHooks().applyTranslationFile();
         return 1;
     }

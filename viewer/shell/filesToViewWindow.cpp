@@ -1,10 +1,22 @@
 // The Files-to-View window: the list of watched files, the text box, Delete and Clear.
 #include "shellWindows.h"
 
+#include "DeviceRoot.h"
+#include "UiStrings.h"
+#include "filesToViewStatus.h"
 #include "guard.h"
+#include "handlerOpen.h"
+#include "desktopServices.h"
 #include "pipelineHooks.h"
 #include "programState.h"
 #include "shellConstants.h"
+
+#include <QTimer>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace lumera::shell {
 
@@ -13,6 +25,49 @@ std::u16string& selectedPathSlot()
 {
     static std::u16string path;
     return path;
+}
+
+using pipeline::EntryState;
+using pipeline::EntryStatus;
+
+// The row of each path that a refill put into the list, so that a change of one entry's state
+// finds it without a walk over the whole list.
+std::map<std::u16string, int>& rowsOfPaths()
+{
+    static std::map<std::u16string, int> rows;
+    return rows;
+}
+
+// The row of the shown file that a refill put back, highlighted once the refill is over: a
+// highlighted row makes every later insertion cost a walk of the list.
+int& rowToHighlight()
+{
+    static int row = ui::kListBoxError;
+    return row;
+}
+
+void highlightShownFile(ui::Window& window)
+{
+    if (rowToHighlight() != ui::kListBoxError) {
+        window.listBoxSelect(kFileListBox, rowToHighlight());
+        rowToHighlight() = ui::kListBoxError;
+    }
+}
+
+int rowOf(ui::Window& window, const std::u16string& path)
+{
+    std::u16string entry;
+    const auto found = rowsOfPaths().find(path);
+    if (found != rowsOfPaths().end() && window.listBoxText(kFileListBox, found->second, entry) &&
+        entry == path) {
+        return found->second;
+    }
+    for (int i = 0; i < window.listBoxCount(kFileListBox); ++i) {
+        if (window.listBoxText(kFileListBox, i, entry) && entry == path) {
+            return i;
+        }
+    }
+    return ui::kListBoxError;
 }
 
 void handleSelectionChange(ui::Window& window)
@@ -28,32 +83,132 @@ void handleSelectionChange(ui::Window& window)
         return;
     }
     path = std::move(text);
+    if (const std::optional<EntryStatus> status = statusOf(path)) {
+        showPlaceholder(window, *status);
+    } else {
+        window.editSetPlaceholder(kTextEditBox, u"");
+    }
     pipelineHooks().startTextDisplay(path);
+}
+
+// The shown file's text leaves the text box with its entry.
+void forgetShownFileIfGone(ui::Window& window)
+{
+    std::u16string& shown = selectedPathSlot();
+    if (shown.empty()) {
+        return;
+    }
+    for (int i = 0; i < window.listBoxCount(kFileListBox); ++i) {
+        std::u16string text;
+        if (window.listBoxText(kFileListBox, i, text) && text == shown) {
+            return;
+        }
+    }
+    forgetEntryStatus(shown);
+    shown.clear();
+    pipelineHooks().stopTextDisplay();
+    window.editSetText(kTextEditBox, u"");
+    window.editSetPlaceholder(kTextEditBox, u"");
+    updateTrayToolTip();
+}
+
+// The device path of the entry that is highlighted and shown (not hidden by the filter).
+std::optional<std::u16string> highlightedPath(ui::Window& window)
+{
+    std::u16string path;
+    const int index = window.listBoxSelection(kFileListBox);
+    if (index == ui::kListBoxError || !window.listBoxIsShown(kFileListBox, index) ||
+        !window.listBoxText(kFileListBox, index, path)) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+// Delete removes the entry that is highlighted now, never one the user no longer sees selected.
+void deleteHighlightedEntry(ui::Window& window)
+{
+    if (const std::optional<std::u16string> path = highlightedPath(window)) {
+        pipelineHooks().removeWatchedFile(*path);
+        forgetShownFileIfGone(window);
+    }
+}
+
+std::optional<std::filesystem::path> hostPathOf(const std::u16string& devicePath)
+{
+    const Program& state = program();
+    return state.deviceRoot ? state.deviceRoot->hostPath(devicePath) : std::nullopt;
+}
+
+// The document, or the folder that holds it, opened with the desktop's default application.
+void openHighlighted(ui::Window& window, bool folder)
+{
+    const std::optional<std::u16string> path = highlightedPath(window);
+    const std::optional<std::filesystem::path> host = path ? hostPathOf(*path) : std::nullopt;
+    auto failed = [](ui::Window& owner) {
+        ui::desktopServices().showMessageBox({&owner, uiText(locale::kErrorCaptionString),
+                                              uiText(locale::kOpenFailedString), ui::MessageBoxButtons::Ok});
+    };
+    if (!host) {
+        if (path) {
+            failed(window);
+        }
+        return;
+    }
+    openReportingFailure(window, (folder ? host->parent_path() : *host).u16string(),
+                         folder ? "open containing folder" : "open document", failed);
+}
+
+void copyHighlightedPath(ui::Window& window)
+{
+    if (const std::optional<std::u16string> path = highlightedPath(window)) {
+        const std::optional<std::filesystem::path> host = hostPathOf(*path);
+        ui::copyTextToClipboard(host ? host->u16string() : *path);
+    }
+}
+
+std::vector<ui::MenuItem> entryMenuItems()
+{
+    return {{kOpenEntryCommand, uiText(locale::kOpenString), false, {}},
+            {kOpenFolderCommand, uiText(locale::kOpenFolderString), false, {}},
+            {kCopyPathCommand, uiText(locale::kCopyPathString), false, {}},
+            {0, u"", true, {}},
+            {kRemoveEntryCommand, uiText(locale::kRemoveFromListString), false, {}}};
 }
 
 std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
 {
+    highlightShownFile(window);
     switch (message.id) {
     case kFileListBox:
         if (message.code == ui::kListBoxSelectionChange) {
             handleSelectionChange(window);
+        } else if (message.code == ui::kListBoxActivate) {
+            openHighlighted(window, false);
         }
         break;
+    case kOpenEntryCommand:
+    case kOpenFolderCommand:
+        openHighlighted(window, message.id == kOpenFolderCommand);
+        break;
+    case kCopyPathCommand:
+        copyHighlightedPath(window);
+        break;
+    case kRemoveEntryCommand:
     case kDeleteButton:
-        if (!selectedPathSlot().empty()) {
-            pipelineHooks().removeWatchedFile(selectedPathSlot());
-        }
+        deleteHighlightedEntry(window);
         break;
     case kClearButton:
         pipelineHooks().clearWatchedFiles();
+        forgetEntryStatuses();
+        forgetShownFileIfGone(window);
         break;
     case ui::kIdOk:
-        window.minimise();
-        window.endDialog(kDialogDone);
-        break;
     case ui::kIdCancel:
-        window.hide();
-        window.endDialog(kDialogDone);
+        // Lumera goes to the tray as Hide sends it, this window with it, so that the tray icon
+        // and a new start bring the whole window back.
+        if (ui::Window* main = program().mainWindow) {
+            main->minimise();
+        }
         break;
     default:
         return 0;
@@ -67,6 +222,8 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
     case ui::MessageKind::InitDialog:
         window.setUpFullScreen(ui::kDoneButton | ui::kSizeFullScreen | ui::kInputPanelDown);
         program().filesToViewWindow = &window;
+        window.listBoxEnableFilter(kFileListBox, [] { return uiText(locale::kFilterPlaceholderString); });
+        window.listBoxSetContextMenu(kFileListBox, entryMenuItems);
         pipelineHooks().applyTranslationFile();
         pipelineHooks().refreshFileListBox();
         return 1;
@@ -75,6 +232,8 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
     case ui::MessageKind::Destroy:
         if (program().filesToViewWindow == &window) {
             program().filesToViewWindow = nullptr;
+            forgetEntryStatuses();
+            rowsOfPaths().clear();
         }
         return 0;
     default:
@@ -86,6 +245,51 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
 const std::u16string& selectedPath()
 {
     return selectedPathSlot();
+}
+
+void resetFilesToViewList(ui::Window& window)
+{
+    window.listBoxReset(kFileListBox);
+    rowsOfPaths().clear();
+    rowToHighlight() = ui::kListBoxError;
+    updateTrayToolTip();
+}
+
+void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
+{
+    // A path reads from left to right in every language: the mark keeps its leading backslash
+    // in front in a mirrored window.
+    const int index = window.listBoxAdd(kFileListBox, path, u"\u200E" + platform::readableDevicePath(path));
+    if (index == ui::kListBoxError) {
+        return;
+    }
+    rowsOfPaths()[path] = index;
+    // A refill keeps the user's selection: the entry of the shown file is highlighted again.
+    if (!selectedPathSlot().empty() && path == selectedPathSlot()) {
+        rowToHighlight() = index;
+        QTimer::singleShot(0, window.widget(), [] {
+            if (ui::Window* shown = program().filesToViewWindow) {
+                highlightShownFile(*shown);
+            }
+        });
+    }
+    if (const std::optional<EntryStatus> status = statusOf(path)) {
+        markEntry(window, index, *status);
+    }
+    updateTrayToolTip();
+}
+
+void showEntryStatus(ui::Window& window, const std::u16string& path, const pipeline::EntryStatus& status)
+{
+    rememberEntryStatus(path, status);
+    if (const int row = rowOf(window, path); row != ui::kListBoxError) {
+        markEntry(window, row, status);
+    }
+    // The text itself: the pipeline loads it again when the file's cache file is written.
+    if (path == selectedPathSlot()) {
+        showPlaceholder(window, status);
+    }
+    updateTrayToolTip();
 }
 
 std::intptr_t filesToViewProcedure(ui::Window& window, const ui::Message& message)

@@ -12,16 +12,16 @@
 
 namespace lumera::shell {
 
-namespace {
 void tellWhereToGo(ui::Window& owner, const std::u16string& address)
 {
     ui::MessageBoxRequest request;
     request.owner = &owner;
     request.caption = locale::uiStrings().text(locale::kInformationCaptionString);
-    request.text = locale::uiStrings().text(locale::kOnlineHelpFailedString) + u" " + address;
+    request.text = address.starts_with(u"mailto:")
+                       ? u"No mail program could be started. Please write to " + address.substr(7)
+                       : locale::uiStrings().text(locale::kOnlineHelpFailedString) + u" " + address;
     ui::desktopServices().showMessageBox(request);
 }
-}  // namespace
 
 std::u16string onlineHelpAddress()
 {

@@ -36,6 +36,7 @@ struct PipelineHooks {
     std::function<bool(const std::u16string& path)> removeWatchedFile = [](const std::u16string&) { return false; };
     std::function<void()> clearWatchedFiles = [] {};
     std::function<void(const std::u16string& path)> startTextDisplay = [](const std::u16string&) {};
+    std::function<void()> stopTextDisplay = [] {};
 
     // Translations, help and the language dialog.
     std::function<void()> applyTranslationFile = [] {};

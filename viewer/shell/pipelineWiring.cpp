@@ -5,6 +5,7 @@
 #include "pipelineHooks.h"
 #include "programState.h"
 #include "shellConstants.h"
+#include "shellWindows.h"
 
 #include "Window.h"
 #include "desktopServices.h"
@@ -23,13 +24,13 @@ public:
     void resetFileList() override
     {
         if (ui::Window* window = program().filesToViewWindow) {
-            window->listBoxReset(kFileListBox);
+            resetFilesToViewList(*window);
         }
     }
     void appendToFileList(const std::u16string& path) override
     {
         if (ui::Window* window = program().filesToViewWindow) {
-            window->listBoxAdd(kFileListBox, path);
+            appendToFilesToViewList(*window, path);
         }
     }
     int fileListCount() override
@@ -54,6 +55,12 @@ public:
             window->editAppend(kTextEditBox, text);
         }
     }
+    void entryStatusChanged(const std::u16string& path, const pipeline::EntryStatus& status) override
+    {
+        if (ui::Window* window = program().filesToViewWindow) {
+            showEntryStatus(*window, path, status);
+        }
+    }
     bool isWindowThread() override { return ui::isWindowThread(); }
     bool post(std::function<void()> call) override { return ui::postToWindowThread(std::move(call)); }
     bool send(const std::function<void()>& call) override { return ui::sendToWindowThread(call); }
@@ -64,14 +71,19 @@ public:
 };
 }  // namespace
 
+pipeline::PipelineWindow& shellPipelineWindow()
+{
+    static ShellPipelineWindow window;
+    return window;
+}
+
 pipeline::Pipeline& programPipeline()
 {
     Program& state = program();
     if (state.pipeline == nullptr) {
-        static ShellPipelineWindow window;
         state.pipeline = std::make_unique<pipeline::Pipeline>(pipeline::PipelineServices{
-            *state.files, *state.clock, *state.threadStarter, *state.processLauncher, window,
-            state.dataFolder});
+            *state.files, *state.clock, *state.threadStarter, *state.processLauncher,
+            shellPipelineWindow(), state.dataFolder});
     }
     return *state.pipeline;
 }
@@ -94,6 +106,7 @@ void installPipelineHooks()
     hooks.removeWatchedFile = [](const std::u16string& path) { return programPipeline().list().remove(path); };
     hooks.clearWatchedFiles = [] { programPipeline().list().clear(); };
     hooks.startTextDisplay = [](const std::u16string& path) { programPipeline().startTextDisplay(path); };
+    hooks.stopTextDisplay = [] { programPipeline().display().stop(); };
 }
 
 }  // namespace lumera::shell

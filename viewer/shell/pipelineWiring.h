@@ -4,6 +4,7 @@
 
 namespace lumera::pipeline {
 class Pipeline;
+class PipelineWindow;
 }
 
 namespace lumera::shell {
@@ -12,6 +13,9 @@ namespace lumera::shell {
 // background threads and the text display. The pipeline itself is made at its first use, once
 // the data folder is known.
 void installPipelineHooks();
+
+// What the pipeline sees of the windows: the Files-to-View window's list and text box.
+pipeline::PipelineWindow& shellPipelineWindow();
 
 // The program's pipeline (made on first use from program()'s services and data folder).
 pipeline::Pipeline& programPipeline();

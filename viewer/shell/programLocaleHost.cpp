@@ -4,6 +4,7 @@
 #include "TextConversion.h"
 #include "Window.h"
 #include "desktopServices.h"
+#include "filesToViewStatus.h"
 #include "handlerOpen.h"
 #include "helpLauncher.h"
 #include "languageChange.h"
@@ -63,10 +64,13 @@ public:
         }
     }
 
+    // After a translation file: the window is drawn again, and the tray icon's tooltip is said
+    // again in the new language.
     void repaintMainWindow() override
     {
         if (isLive(program().mainWindow)) {
             program().mainWindow->invalidate();
+            updateTrayToolTip();
         }
     }
 

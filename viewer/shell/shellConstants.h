@@ -73,10 +73,13 @@ inline constexpr int kAnotherInstanceResult = -1;
 inline constexpr unsigned kMaxStorageCards = 16;
 inline constexpr unsigned kMaxStorageCardNameCharacters = 63;
 
+// The items of the Files-to-View list's right-click menu.
+inline constexpr int kOpenEntryCommand = 40101;
+inline constexpr int kOpenFolderCommand = 40102;
+inline constexpr int kCopyPathCommand = 40103;
+inline constexpr int kRemoveEntryCommand = 40104;
+
 // The online help page on the maker's server.
 inline constexpr char16_t kOnlineHelpPath[] = u"/help/lumera/index.html";
-
-// Dialog results.
-inline constexpr int kDialogDone = 1;
 
 }  // namespace lumera::shell

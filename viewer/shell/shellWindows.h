@@ -2,6 +2,7 @@
 // The windows of Lumera: the main window with its menu bar and tray icon, the Files-to-View
 // window, the About box, the language dialog.
 
+#include "EntryStatus.h"
 #include "Window.h"
 
 #include <string>
@@ -16,6 +17,8 @@ enum class TrayAction { Add, Delete };
 bool setTrayIcon(ui::Window& window, TrayAction action, int identifier, const QIcon& image);
 bool createMenuBar(ui::Window& window);
 void openOnlineHelp(ui::Window& owner);
+// The message of an address that the desktop could not open, naming the address.
+void tellWhereToGo(ui::Window& owner, const std::u16string& address);
 std::u16string onlineHelpAddress();
 
 // One tick of the request timer; re-arms the timer whatever happens inside.
@@ -24,8 +27,16 @@ void runRequestTick(ui::Window& mainWindow);
 void exitProgram(ui::Window& mainWindow);
 
 std::intptr_t filesToViewProcedure(ui::Window& window, const ui::Message& message);
-// The entry that the user selected last in the Files-to-View window.
+// The entry that the user selected last in the Files-to-View window, whose text is shown; empty
+// once that entry has been deleted or cleared.
 const std::u16string& selectedPath();
+// Empties the Files-to-View list as a refill does.
+void resetFilesToViewList(ui::Window& window);
+// Adds an entry to the Files-to-View list as a refill does, highlighting the shown file again.
+void appendToFilesToViewList(ui::Window& window, const std::u16string& path);
+// Shows where a listed file stands: beside its entry, in the text box while it is the shown file
+// and has no text, and in the tray icon's count of waiting files.
+void showEntryStatus(ui::Window& window, const std::u16string& path, const pipeline::EntryStatus& status);
 
 std::intptr_t aboutBoxProcedure(ui::Window& window, const ui::Message& message);
 

@@ -27,6 +27,26 @@ TEST(Epub, SpineDocumentsInOrderThroughTheHtmlStep)
     }
 }
 
+TEST(Epub, ChaptersHaveNoTitleLineAndTableCellsApart)
+{
+    std::string chapter = "<html><head><title>Running head</title></head><body><h1>Chapter one"
+                          "</h1><table><thead><tr><th>Name</th><th>Year</th></tr></thead><tr>"
+                          "<td>Ada</td><td>1815</td></tr></table></body></html>";
+    for (bool documentBytes : {false, true}) {
+        Converted converted =
+            convertPackage("book.epub", epubPackage({{"one.xhtml", chapter}}), false, documentBytes);
+        EXPECT_NE(converted.text.find("Chapter one"), std::string::npos) << converted.text;
+        EXPECT_EQ(converted.text.find("Running head"), std::string::npos) << converted.text;
+        EXPECT_EQ(converted.errors.find("Running head"), std::string::npos) << converted.errors;
+        EXPECT_NE(converted.text.find("Name\tYear\nAda\t1815\n"), std::string::npos)
+            << converted.text;
+    }
+    // The same page on its own keeps its title line and its cells as the HTML step writes them.
+    std::string page = convertPackage("page.html", chapter).text;
+    EXPECT_NE(page.find("Title: Running head"), std::string::npos);
+    EXPECT_NE(page.find("NameYear\nAda1815\n"), std::string::npos) << page;
+}
+
 TEST(Epub, PackageMetadataGivesProperties)
 {
     std::string book = epubPackage({{"one.xhtml", page("x")}});

@@ -164,9 +164,21 @@ void PrintTo(const SheetCase& row, std::ostream* out)
 
 const std::string kDateStyles =
     "<numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy\\-mm\\-dd&quot;h&quot;\"/>"
-    "<numFmt numFmtId=\"165\" formatCode=\"0.00&quot;d&quot;\"/></numFmts><cellXfs><xf "
+    "<numFmt numFmtId=\"165\" formatCode=\"0.00&quot;d&quot;\"/><numFmt numFmtId=\"166\" "
+    "formatCode=\"[h]:mm:ss\"/><numFmt numFmtId=\"167\" formatCode=\"dd\\-mmm\\-yyyy\\ "
+    "hh:mm:ss.000\"/></numFmts><cellXfs><xf "
     "numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf "
-    "numFmtId=\"21\"/></cellXfs>";
+    "numFmtId=\"21\"/><xf numFmtId=\"22\"/><xf numFmtId=\"166\"/><xf numFmtId=\"167\"/>"
+    "</cellXfs>";
+
+const std::string kNumberStyles =
+    "<numFmts><numFmt numFmtId=\"166\" formatCode=\"&quot;$&quot;#,##0.00_);[Red]\\(&quot;$&quot;"
+    "#,##0.00\\)\"/><numFmt numFmtId=\"167\" formatCode=\"0.0%\"/><numFmt numFmtId=\"168\" "
+    "formatCode=\"0.00E+00\"/><numFmt numFmtId=\"169\" formatCode=\"#,##0.00 [$€-407]\"/>"
+    "<numFmt numFmtId=\"170\" formatCode=\"0 &quot;dollars and&quot; .00\"/></numFmts><cellXfs>"
+    "<xf numFmtId=\"0\"/><xf numFmtId=\"3\"/><xf numFmtId=\"166\"/><xf numFmtId=\"10\"/>"
+    "<xf numFmtId=\"167\"/><xf numFmtId=\"168\"/><xf numFmtId=\"169\"/><xf numFmtId=\"170\"/>"
+    "<xf numFmtId=\"11\"/></cellXfs>";
 
 const SheetCase kSheetCases[] = {
     {"sheetsInWorkbookOrder",
@@ -187,8 +199,31 @@ const SheetCase kSheetCases[] = {
      {"<row r=\"1\"><c r=\"A1\" s=\"1\"><v>40179</v></c><c r=\"B1\" s=\"2\"><v>40179.75</v></c>"
       "<c r=\"C1\" s=\"3\"><v>40179</v></c><c r=\"D1\" s=\"4\"><v>0.5</v></c><c r=\"E1\" "
       "s=\"1\"><v>59</v></c><c r=\"F1\" s=\"1\"><v>61</v></c></row>"},
-     {}, kDateStyles, false, "2010-01-01\t2010-01-01T18:00:00\t40179\t12:00:00\t1900-02-28\t"
+     {}, kDateStyles, false, "2010-01-01\t2010-01-01\t40179.00d\t12:00:00\t1900-02-28\t"
                              "1900-03-01\n"},
+    {"eachFormatShowsItsPartOfTheSerial",
+     {"<row r=\"1\"><c r=\"A1\" s=\"5\"><v>40179.75</v></c><c r=\"B1\" s=\"4\">"
+      "<v>40179.75</v></c><c r=\"C1\" s=\"6\"><v>1.5</v></c><c r=\"D1\" s=\"5\">"
+      "<v>40179</v></c><c r=\"E1\" s=\"7\"><v>19278.608"
+      "020937502</v></c></row>"},
+     {}, kDateStyles, false,
+     "2010-01-01 18:00:00\t18:00:00\t36:00:00\t2010-01-01\t1952-10-11 14:35:33.009\n"},
+    {"plainNumberFormatsAsShown",
+     {"<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1599.99</v></c><c r=\"B1\" s=\"1\"><v>-3</v></c>"
+      "<c r=\"C1\" s=\"2\"><v>1599.99</v></c><c r=\"D1\" s=\"2\"><v>-1599.99</v></c>"
+      "<c r=\"E1\" s=\"3\"><v>0.025</v></c><c r=\"F1\" s=\"4\"><v>0.6666667</v></c>"
+      "<c r=\"G1\" s=\"6\"><v>1234.5</v></c><c r=\"H1\" s=\"3\"><v>0.00005</v></c></row>"},
+     {}, kNumberStyles, false,
+     "1,600\t-3\t$1,599.99\t($1,599.99)\t2.50%\t66.7%\t1,234.50 €\t0.01%\n"},
+    {"scientificFormatAsShown",
+     {"<row r=\"1\"><c r=\"A1\" s=\"5\"><v>198356388</v></c><c r=\"B1\" s=\"5\">"
+      "<v>-198356388</v></c><c r=\"C1\" s=\"5\"><v>0.00012345</v></c><c r=\"D1\" s=\"5\">"
+      "<v>0</v></c><c r=\"E1\" s=\"8\"><v>2500</v></c></row>"},
+     {}, kNumberStyles, false, "1.98E+08\t-1.98E+08\t1.23E-04\t0.00E+00\t2.50E+03\n"},
+    {"otherNumberFormatsKeepTheCachedValue",
+     {"<row r=\"1\"><c r=\"A1\" s=\"7\"><v>19.99</v></c><c r=\"B1\" s=\"1\"><v>1e300</v>"
+      "</c><c r=\"C1\" s=\"1\" t=\"str\"><v>text</v></c></row>"},
+     {}, kNumberStyles, false, "19.99\t1e300\ttext\n"},
     {"dates1904",
      {"<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c></row>"}, {}, kDateStyles, true,
      "1904-01-01\n"},

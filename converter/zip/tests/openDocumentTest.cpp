@@ -38,6 +38,12 @@ const OdfCase kOdfCases[] = {
      "</text:p></text:deletion></text:changed-region></text:tracked-changes><text:p>kept</text:p>"
      "</office:text>",
      "kept\n"},
+    {"shapeTitleAndDescriptionUnseenTitleFieldShown", kText,
+     "<office:text><text:p>before<draw:rect><svg:title>Shape name</svg:title><svg:desc>For a "
+     "screen reader</svg:desc><text:p>in the shape</text:p></draw:rect></text:p><text:p>Title: "
+     "<text:span><text:title>The Book</text:title></text:span> <text:title>again</text:title>"
+     "</text:p></office:text>",
+     "before\nin the shape\n\nTitle: The Book again\n"},
     {"textTableCellsAndRows", kText,
      "<office:text><table:table><table:table-row><table:table-cell><text:p>a</text:p><text:p>b"
      "</text:p></table:table-cell><table:table-cell><text:p>c</text:p></table:table-cell>"
@@ -56,6 +62,16 @@ const OdfCase kOdfCases[] = {
      "table:number-columns-repeated=\"2\"><text:p>s</text:p></table:table-cell>"
      "</table:table-row></table:table></office:spreadsheet>",
      "3.5\t\t\t2010-01-05\n3.5\t\t\t2010-01-05\ns\ts\n"},
+    {"percentAndMoneyAsShownDatesAsRead", kSheet,
+     "<office:spreadsheet><table:table><table:table-row><table:table-cell "
+     "office:value-type=\"percentage\" office:value=\"0.6666667\"><text:p>66.7%</text:p>"
+     "</table:table-cell><table:table-cell office:value-type=\"currency\" "
+     "office:value=\"-1599.99\"><text:p>(<text:span>$1,599.99</text:span>)</text:p>"
+     "</table:table-cell><table:table-cell office:value-type=\"currency\" office:value=\"2\"/>"
+     "<table:table-cell office:value-type=\"date\" "
+     "office:date-value=\"1960-01-01T00:00:09.99648\"><text:p>01Jan60:00:00:09</text:p>"
+     "</table:table-cell></table:table-row></table:table></office:spreadsheet>",
+     "66.7%\t($1,599.99)\t2\t1960-01-01 00:00:09\n"},
     {"pagesEachFollowedByItsNotes", kSlides,
      "<office:presentation><draw:page><presentation:notes><draw:frame><draw:text-box><text:p>"
      "notes one</text:p></draw:text-box></draw:frame></presentation:notes><draw:frame>"

@@ -32,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
         AccessKeyCase{"OwnMarkKept", {}, {"Ai&de", "&&Plus"}, {"Ai&de", "&&&Plus"}},
         AccessKeyCase{"LeadingPunctuationSkipped", {}, {"(Help)"}, {"(&Help)"}},
         AccessKeyCase{"Cyrillic", {}, {QString::fromUtf8("Справка")}, {QString::fromUtf8("&Справка")}},
-        AccessKeyCase{"Arabic", {}, {QString::fromUtf8("تعليمات")}, {QString::fromUtf8("&تعليمات")}},
+        // A marker inside an Arabic word would break the joining of its letters.
+        AccessKeyCase{"ArabicAfterEnglishKeepsItsWordWhole", {"Help"}, {QString::fromUtf8("تعليمات")},
+                      {QString::fromUtf8("تعليمات(&H)")}},
+        AccessKeyCase{"HebrewLettersStandApart", {}, {QString::fromUtf8("עזרה")}, {QString::fromUtf8("&עזרה")}},
         AccessKeyCase{"JapaneseAfterEnglishKeepsTheEnglishKey", {"Help"}, {QString::fromUtf8("ヘルプ")},
                       {QString::fromUtf8("ヘルプ(&H)")}},
         AccessKeyCase{"ChineseFirstTakesAFreeLatinLetter", {}, {QString::fromUtf8("帮助"), QString::fromUtf8("文件")},

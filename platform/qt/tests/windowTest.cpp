@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -239,10 +240,11 @@ TEST_F(WindowTest, DialogGrowsAsDesktopLayoutsDoAndNeverShrinks)
     const int dy = body->height() - before.height();
     ASSERT_EQ(dx, 400);
     ASSERT_EQ(dy, 300);
-    // Spanning controls stretch with the width; the tallest scrolling control takes the height;
-    // controls below it move down; a push button at the right edge moves along.
-    EXPECT_EQ(rectOf(kList), natural.at(kList).adjusted(0, 0, dx, 0));
-    EXPECT_EQ(rectOf(kEdit), natural.at(kEdit).adjusted(0, 0, dx, dy));
+    // Spanning controls stretch with the width; the scrolling controls share the height, the
+    // tallest two thirds of it; controls below them move down; a push button at the right edge
+    // moves along.
+    EXPECT_EQ(rectOf(kList), natural.at(kList).adjusted(0, 0, dx, dy / 3));
+    EXPECT_EQ(rectOf(kEdit), natural.at(kEdit).adjusted(0, dy / 3, dx, dy));
     EXPECT_EQ(rectOf(kButton), natural.at(kButton).translated(0, dy));
     EXPECT_EQ(rectOf(14), natural.at(14).translated(dx, dy));
     EXPECT_EQ(rectOf(kLabel), natural.at(kLabel));
@@ -264,6 +266,39 @@ TEST_F(WindowTest, ControlsAreAddressedByNumber)
     EXPECT_TRUE(dialog->editSetText(kEdit, u"one\n"));
     EXPECT_TRUE(dialog->editAppend(kEdit, u"two"));
     EXPECT_EQ(dialog->controlText(kEdit), u"one\ntwo");
+}
+
+TEST_F(WindowTest, AReadOnlyBoxReadsLikeAPage)
+{
+    Window* dialog = Window::createDialog(sampleDialog(), createMain(mainRecorder),
+                                          dialogRecorder.procedure());
+    auto* edit = qobject_cast<QPlainTextEdit*>(dialog->controlWidget(kEdit));
+    ASSERT_NE(edit, nullptr);
+    std::u16string words;
+    for (int i = 0; i < 400; ++i) {
+        words += u"word ";
+    }
+    ASSERT_TRUE(dialog->editSetText(kEdit, u""));
+    // A text arriving in chunks leaves the view at its top and the cursor at its start.
+    for (int chunk = 0; chunk < 50; ++chunk) {
+        ASSERT_TRUE(dialog->editAppend(kEdit, words + u"\n"));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(edit->verticalScrollBar()->value(), 0);
+        ASSERT_EQ(edit->textCursor().position(), 0);
+    }
+    EXPECT_GT(edit->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(edit->horizontalScrollBar()->maximum(), 0) << "a paragraph wraps at the box's width";
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(edit->textCursor().atEnd());
+    EXPECT_GE(edit->verticalScrollBar()->value(), edit->verticalScrollBar()->maximum() - edit->fontMetrics().height());
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+    // Still read-only, still selectable for copying.
+    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(edit->textCursor().selectedText().left(5), "word ");
+    EXPECT_EQ(dialog->controlText(kEdit).substr(0, 5), u"word ");
 }
 
 TEST_F(WindowTest, ListBoxOperationsAndUserSelection)

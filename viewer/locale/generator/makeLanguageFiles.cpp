@@ -200,7 +200,7 @@ int helpTextCount(const Sources& sources)
 
 // A file says how whole it is. None gives part of the Help menu, so that no menu mixes two
 // languages; an English one gives no text, a partial one some. A whole one that lacks texts
-// (keys added since it was written) is told on standard error and the table marks it.
+// (keys added since it was written) is marked in the table.
 Completeness checkCompleteness(const std::string& file, const LanguageTexts& own,
                                const Sources& sources)
 {
@@ -238,10 +238,6 @@ Completeness checkCompleteness(const std::string& file, const LanguageTexts& own
     if (completeness.status == "whole") {
         completeness.missing = interfaceTextCount(sources) - completeness.interfaceGiven +
                                helpTextCount(sources) - completeness.helpGiven;
-        if (completeness.missing > 0) {
-            std::fprintf(stderr, "makeLanguageFiles: %s: marked whole, but %d texts are missing\n",
-                         file.c_str(), completeness.missing);
-        }
     }
     if (completeness.status == "whole" || completeness.status == "partial" ? none
         : completeness.status != "english" || !none) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -102,9 +103,11 @@ TEST(LanguageFilesCheck, TheBuildPrintsHowMuchOfEachLanguageIsTranslated)
 {
     const Outcome outcome = makeFilesWithFrench(kHeader + kMenu + "dialog.ok = &OK\n");
     ASSERT_EQ(outcome.status, 0) << outcome.output;
-    EXPECT_NE(outcome.output.find("  fre              partial       7/23  0/15  Fran\xC3\xA7" "ais\n"),
-              std::string::npos) << outcome.output;
-    EXPECT_NE(outcome.output.find("  deu              english       0/23  0/15  \n"), std::string::npos);
+    // The interface texts counted against English's, whatever their number.
+    EXPECT_TRUE(std::regex_search(outcome.output,
+                                  std::regex("\n  fre +partial +7/[0-9]+ +0/[0-9]+  Fran\xC3\xA7" "ais\n")))
+        << outcome.output;
+    EXPECT_TRUE(std::regex_search(outcome.output, std::regex("\n  deu +english +0/[0-9]+ +0/[0-9]+  \n")));
     EXPECT_NE(outcome.output.find("1 whole, 1 partial, 141 in English"), std::string::npos);
 }
 

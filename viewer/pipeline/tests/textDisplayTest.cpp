@@ -161,6 +161,28 @@ TEST_F(TextDisplayTest, ASecondSelectionWhileTheFirstLoadsShowsOnlyTheSecondText
     EXPECT_EQ(changes.back(), u"second text");
 }
 
+TEST_F(TextDisplayTest, AStoppedLoadAddsNothingMore)
+{
+    const std::u16string path = cached("long.txt", std::string(20 * kDisplayChunkBytes, 'A'));
+    // The user deletes the entry while its first chunk reaches the box.
+    std::atomic<bool> stopped = false;
+    window.setAppendHook([&](const std::u16string&) {
+        if (!stopped) {
+            stopped = true;
+            pipeline().display().stop();
+        }
+    });
+    EXPECT_TRUE(select(path));
+    for (int i = 0; i < 10000 && !stopped; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    waitForLoad();
+    EXPECT_EQ(window.text().size(), std::size_t{kDisplayChunkBytes}) << "the chunk on its way, then nothing";
+    // The same file selected again loads anew.
+    window.setAppendHook({});
+    EXPECT_EQ(shownText(path).size(), 20u * kDisplayChunkBytes);
+}
+
 TEST_F(TextDisplayTest, SelectingThePathThatLoadsDoesNotStartAgain)
 {
     const std::u16string path = cached("slow.txt", std::string(4 * kDisplayChunkBytes, 'x'));

@@ -6,6 +6,7 @@
 #include "shellWindows.h"
 
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -116,6 +117,28 @@ TEST_F(AboutBoxTest, LabelsShareBaselinesClearOfTheIconAndAddressesAreLinks)
     EXPECT_TRUE(desktop.openedWithDefaultHandler[0].starts_with(u"mailto:"));
     EXPECT_NE(desktop.openedWithDefaultHandler[0].find(u'@'), std::u16string::npos);
     EXPECT_TRUE(desktop.openedWithDefaultHandler[1].starts_with(u"http"));
+}
+
+TEST_F(AboutBoxTest, ALinkThatNothingOpensNamesItsAddress)
+{
+    ui::Window* main = startMainWindow();
+    desktop.openSucceeds = false;
+    whileAboutBoxShown(*main, [&](ui::Window& box) {
+        QTest::mouseClick(box.controlWidget(kAboutMakerEmail), Qt::LeftButton);
+        QTest::mouseClick(box.controlWidget(kAboutMakerWeb), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(desktop.messageBoxes.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(desktop.messageBoxes[i].caption, u"Information");
+            EXPECT_EQ(desktop.messageBoxes[i].owner, &box);
+        }
+        const std::u16string email = box.controlText(kAboutMakerEmail);
+        const std::u16string web = box.controlText(kAboutMakerWeb);
+        EXPECT_NE(desktop.messageBoxes[0].text.find(email), std::u16string::npos);
+        EXPECT_EQ(desktop.messageBoxes[0].text.find(u"mailto:"), std::u16string::npos);
+        EXPECT_NE(desktop.messageBoxes[1].text.find(web), std::u16string::npos);
+        box.sendMessage({ui::MessageKind::Command, ui::kIdOk});
+    });
 }
 
 TEST_F(AboutBoxTest, ExitWhileItIsOpenEndsTheProgram)

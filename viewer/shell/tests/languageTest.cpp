@@ -16,10 +16,16 @@
 #include "programState.h"
 #include "shellConstants.h"
 #include "shellWindows.h"
+#include "trayIcon.h"
 
+#include <QApplication>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 
@@ -206,6 +212,16 @@ TEST_F(LanguageTest, FrenchAndBackToEnglishRebuildTheMenuBarTwiceAndTheSameLangu
     // A string the English file does not give keeps the French text.
     EXPECT_EQ(locale::uiStrings().text(116), u"Le fichier manque.");
     EXPECT_EQ(locale::uiStrings().text(115), u"Information");
+}
+
+TEST_F(LanguageTest, TheTrayIconsTooltipSpeaksTheNewLanguage)
+{
+    device.writeFile(std::string(kEmn) + "Lumera.emn.fre",
+                     kFrench + "Type=STRINGTABLE;Property=128;Text=\"%1 fichiers, %2 en attente\"\n");
+    program().filesToViewWindow->listBoxAdd(kFileListBox, u"\\a.doc");
+    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"French"}); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui::trayIconOf(*main, kTrayIconId)->toolTip(), "Lumera\n1 fichiers, 0 en attente");
 }
 
 TEST_F(LanguageTest, TheMenuItemLineTitlesThePopup)
@@ -517,6 +533,111 @@ TEST_F(LanguageTest, TheDoneButtonAndTheOnlineHelpMessageTakeTheirTranslations)
     main->chooseMenuCommand(kOnlineHelpCommand);
     QTRY_COMPARE_WITH_TIMEOUT(desktop.messageBoxes.size(), std::size_t(1), 10000);
     EXPECT_EQ(desktop.messageBoxes[0].text, u"Impossible d'ouvrir l'aide. Voyez " + onlineHelpAddress());
+}
+
+// How the user reaches the Language command: each way leaves a popup of the menu bar below the
+// dialog's loop, which the language change must not free.
+enum class MenuRoute { keyboard, mouseOnTheBar, trayMenu };
+
+QAction* languageAction(QMenu* popup)
+{
+    // The third item of the popup (Help, Online Help, Language) in every language.
+    return popup->actions().at(2);
+}
+
+// Chooses Language along the route; `inDialog` runs once the dialog's loop runs.
+void chooseLanguageCommand(ui::Window& main, MenuRoute route, const std::function<void()>& inDialog)
+{
+    auto* bar = qobject_cast<QMainWindow*>(main.widget())->menuBar();
+    QMenu* popup = nullptr;
+    switch (route) {
+    case MenuRoute::keyboard:
+        QTest::keyClick(program().filesToViewWindow->controlWidget(kFileListBox), Qt::Key_F10);
+        popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Down);
+        ASSERT_EQ(popup->activeAction(), languageAction(popup));
+        QTimer::singleShot(0, inDialog);
+        QTest::keyClick(popup, Qt::Key_Return);
+        return;
+    case MenuRoute::mouseOnTheBar:
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
+        popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        break;
+    case MenuRoute::trayMenu:
+        popup = ui::trayIconOf(main, kTrayIconId)->contextMenu();
+        popup->popup(main.widget()->geometry().center());
+        break;
+    }
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QTimer::singleShot(0, inDialog);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(languageAction(popup)).center());
+}
+
+TEST_F(LanguageTest, ThreeChangesThroughRealKeysAndClicksFreeNoMenuInUse)
+{
+    device.writeFile(std::string(kEmn) + "Lumera.emn.fre", kFrench);
+    device.writeFile(std::string(kEmn) + "Lumera.emn.deu", "a=MENUITEM;b=1;c=\"Hilfe\"\n");
+    device.writeFile(std::string(kEmn) + "Lumera.emn.rus",
+                     "a=MENUITEM;b=1;c=\"\xD0\xA1\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBA\xD0\xB0\"\n");
+    struct Case {
+        MenuRoute route;
+        const char16_t* language;
+        const char16_t* title;
+    };
+    const Case cases[] = {
+        {MenuRoute::keyboard, u"French", u"Aide"},
+        {MenuRoute::mouseOnTheBar, u"Russian", u"\u0421\u043F\u0440\u0430\u0432\u043A\u0430"},
+        {MenuRoute::trayMenu, u"German", u"Hilfe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.language).toStdString());
+        QPointer<QWidget> oldBar = menuBarWidget();
+        bool acted = false;
+        // The selection and the check run as separate events of the dialog's loop, as a user's
+        // clicks do: the loop turns in between.
+        chooseLanguageCommand(*main, c.route, [&] {
+            QTimer::singleShot(0, [&] {
+                if (ui::Window* dialog = program().languageDialog) {
+                    // The replaced bar, whose popup opened this dialog, lives while it does.
+                    EXPECT_EQ(popupTitle(), c.title);
+                    EXPECT_FALSE(oldBar.isNull());
+                    EXPECT_NE(menuBarWidget(), oldBar.data());
+                    acted = true;
+                    QTest::keyClick(dialog->controlWidget(kLanguageOkButton), Qt::Key_Space);
+                    EXPECT_FALSE(dialog->isShown());
+                }
+            });
+            ui::Window* dialog = program().languageDialog;
+            ASSERT_NE(dialog, nullptr);
+            auto* list = qobject_cast<QListWidget*>(dialog->controlWidget(kLanguageList));
+            // The entry shows the language's own name before the table's.
+            const QList<QListWidgetItem*> found = list->findItems(
+                QStringLiteral(" \u2014 ") + QString::fromStdU16String(c.language), Qt::MatchEndsWith);
+            ASSERT_EQ(found.size(), 1);
+            list->scrollToItem(found[0]);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+            QTest::mouseClick(dialog->controlWidget(kSelectLanguageButton), Qt::LeftButton);
+        });
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(program().languageDialog, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(oldBar.isNull()) << "the replaced bar goes once its popup has finished";
+        EXPECT_TRUE(menuBarWidget()->isEnabled());
+        // The new bar answers F10 and Enter, which reached freed memory before.
+        const std::size_t answers = desktop.openedWithDefaultHandler.size() + desktop.messageBoxes.size();
+        QTest::keyClick(program().filesToViewWindow->controlWidget(kFileListBox), Qt::Key_F10);
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(desktop.openedWithDefaultHandler.size() + desktop.messageBoxes.size(), answers + 1)
+            << "Help answered";
+    }
+    EXPECT_EQ(locale::languageState().currentLanguageCode, u"deu");
 }
 
 }  // namespace

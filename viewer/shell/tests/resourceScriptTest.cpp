@@ -117,6 +117,17 @@ TEST(ProgramResources, StringTable)
         {117, u"Unable to locate help file."},
         {118, u"Error"},
         {119, u"Failed to start help."},
+        {120, u"Converting\u2026"},
+        {121, u"No text could be read from this file."},
+        {122, u"This file could not be converted:"},
+        {123, u"Filter by name (Ctrl+F)"},
+        {124, u"Open"},
+        {125, u"Open Containing Folder"},
+        {126, u"Copy Path"},
+        {127, u"Remove from List"},
+        {128, u"%1 files listed, %2 waiting"},
+        {129, u"Waiting to be converted"},
+        {130, u"No program could open this file."},
         {131, u"The online help could not be opened. Please visit"}};
     EXPECT_EQ(programResources().strings, expected);
     EXPECT_EQ(programResources().iconFiles.count(130), 1u);

@@ -52,6 +52,7 @@ void ShellTest::SetUp()
         hookLog.push_back("startTextDisplay");
         hookPaths.push_back(path);
     };
+    hooks.stopTextDisplay = record("stopTextDisplay");
     hooks.handleFileChange = [this](const platform::FileChangeRecord& record) {
         hookLog.push_back("handleFileChange");
         hookPaths.push_back(record.item1);
