@@ -1,7 +1,10 @@
 #include "mainRoutine.h"
 
+#include "DesktopLanguage.h"
+#include "LocaleHost.h"
 #include "UiStrings.h"
 #include "guard.h"
+#include "languageChange.h"
 #include "languageState.h"
 #include "programResources.h"
 #include "programState.h"
@@ -38,6 +41,7 @@ int runMainRoutine(StartupSteps& steps, ui::ShowCommand show)
     if (!steps.createMainWindow(show)) {
         return steps.lastError();
     }
+    steps.applyStartLanguage();
     steps.subscribeFileChanges();
     steps.ensureWorkerThread();
     steps.ensureFeederThread();
@@ -100,6 +104,13 @@ bool ProgramStartup::createMainWindow(ui::ShowCommand show)
 int ProgramStartup::lastError()
 {
     return kWindowCreationFailed;
+}
+
+void ProgramStartup::applyStartLanguage()
+{
+    runGuarded("applyStartLanguage", [this] {
+        locale::applyStartLanguage(program_.language->localeHost(), platform::desktopLanguages());
+    });
 }
 
 void ProgramStartup::subscribeFileChanges()

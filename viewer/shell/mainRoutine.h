@@ -19,6 +19,7 @@ public:
     virtual bool findAnotherInstance() = 0;
     virtual bool createMainWindow(ui::ShowCommand show) = 0;
     virtual int lastError() = 0;
+    virtual void applyStartLanguage() = 0;
     virtual void subscribeFileChanges() = 0;
     virtual void ensureWorkerThread() = 0;
     virtual void ensureFeederThread() = 0;
@@ -41,6 +42,8 @@ public:
     bool findAnotherInstance() override;
     bool createMainWindow(ui::ShowCommand show) override;
     int lastError() override;
+    // The language chosen last, else the desktop's, once the menu bar and windows exist.
+    void applyStartLanguage() override;
     void subscribeFileChanges() override;
     void ensureWorkerThread() override;
     void ensureFeederThread() override;

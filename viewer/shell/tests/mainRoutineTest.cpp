@@ -31,6 +31,7 @@ public:
         return mainWindowCreated;
     }
     int lastError() override { return 1407; }
+    void applyStartLanguage() override { calls.push_back("applyStartLanguage"); }
     void subscribeFileChanges() override { calls.push_back("subscribeFileChanges"); }
     void ensureWorkerThread() override { calls.push_back("ensureWorkerThread"); }
     void ensureFeederThread() override { calls.push_back("ensureFeederThread"); }
@@ -59,7 +60,7 @@ TEST(MainRoutine, RunsItsStepsInOrder)
     EXPECT_EQ(runMainRoutine(startup, ui::ShowCommand::Normal), 0);
     EXPECT_EQ(startup.calls,
               joined(kUntilInstanceTest,
-                     {"createMainWindow", "subscribeFileChanges", "ensureWorkerThread",
+                     {"createMainWindow", "applyStartLanguage", "subscribeFileChanges", "ensureWorkerThread",
                       "ensureFeederThread",
                       "registerContextMenuExtension", "startRequestTimer", "runMessageLoop"}));
 }
