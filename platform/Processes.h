@@ -18,6 +18,9 @@ public:
     virtual std::optional<std::uint32_t> exitStatus() = 0;
     // Ends it at once; its exit status becomes exitCode. False when it had already ended.
     virtual bool terminate(std::uint32_t exitCode) = 0;
+    // The last line the process wrote to its standard error so far (as one line), or nothing.
+    // Its lines go to the debug output as they come, read while its status is asked for.
+    virtual std::u16string lastDiagnosticLine() { return {}; }
 };
 
 // Role interface of process creation.
@@ -43,7 +46,8 @@ class DeviceRoot;
 std::unique_ptr<Process> startHostProgram(const std::vector<std::string>& arguments);
 
 // The host launcher over a device root; the root must outlive it. Each program it starts leads
-// a process group of its own: terminate() ends the group, the program is killed when the thread
+// a process group of its own, its standard error is taken line by line (lastDiagnosticLine),
+// terminate() ends the group, the program is killed when the thread
 // that started it ends, and every such group is ended when the program ends (endProcessNow).
 std::unique_ptr<ProcessLauncher> createHostProcessLauncher(const DeviceRoot& root);
 
