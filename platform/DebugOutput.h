@@ -25,7 +25,7 @@ void setDebugOutput(DebugOutput* output);
 
 // One diagnostic line of the platform itself.
 void writeDebugLine(std::string_view utf8Line);
-// One warning line (DebugOutput::writeWarning); control characters in it become "?".
+// One warning line (DebugOutput::writeWarning).
 void writeWarningLine(std::string_view utf8Line);
 
 }  // namespace lumera::platform

@@ -1,7 +1,6 @@
 // The debug output on standard error: carriage returns are dropped, so "\r\n" ends a line.
 #include "DebugOutput.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -70,11 +69,7 @@ namespace lumera::platform {
 
 void writeWarningLine(std::string_view utf8Line)
 {
-    // One line whatever it quotes: a control character (a line break in a file name) shows as
-    // "?", as a terminal listing shows it.
-    std::string line(utf8Line);
-    std::replace_if(line.begin(), line.end(), [](char c) { return (c >= 0 && c < ' ') || c == '\x7F'; }, '?');
-    debugOutput().writeWarning(utf8ToWide(line));
+    debugOutput().writeWarning(utf8ToWide(utf8Line));
 }
 
 }  // namespace lumera::platform
