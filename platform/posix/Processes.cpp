@@ -72,6 +72,9 @@ std::uint32_t exitCodeOf(int waitStatus)
     return kSignalExitBase + static_cast<std::uint32_t>(WTERMSIG(waitStatus));
 }
 
+// The child's standard error pipe asks for this much room; as much is read at one look.
+constexpr std::size_t kErrorPipeBytes = 1024 * 1024;
+
 class HostProcess final : public Process {
 public:
     // A supervised process leads its own process group, which terminate() ends whole.
@@ -134,27 +137,31 @@ public:
     }
 
 private:
-    // Takes what the child has written to its standard error so far, never waiting for more: the
-    // pipe holds what it writes between two looks, and a child that fills it waits for the next.
-    void readDiagnostics()
+    // Takes what the child has written to its standard error so far, never waiting for more and
+    // at most a pipe's worth a look, so that a child that writes without end does not hold the
+    // caller: the pipe holds what it writes between two looks, and a child that fills it waits.
+    // Once the child has ended, that look takes all it wrote and the pipe is closed.
+    void readDiagnostics(bool ended = false)
     {
         if (errorFd_ < 0) {
             return;
         }
         char buffer[4096];
-        for (;;) {
+        bool closed = false;
+        for (std::size_t taken = 0; taken < kErrorPipeBytes;) {
             const ssize_t got = posix::retryOnInterrupt([&] { return ::read(errorFd_, buffer, sizeof buffer); });
-            if (got > 0) {
-                diagnostics_.take(std::string_view(buffer, static_cast<std::size_t>(got)));
-                continue;
+            if (got <= 0) {
+                closed = got == 0 || errno != EAGAIN;
+                break;
             }
-            if (got == 0 || errno != EAGAIN) {
-                // Ended (or unreadable): the last line counts even without a line break.
-                diagnostics_.finish();
-                ::close(errorFd_);
-                errorFd_ = -1;
-            }
-            return;
+            diagnostics_.take(std::string_view(buffer, static_cast<std::size_t>(got)));
+            taken += static_cast<std::size_t>(got);
+        }
+        if (closed || ended) {
+            // The last line counts even without a line break.
+            diagnostics_.finish();
+            ::close(errorFd_);
+            errorFd_ = -1;
         }
     }
 
@@ -166,7 +173,7 @@ private:
         const pid_t result = posix::retryOnInterrupt([&] { return ::waitpid(pid_, &status, options); });
         if (result == pid_) {
             collected_ = true;
-            readDiagnostics();  // what it wrote before it ended
+            readDiagnostics(true);  // what it wrote before it ended
             if (supervised_) {
                 forgetGroup(pid_);
             }
@@ -329,6 +336,9 @@ std::unique_ptr<Process> spawnSupervised(std::vector<std::string> arguments)
         writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(error));
         return nullptr;
     }
+    // Room for what a chatty converter writes between two looks of the worker (the kernel's
+    // buffer, filled only as it writes); where the host refuses, the default does.
+    ::fcntl(errors[0], F_SETPIPE_SZ, static_cast<int>(kErrorPipeBytes));
     const SupervisedStart start{arguments.front().c_str(), argumentVector.data(), ::getpid(), report[1],
                                 errors[1]};
     constexpr std::size_t kChildStackBytes = 64 * 1024;
