@@ -46,9 +46,10 @@ class DeviceRoot;
 std::unique_ptr<Process> startHostProgram(const std::vector<std::string>& arguments);
 
 // The host launcher over a device root; the root must outlive it. Each program it starts leads
-// a process group of its own, its standard error is taken line by line (lastDiagnosticLine),
-// terminate() ends the group, the program is killed when the thread
-// that started it ends, and every such group is ended when the program ends (endProcessNow).
+// a process group of its own: terminate() ends the group, the program is killed when the thread
+// that started it ends, and every such group is ended when the program ends (endProcessNow). Its
+// standard error is a pipe read line by line (lastDiagnosticLine); a program still writing to it
+// once its handle is released gets EPIPE or SIGPIPE.
 std::unique_ptr<ProcessLauncher> createHostProcessLauncher(const DeviceRoot& root);
 
 }  // namespace lumera::platform
