@@ -26,6 +26,9 @@ public:
 
     // The device's registry file in the root's state folder.
     static Registry ofDevice(const DeviceRoot& root);
+    // The device user's own part of the registry (HKEY_CURRENT_USER, where programs keep their
+    // settings), a file of its own beside the first.
+    static Registry currentUserOfDevice(const DeviceRoot& root);
 
     // Creates the key and its missing parents; true when it exists afterwards.
     bool createKey(std::u16string_view keyPath);

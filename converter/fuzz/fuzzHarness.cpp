@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../document/documentKind.h"
 #include "../document/utf8Text.h"
 #include "../html/htmlToText.h"
 #include "commandLine.h"
@@ -117,9 +118,29 @@ void convertThroughFiles(const std::uint8_t* data, std::size_t size, const char*
     std::remove(output.c_str());
 }
 
+namespace {
+
+// A page goes to the HTML step only when its content names no other kind: a PDF, a package or a
+// compound file is read by its own reader, whatever the name says.
+bool readAsHtmlPage(const std::uint8_t* data, std::size_t size)
+{
+    static constexpr std::uint8_t kCompoundFileSignature[] = {0xD0, 0xCF, 0x11, 0xE0,
+                                                              0xA1, 0xB1, 0x1A, 0xE1};
+    if (size >= sizeof kCompoundFileSignature &&
+        std::equal(std::begin(kCompoundFileSignature), std::end(kCompoundFileSignature), data))
+        return false;
+    auto input = ByteStream::overMemory({data, size});
+    const DocumentKind kind = detectDocumentKind("input.htm", input.get());
+    return kind == DocumentKind::html || kind == DocumentKind::unrecognised;
+}
+
+}  // namespace
+
 void checkHtmlThroughSmallWindow(const std::uint8_t* data, std::size_t size,
                                  const Converted& converted)
 {
+    if (!readAsHtmlPage(data, size))
+        return;
     // From a few bytes up, so that every pattern meets the window's end somewhere.
     std::size_t windowSize = 7 + size % 113;
     auto input = ByteStream::overMemory({data, size});

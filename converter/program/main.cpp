@@ -8,8 +8,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: flatdoc [-m] [-u] INPUT OUTPUT\n"
-    "Write the text of INPUT (RTF, Word, PowerPoint, HTML, Word, Excel and PowerPoint\n"
-    "2007 and later, OpenDocument, EPUB; anything else reduced to its printable\n"
+    "Write the text of INPUT (RTF; Word, Excel and PowerPoint, 97 and 2007 or later;\n"
+    "HTML, OpenDocument, EPUB, PDF; anything else reduced to its printable\n"
     "characters) to OUTPUT as plain 8-bit lines.\n"
     "  -m  print the document's properties (title, author, ...) on standard output,\n"
     "      one 'name: value' line each; OUTPUT receives the plain fall-back text\n"

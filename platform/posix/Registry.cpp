@@ -27,6 +27,7 @@ using registry::Key;
 using registry::namesEqual;
 
 constexpr char kRegistryFileName[] = "registry.txt";
+constexpr char kUserRegistryFileName[] = "registry-user.txt";
 constexpr char kLockSuffix[] = ".lock";
 constexpr char kTemporarySuffix[] = ".new";
 constexpr char kDamagedSuffix[] = ".damaged";
@@ -236,6 +237,11 @@ Registry::Registry(std::filesystem::path file) : file_(std::move(file)) {}
 Registry Registry::ofDevice(const DeviceRoot& root)
 {
     return Registry(root.stateFolder() / kRegistryFileName);
+}
+
+Registry Registry::currentUserOfDevice(const DeviceRoot& root)
+{
+    return Registry(root.stateFolder() / kUserRegistryFileName);
 }
 
 bool Registry::createKey(std::u16string_view keyPath)

@@ -10,7 +10,7 @@
 namespace lumera::platform::registry {
 namespace {
 
-constexpr char kHeader[] = "# device registry, HKEY_CLASSES_ROOT";
+constexpr char kHeader[] = "# device registry";
 constexpr char kDefaultValueMarker[] = "@";
 
 // In names, '#' is escaped too: a value line that began with it would read as a comment.

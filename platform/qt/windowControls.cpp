@@ -25,7 +25,7 @@ namespace lumera::ui {
 
 namespace {
 constexpr char kSortedProperty[] = "lumeraSorted";
-constexpr char16_t kDoneButtonText[] = u"Done";
+constexpr char16_t kDoneButtonText[] = u"&Done";
 
 QString toQString(const std::u16string& text)
 {
@@ -240,8 +240,13 @@ bool Window::hasDoneButton() const
     return header_ != nullptr && !header_->isHidden();
 }
 
+// The Done button of the title area answers to the number of the command it sends, so that a
+// translation can give it its text.
 QWidget* Window::control(int id) const
 {
+    if (id == kIdOk && hasDoneButton()) {
+        return header_->findChild<QPushButton*>(kDoneButtonObjectName);
+    }
     const auto found = controls_.find(id);
     return found == controls_.end() ? nullptr : found->second;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lumera::platform {
 class Files;
@@ -43,6 +44,11 @@ public:
     // call has returned, so what it uses must outlive the call.
     virtual void openWithDefaultAction(ui::Window& owner, const std::u16string& devicePath,
                                        std::function<void(ui::Window& owner)> failed) = 0;
+
+    // The code of the language the user chose last, as the device keeps it across runs; empty
+    // when none was chosen. A host that keeps nothing (a test's) forgets every choice.
+    virtual std::string rememberedLanguage() { return {}; }
+    virtual void rememberLanguage(std::string_view) {}
 };
 
 }  // namespace lumera::locale

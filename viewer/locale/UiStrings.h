@@ -28,6 +28,8 @@ inline constexpr int kRemoveFromListString = 127;
 inline constexpr int kTrayToolTipString = 128;
 inline constexpr int kWaitingString = 129;
 inline constexpr int kOpenFailedString = 130;
+// Followed by a space and the address of the online help page.
+inline constexpr int kOnlineHelpFailedString = 131;
 
 // A slot holds at most this many characters (100 units with the terminator).
 inline constexpr std::size_t kUiStringCharacters = 99;
@@ -49,13 +51,13 @@ public:
     const std::string& narrowProductName() const { return narrowProductName_; }
 
 private:
-    static constexpr std::array<int, 17> kNumbers = {
+    static constexpr std::array<int, 18> kNumbers = {
         kProductNameString,      kInformationCaptionString, kFileNotAvailableString,
         kHelpFileNotFoundString, kErrorCaptionString,       kHelpStartFailedString,
         kConvertingString,       kNoTextString,             kConversionFailedString,
         kFilterPlaceholderString, kOpenString,              kOpenFolderString,
         kCopyPathString,         kRemoveFromListString,     kTrayToolTipString,
-        kWaitingString,          kOpenFailedString};
+        kWaitingString,          kOpenFailedString,         kOnlineHelpFailedString};
     static int slotOf(int number);
     void loadSlot(const StringTable& table, int number);
 

@@ -3,6 +3,7 @@
 #include "UiStrings.h"
 #include "translationFile.h"
 
+#include "TextCase.h"
 #include "TextConversion.h"
 
 #include <fstream>
@@ -84,6 +85,31 @@ LanguageTextsResult readLanguageTexts(const std::string& path)
     return result;
 }
 
+std::optional<std::u16string> accessKeyOf(std::string_view text)
+{
+    std::optional<std::u16string> key;
+    const std::u16string wide = platform::utf8ToWide(text);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        if (wide[i] != u'&') {
+            continue;
+        }
+        if (i + 1 < wide.size() && wide[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        const char16_t next = i + 1 < wide.size() ? wide[i + 1] : u'\0';
+        const bool punctuation = next < 0x80 && !((next >= u'0' && next <= u'9') ||
+                                                 (next >= u'a' && next <= u'z') ||
+                                                 (next >= u'A' && next <= u'Z'));
+        if (key || punctuation) {
+            return std::nullopt;
+        }
+        const std::size_t length = next >= 0xD800 && next < 0xDC00 && i + 2 < wide.size() ? 2 : 1;
+        key = platform::toLowerCase(std::u16string_view(wide).substr(i + 1, length));
+    }
+    return key;
+}
+
 std::optional<std::string> interfaceTextFault(const InterfaceText& entry, std::string_view text)
 {
     if (text.empty()) {
@@ -96,6 +122,9 @@ std::optional<std::string> interfaceTextFault(const InterfaceText& entry, std::s
         if (static_cast<unsigned char>(c) < 0x20) {
             return "holds a control character";
         }
+    }
+    if (entry.accessKeys != kNoAccessKey && !accessKeyOf(text)) {
+        return "marks no access key, or more than one (one '&' before a letter or digit)";
     }
     const std::size_t limit = entry.destination == TextDestination::String ? kUiStringCharacters
                                                                            : kTranslatedTextUnits;

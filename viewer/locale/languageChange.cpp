@@ -2,6 +2,7 @@
 
 #include "Files.h"
 #include "UiStrings.h"
+#include "desktopLanguage.h"
 #include "languageTable.h"
 #include "translationFile.h"
 
@@ -52,6 +53,18 @@ public:
 private:
     LocaleHost& host_;
 };
+
+// The last steps of a language change, once its file is found.
+bool makeCurrent(LocaleHost& host, std::string_view code, const std::u16string& displayName,
+                 const std::string& path)
+{
+    switchMenuBar(host, code);
+    LanguageState& state = languageState();
+    state.currentLanguageName = displayName;
+    state.activeTranslationPath = path;
+    state.currentLanguageCode = platform::ansiToWide(code);
+    return applyTranslationFile(host);
+}
 }  // namespace
 
 bool switchMenuBar(LocaleHost& host, std::string_view code)
@@ -101,12 +114,43 @@ bool changeLanguage(LocaleHost& host, ui::Window& owner, std::string_view code,
     if (!apply) {
         return true;
     }
-    switchMenuBar(host, code);
-    LanguageState& state = languageState();
-    state.currentLanguageName = displayName;
-    state.activeTranslationPath = *path;
-    state.currentLanguageCode = platform::ansiToWide(code);
-    return applyTranslationFile(host);
+    return makeCurrent(host, code, displayName, *path);
+}
+
+bool chooseLanguage(LocaleHost& host, ui::Window& owner, std::string_view code,
+                    const std::u16string& displayName)
+{
+    if (!changeLanguage(host, owner, code, displayName, true)) {
+        return false;
+    }
+    host.rememberLanguage(code);
+    return true;
+}
+
+void applyStartLanguage(LocaleHost& host, const std::vector<std::string>& desktopLanguages)
+{
+    std::vector<std::string> wanted;
+    if (std::string remembered = host.rememberedLanguage(); !remembered.empty()) {
+        wanted.push_back(std::move(remembered));
+    }
+    for (const std::string& localeName : desktopLanguages) {
+        if (const auto code = languageCodeForLocale(localeName)) {
+            wanted.emplace_back(*code);
+        }
+    }
+    for (const std::string& code : wanted) {
+        const LanguageRow* row = findLanguage(code);
+        if (row == nullptr) {
+            continue;  // a remembered code that no row has any more
+        }
+        if (row->code == kEnglishCodeText) {
+            return;  // the start is in English already
+        }
+        if (const std::optional<std::string> path = locateTranslationFile(host, row->code)) {
+            makeCurrent(host, row->code, platform::ansiToWide(row->displayName), *path);
+            return;
+        }
+    }
 }
 
 bool applyTranslationFile(LocaleHost& host)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumera::locale {
 
@@ -22,6 +23,16 @@ std::optional<std::string> locateTranslationFile(LocaleHost& host, std::string_v
 // A missing file shows a message owned by `owner` and changes nothing.
 bool changeLanguage(LocaleHost& host, ui::Window& owner, std::string_view code,
                     const std::u16string& displayName, bool apply);
+
+// The user's choice in the language dialog: changeLanguage with `apply`, and, when the language
+// became current, the choice remembered for the next start.
+bool chooseLanguage(LocaleHost& host, ui::Window& owner, std::string_view code,
+                    const std::u16string& displayName);
+
+// At start, once the main window exists: the language the user chose last, else the first of
+// the desktop's languages (locale names, most wanted first) that the table has; English when
+// neither names a language whose translation file is found. Shows nothing.
+void applyStartLanguage(LocaleHost& host, const std::vector<std::string>& desktopLanguages);
 
 // Reads the active translation file again from its start; false when there is none or it
 // cannot be opened.

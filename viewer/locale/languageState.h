@@ -1,6 +1,7 @@
 #pragma once
-// Which language the user interface shows. Every start is in English, with menu 107 and no
-// translation file; nothing of it is stored across runs.
+// Which language the user interface shows. Every start begins in English, with menu 107 and no
+// translation file; then the start language (languageChange.h) may change it. Only the user's
+// choice outlives the run, kept by the program's host.
 
 #include <memory>
 #include <string>

@@ -14,9 +14,9 @@ namespace lumera::locale {
 
 namespace {
 constexpr std::string_view kCuts = ";=";
-constexpr std::array<std::string_view, 16> kTranslatableStrings = {
-    "115", "116", "117", "118", "119", "120", "121", "122",
-    "123", "124", "125", "126", "127", "128", "129", "130"};
+constexpr std::array<std::string_view, 17> kTranslatableStrings = {
+    "115", "116", "117", "118", "119", "120", "121", "122", "123",
+    "124", "125", "126", "127", "128", "129", "130", "131"};
 
 // Runs of ';' and '=' cut as one, and cuts at the start give no empty field.
 std::vector<std::string_view> fieldsOf(std::string_view line)

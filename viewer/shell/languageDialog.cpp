@@ -4,6 +4,7 @@
 
 #include "guard.h"
 #include "languageChange.h"
+#include "languageList.h"
 #include "languageTable.h"
 #include "pipelineHooks.h"
 #include "programLocaleHost.h"
@@ -13,13 +14,18 @@
 
 #include "TextConversion.h"
 
+// Each language's own name, made by the build from the language text files.
+extern const char* const kLumeraLanguageOwnNames[];
+
 namespace lumera::shell {
 
 namespace {
 void fillLanguageList(ui::Window& window)
 {
-    for (std::string_view name : locale::displayNames()) {
-        window.listBoxAdd(kLanguageList, platform::ansiToWide(name));
+    for (std::size_t row : locale::rowsInListOrder()) {
+        const std::string entry = locale::languageListEntry(locale::kLanguages[row].displayName,
+                                                            kLumeraLanguageOwnNames[row]);
+        window.listBoxAdd(kLanguageList, platform::ansiToWide(entry));
     }
 }
 
@@ -32,8 +38,15 @@ void selectLanguages(ui::Window& window)
         std::u16string name;
         if (window.listBoxText(kLanguageList, index, name)) {
             // The code page's own conversion gives back the table's bytes in any script.
-            if (auto code = locale::codeForDisplayName(platform::wideToAnsi(name))) {
-                locale::changeLanguage(programLocaleHost(), window, *code, name, first);
+            const std::string entry = platform::wideToAnsi(name);
+            const std::string_view displayName = locale::displayNameOfListEntry(entry);
+            if (auto code = locale::codeForDisplayName(displayName)) {
+                const std::u16string wideName = platform::ansiToWide(displayName);
+                if (first) {
+                    locale::chooseLanguage(programLocaleHost(), window, *code, wideName);
+                } else {
+                    locale::changeLanguage(programLocaleHost(), window, *code, wideName, false);
+                }
             }
         }
         first = false;

@@ -1,9 +1,12 @@
 #include "mainRoutine.h"
 
+#include "DesktopLanguage.h"
 #include "UiStrings.h"
 #include "guard.h"
+#include "languageChange.h"
 #include "languageState.h"
 #include "pipelineHooks.h"
+#include "programLocaleHost.h"
 #include "programResources.h"
 #include "programState.h"
 #include "shellConstants.h"
@@ -33,6 +36,7 @@ int runMainRoutine(const StartupSteps& steps, ui::ShowCommand show)
     if (!steps.createMainWindow(show)) {
         return steps.lastError();
     }
+    steps.applyStartLanguage();
     steps.subscribeFileChanges();
     steps.createQueueLock();
     steps.ensureWorkerThread();
@@ -74,6 +78,12 @@ StartupSteps programStartupSteps()
         return true;
     };
     steps.lastError = [] { return kWindowCreationFailed; };
+    // The language chosen last, else the desktop's, once the menu bar and windows exist.
+    steps.applyStartLanguage = [] {
+        runGuarded("applyStartLanguage", [] {
+            locale::applyStartLanguage(programLocaleHost(), platform::desktopLanguages());
+        });
+    };
     steps.subscribeFileChanges = [] {
         if (ui::Window* window = program().mainWindow) {
             runGuarded("subscribeFileChanges", [&] { pipelineHooks().subscribeFileChanges(*window); });

@@ -18,6 +18,7 @@ struct StartupSteps {
     std::function<void()> createListBoxLock;
     std::function<bool(ui::ShowCommand)> createMainWindow;
     std::function<int()> lastError;
+    std::function<void()> applyStartLanguage;
     std::function<void()> subscribeFileChanges;
     std::function<void()> createQueueLock;
     std::function<void()> ensureWorkerThread;

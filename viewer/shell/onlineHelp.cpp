@@ -19,7 +19,7 @@ void tellWhereToGo(ui::Window& owner, const std::u16string& address)
     request.caption = locale::uiStrings().text(locale::kInformationCaptionString);
     request.text = address.starts_with(u"mailto:")
                        ? u"No mail program could be started. Please write to " + address.substr(7)
-                       : u"The page could not be opened. Please visit " + address;
+                       : locale::uiStrings().text(locale::kOnlineHelpFailedString) + u" " + address;
     ui::desktopServices().showMessageBox(request);
 }
 

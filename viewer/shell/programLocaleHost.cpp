@@ -1,5 +1,7 @@
 #include "programLocaleHost.h"
 
+#include "Registry.h"
+#include "TextConversion.h"
 #include "Window.h"
 #include "desktopServices.h"
 #include "filesToViewStatus.h"
@@ -26,6 +28,10 @@ public:
 private:
     ui::Window& window_;
 };
+
+// Where the language the user chose is kept, in the device user's part of the registry.
+constexpr char16_t kSettingsKey[] = u"Software\\Lumera";
+constexpr char16_t kLanguageValue[] = u"Language";
 
 bool isLive(const ui::Window* window)
 {
@@ -89,6 +95,26 @@ public:
             return;
         }
         openReportingFailure(owner, hostPath->u16string(), "open help page", std::move(failed));
+    }
+
+    std::string rememberedLanguage() override
+    {
+        const Program& state = program();
+        if (!state.deviceRoot) {
+            return {};
+        }
+        const auto code = platform::Registry::currentUserOfDevice(*state.deviceRoot)
+                              .readStringValue(kSettingsKey, kLanguageValue);
+        return code ? platform::wideToUtf8(*code) : std::string();
+    }
+
+    void rememberLanguage(std::string_view code) override
+    {
+        const Program& state = program();
+        if (state.deviceRoot) {
+            platform::Registry::currentUserOfDevice(*state.deviceRoot)
+                .setStringValue(kSettingsKey, kLanguageValue, platform::utf8ToWide(code));
+        }
     }
 };
 }  // namespace

@@ -2,19 +2,28 @@
 // and its help start page, from the language text files and the help page template. A language
 // without a text file, or a key missing from its file, keeps the English text.
 //
-//   makeLanguageFiles TEXTS_FOLDER HELP_TEMPLATE PRODUCT_NAME OUTPUT_FOLDER MENU_SOURCE
+//   makeLanguageFiles TEXTS_FOLDER HELP_TEMPLATE PRODUCT_NAME OUTPUT_FOLDER MENU_SOURCE [DESCRIPTION]
 //
 // OUTPUT_FOLDER receives emn/PRODUCT.emn.CODE and Help/CODE/index.CODE.htm; MENU_SOURCE is a C++
-// source that holds the menus as a resource script. Exit status 1, with one line on standard
-// error, when a text file or the template cannot be used.
+// source that holds the menus as a resource script and the languages' own names. DESCRIPTION is
+// the About box's description as the build sets it: when it is not the English text of the
+// files, no translation replaces it. Standard output receives a table of how much of each
+// language is translated. Exit status 1, with one line on standard error, when a text file or
+// the template cannot be used.
 
 #include "interfaceTexts.h"
 #include "languageTable.h"
 #include "translationFile.h"
 
+#include "TextConversion.h"
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -126,7 +135,169 @@ struct Sources {
     LanguageTexts english;
     std::string helpTemplate;
     std::set<std::string, std::less<>> helpKeys;
+    bool translateDescription = true;
+    std::set<std::string, std::less<>> groups;  // the parts of the keys before their dots
 };
+
+// Keys that describe a file rather than give a text; never taken from English.
+constexpr std::string_view kFileKeyPrefix = "language.";
+constexpr std::string_view kOwnNameKey = "language.name";
+constexpr std::string_view kStatusKey = "language.status";
+constexpr std::string_view kReviewedKey = "language.reviewed";
+constexpr std::string_view kBestEffortKey = "language.bestEffort";
+
+bool isFileKey(std::string_view key)
+{
+    return key.starts_with(kFileKeyPrefix);
+}
+
+std::string_view groupOf(std::string_view key)
+{
+    return key.substr(0, key.find('.'));
+}
+
+// The help texts that are words of the language (not the page's lang and dir attributes).
+bool isHelpText(std::string_view key)
+{
+    return key.starts_with("help.") && key != "help.lang" && key != "help.dir";
+}
+
+std::vector<std::string> wordsOf(std::string_view text)
+{
+    std::vector<std::string> words;
+    std::istringstream in{std::string(text)};
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// How much of a language its own file gives.
+struct Completeness {
+    std::string status;
+    int interfaceGiven = 0;
+    int helpGiven = 0;
+    int missing = 0;  // texts that a file marked whole lacks
+};
+
+int interfaceTextCount(const Sources& sources)
+{
+    int count = 0;
+    for (const auto& [key, text] : sources.english) {
+        count += !isFileKey(key) && !key.starts_with("help.") ? 1 : 0;
+    }
+    return count;
+}
+
+int helpTextCount(const Sources& sources)
+{
+    int count = 0;
+    for (const auto& [key, text] : sources.english) {
+        count += isHelpText(key) ? 1 : 0;
+    }
+    return count;
+}
+
+// A file says how whole it is. None gives part of the Help menu, so that no menu mixes two
+// languages; an English one gives no text, a partial one some. A whole one that lacks texts
+// (keys added since it was written) is marked in the table.
+Completeness checkCompleteness(const std::string& file, const LanguageTexts& own,
+                               const Sources& sources)
+{
+    Completeness completeness;
+    std::set<std::string, std::less<>> givenGroups;
+    for (const auto& [key, text] : sources.english) {
+        if (isFileKey(key) || key == "help.lang" || key == "help.dir") {
+            continue;
+        }
+        const bool given = own.contains(key);
+        if (given) {
+            givenGroups.emplace(groupOf(key));
+        }
+        if (isHelpText(key)) {
+            completeness.helpGiven += given ? 1 : 0;
+        } else {
+            completeness.interfaceGiven += given ? 1 : 0;
+        }
+    }
+    int menuGiven = 0;
+    int menuTexts = 0;
+    for (const InterfaceText& entry : kInterfaceTexts) {
+        if (entry.destination == TextDestination::MenuItem) {
+            ++menuTexts;
+            menuGiven += own.contains(entry.key) ? 1 : 0;
+        }
+    }
+    if (menuGiven != 0 && menuGiven != menuTexts) {
+        throw Failure(file + ": gives " + std::to_string(menuGiven) + " of the " +
+                      std::to_string(menuTexts) + " menu texts; a menu is translated whole or not at all");
+    }
+    const auto status = own.find(kStatusKey);
+    completeness.status = status == own.end() ? "" : status->second;
+    const bool none = givenGroups.empty();
+    if (completeness.status == "whole") {
+        completeness.missing = interfaceTextCount(sources) - completeness.interfaceGiven +
+                               helpTextCount(sources) - completeness.helpGiven;
+    }
+    if (completeness.status == "whole" || completeness.status == "partial" ? none
+        : completeness.status != "english" || !none) {
+        throw Failure(file + ": " + std::string(kStatusKey) + " is \"" + completeness.status +
+                      "\", but the file gives " + std::to_string(completeness.interfaceGiven) +
+                      " interface texts and " + std::to_string(completeness.helpGiven) +
+                      " help texts (whole, partial or english)");
+    }
+    // Every text the file gives is said to be reviewed or best effort, by its key or its group.
+    std::set<std::string, std::less<>> described;
+    for (const std::string_view key : {kReviewedKey, kBestEffortKey}) {
+        const auto found = own.find(key);
+        for (const std::string& word : found == own.end() ? std::vector<std::string>{}
+                                                          : wordsOf(found->second)) {
+            if (word == "none") {
+                continue;
+            }
+            if (!sources.groups.contains(word) && (isFileKey(word) || !sources.english.contains(word))) {
+                throw Failure(file + ": " + std::string(key) + " names " + word +
+                              ", which is no group of keys (the part of a key before its dot), no key "
+                              "nor none");
+            }
+            if (!described.emplace(word).second) {
+                throw Failure(file + ": " + word + " is said to be both reviewed and best effort");
+            }
+        }
+    }
+    for (const auto& [key, text] : own) {
+        if (!isFileKey(key) && key != "help.lang" && key != "help.dir" && !described.contains(key) &&
+            !described.contains(groupOf(key))) {
+            throw Failure(file + ": gives " + std::string(groupOf(key)) + " texts, but neither " +
+                          std::string(kReviewedKey) + " nor " + std::string(kBestEffortKey) +
+                          " names " + std::string(groupOf(key)) + " or " + key);
+        }
+    }
+    return completeness;
+}
+
+// No two menu items or buttons of one window or menu share an access key.
+void checkAccessKeys(const std::string& file, const LanguageTexts& texts)
+{
+    for (const auto& [group, where] : kAccessKeyGroups) {
+        std::map<std::u16string, std::string_view> taken;
+        for (const InterfaceText& entry : kInterfaceTexts) {
+            if ((entry.accessKeys & group) == 0) {
+                continue;
+            }
+            const std::optional<std::u16string> key = accessKeyOf(texts.find(entry.key)->second);
+            if (!key) {
+                throw Failure(file + ": " + std::string(entry.key) + " marks no access key");
+            }
+            const auto [earlier, fresh] = taken.emplace(*key, entry.key);
+            if (!fresh) {
+                throw Failure(file + ": " + std::string(entry.key) + " and " + std::string(earlier->second) +
+                              " have the same access key " + lumera::platform::wideToUtf8(*key) +
+                              " in " + std::string(where));
+            }
+        }
+    }
+}
 
 void checkLanguageTexts(const std::string& file, const LanguageTexts& own, const Sources& sources)
 {
@@ -159,7 +330,13 @@ void checkLanguageTexts(const std::string& file, const LanguageTexts& own, const
     }
 }
 
-LanguageTexts textsOf(const LanguageRow& row, const Sources& sources)
+struct Language {
+    LanguageTexts texts;  // the file's own texts over the English ones
+    std::string ownName;
+    Completeness completeness;
+};
+
+Language languageOf(const LanguageRow& row, const Sources& sources)
 {
     const std::string file = (sources.folder / (std::string(row.code) + ".txt")).string();
     LanguageTextsResult own = readLanguageTexts(file);
@@ -167,11 +344,25 @@ LanguageTexts textsOf(const LanguageRow& row, const Sources& sources)
         throw Failure(own.error);
     }
     checkLanguageTexts(file, own.texts, sources);
-    LanguageTexts texts = sources.english;
-    for (auto& [key, text] : own.texts) {
-        texts[key] = std::move(text);
+    Language language;
+    language.completeness = own.texts.empty() ? Completeness{"english"}
+                                              : checkCompleteness(file, own.texts, sources);
+    language.texts = sources.english;
+    for (auto it = language.texts.begin(); it != language.texts.end();) {
+        it = isFileKey(it->first) ? language.texts.erase(it) : std::next(it);
     }
-    return texts;
+    for (auto& [key, text] : own.texts) {
+        if (key == kOwnNameKey) {
+            language.ownName = text;
+        } else if (!isFileKey(key)) {
+            language.texts[key] = std::move(text);
+        }
+    }
+    if (row.code == kEnglishCodeText) {
+        language.ownName = sources.english.at(std::string(kOwnNameKey));
+    }
+    checkAccessKeys(file, language.texts);
+    return language;
 }
 
 const std::string& textOf(const LanguageTexts& texts, std::string_view key)
@@ -180,7 +371,8 @@ const std::string& textOf(const LanguageTexts& texts, std::string_view key)
 }
 
 // The popup title's line first, then the controls, then the strings.
-std::string translationFileOf(const std::string& code, const LanguageTexts& texts)
+std::string translationFileOf(const std::string& code, const LanguageTexts& texts,
+                              const Sources& sources)
 {
     struct Line {
         std::string_view kind;
@@ -190,7 +382,8 @@ std::string translationFileOf(const std::string& code, const LanguageTexts& text
     std::vector<Line> lines{{kMenuItemKind, 40004, kPopupTitleKey}};
     for (const TextDestination destination : {TextDestination::Control, TextDestination::String}) {
         for (const InterfaceText& entry : kInterfaceTexts) {
-            if (entry.destination == destination) {
+            if (entry.destination == destination &&
+                (entry.key != kDescriptionKey || sources.translateDescription)) {
                 lines.push_back({destination == TextDestination::String ? kStringTableKind
                                                                         : kControlKind,
                                  entry.number, entry.key});
@@ -233,8 +426,41 @@ std::string menuScriptOf(const LanguageRow& row, int number, const LanguageTexts
            "  END\nEND\n\n";
 }
 
+std::string cQuoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+void printCompleteness(const std::vector<std::pair<const LanguageRow*, Language>>& languages,
+                       const Sources& sources)
+{
+    const int helpTexts = helpTextCount(sources);
+    std::map<std::string, int> rows;
+    std::printf("Languages: interface texts and help texts that each language's own file gives\n");
+    std::printf("  %-16s %-8s %9s %5s  %s\n", "code", "status", "interface", "help", "own name");
+    for (const auto& [row, language] : languages) {
+        const Completeness& c = language.completeness;
+        const std::string interfaceShare =
+            std::to_string(c.interfaceGiven) + "/" + std::to_string(interfaceTextCount(sources));
+        const std::string helpShare = std::to_string(c.helpGiven) + "/" + std::to_string(helpTexts);
+        const std::string status = c.missing > 0 ? c.status + "*" : c.status;
+        std::printf("  %-16s %-8s %9s %5s  %s\n", std::string(row->code).c_str(), status.c_str(),
+                    interfaceShare.c_str(), helpShare.c_str(), language.ownName.c_str());
+        ++rows[c.status];
+    }
+    std::printf("  %d whole, %d partial, %d in English (* marked whole, but texts are missing)\n",
+                rows["whole"], rows["partial"], rows["english"]);
+}
+
 int run(const fs::path& textsFolder, const fs::path& helpTemplate, const std::string& product,
-        const fs::path& output, const fs::path& menuSource)
+        const fs::path& output, const fs::path& menuSource, const std::optional<std::string>& description)
 {
     Sources sources;
     sources.folder = textsFolder;
@@ -251,6 +477,18 @@ int run(const fs::path& textsFolder, const fs::path& helpTemplate, const std::st
             throw Failure("eng.txt lacks the key " + std::string(entry.key));
         }
     }
+    for (const std::string_view key : {kOwnNameKey, kStatusKey, kReviewedKey, kBestEffortKey}) {
+        if (!sources.english.contains(key)) {
+            throw Failure("eng.txt lacks the key " + std::string(key));
+        }
+    }
+    for (const auto& [key, text] : sources.english) {
+        if (!isFileKey(key)) {
+            sources.groups.emplace(groupOf(key));
+        }
+    }
+    sources.translateDescription =
+        !description || *description == sources.english.at(std::string(kDescriptionKey));
     for (const std::string& key : sources.helpKeys) {
         if (!sources.english.contains(key)) {
             throw Failure("the help template names " + key + ", which eng.txt lacks");
@@ -269,17 +507,22 @@ int run(const fs::path& textsFolder, const fs::path& helpTemplate, const std::st
     }
 
     std::string menus;
+    std::string ownNames;
+    std::vector<std::pair<const LanguageRow*, Language>> languages;
     for (std::size_t index = 0; index < kLanguages.size(); ++index) {
         const LanguageRow& row = kLanguages[index];
         const std::string code(row.code);
-        const LanguageTexts texts = textsOf(row, sources);
-        const std::string translations = translationFileOf(code, texts);
+        Language language = languageOf(row, sources);
+        const LanguageTexts& texts = language.texts;
+        const std::string translations = translationFileOf(code, texts, sources);
         writeIfChanged(output / "emn" / (product + ".emn." + code), translations);
         writeIfChanged(output / "Help" / code / ("index." + code + ".htm"),
                        filledTemplate(sources.helpTemplate, texts));
         if (menuResourceOfRow(index) != kEnglishMenuResource) {
             menus += menuScriptOf(row, menuResourceOfRow(index), texts);
         }
+        ownNames += "    " + cQuoted(language.ownName) + ",\n";
+        languages.emplace_back(&row, std::move(language));
     }
     if (menus.find(kMenuScriptEnd) != std::string::npos) {
         throw Failure("a menu text holds " + std::string(kMenuScriptEnd));
@@ -289,7 +532,11 @@ int run(const fs::path& textsFolder, const fs::path& helpTemplate, const std::st
                    "languages other than English.\n"
                    "extern const char kLumeraLanguageMenuScript[];\n"
                    "const char kLumeraLanguageMenuScript[] = R\"lumeraMenus(" + menus +
-                   std::string(kMenuScriptEnd) + ";\n");
+                   std::string(kMenuScriptEnd) + ";\n\n"
+                   "// Each language's name in the language itself, in table order.\n"
+                   "extern const char* const kLumeraLanguageOwnNames[];\n"
+                   "const char* const kLumeraLanguageOwnNames[] = {\n" + ownNames + "};\n");
+    printCompleteness(languages, sources);
     return 0;
 }
 
@@ -297,13 +544,15 @@ int run(const fs::path& textsFolder, const fs::path& helpTemplate, const std::st
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) {
+    if (argc != 6 && argc != 7) {
         std::cerr << "usage: makeLanguageFiles TEXTS_FOLDER HELP_TEMPLATE PRODUCT_NAME "
-                     "OUTPUT_FOLDER MENU_SOURCE\n";
+                     "OUTPUT_FOLDER MENU_SOURCE [DESCRIPTION]\n";
         return 2;
     }
     try {
-        return run(argv[1], argv[2], argv[3], argv[4], argv[5]);
+        const std::optional<std::string> description =
+            argc == 7 ? std::optional<std::string>(argv[6]) : std::nullopt;
+        return run(argv[1], argv[2], argv[3], argv[4], argv[5], description);
     } catch (const std::exception& failure) {
         std::cerr << "makeLanguageFiles: " << failure.what() << "\n";
         return 1;

@@ -15,10 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 extern const char kLumeraResourceScript[];
 extern const char kLumeraLanguageMenuScript[];
+extern const char* const kLumeraLanguageOwnNames[];
 
 namespace lumera::locale {
 namespace {
@@ -110,25 +112,25 @@ TEST(ShippedLanguageData, EveryLanguageButEnglishHasAMenuShapedLikeTheEnglishOne
     }
 }
 
-TEST(ShippedLanguageData, TellingMenusOnceTheirLanguagesAreWritten)
+// French, German and Spanish in the words their speakers use; a row whose menu is not
+// translated whole shows the English one rather than a mix.
+TEST(ShippedLanguageData, TellingMenus)
 {
     struct Row {
         const char* code;
         std::vector<std::u16string> texts;  // Help, Online Help, Language, About, Hide, Exit
     };
+    const std::vector<std::u16string> english = {u"&Help", u"&Online Help", u"&Language",
+                                                 u"&About", u"H&ide", u"E&xit"};
     const Row rows[] = {
-        {"fre", {u"Aide", u"En lignee Help", u"Langue", u"Au sujet de", u"R\u00f4dez", u"L'apparition"}},
-        {"deu", {u"Helfen", u"On-linee Help", u"Linguistisch", u"Anbelangt", u"Hehlen", u"Austritt"}},
-        {"spa", {u"Respaldo", u"En l\u00edneae Help", u"Lenguaje", u"Ante", u"Piel", u"Aparecimiento"}},
-        {"abenpeno", {u"Wijokad\u00f4zik", u"Wikwn\u00f4muke Help", u"Kelozow\u00f4gan", u"Pab\u00f4miwi",
-                      u"Soghebaigamigw", u"Exit"}},
-        {"piv", {u"Chacoter", u"Online Help", u"Language", u"About", u"Cacheu", u"Peineu"}},
+        {"fre", {u"&Aide", u"Aide &en ligne", u"&Langue", u"\u00c0 &propos", u"&Masquer", u"&Quitter"}},
+        {"deu", {u"&Hilfe", u"&Online-Hilfe", u"&Sprache", u"&Info", u"&Ausblenden", u"&Beenden"}},
+        {"spa", {u"&Ayuda", u"Ayuda en &l\u00ednea", u"&Idioma", u"A&cerca de", u"&Ocultar", u"&Salir"}},
+        {"piv", english},
+        {"abenpeno", english},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
-        if (!fs::exists(kLanguageSources / (std::string(row.code) + ".txt"))) {
-            continue;  // keeps the English texts until its file is written
-        }
         const auto& popup = resources().menus.at(menuIdForCode(row.code)).popups.at(0);
         std::vector<std::u16string> texts;
         for (const ui::MenuItem& item : popup.items) {
@@ -138,6 +140,59 @@ TEST(ShippedLanguageData, TellingMenusOnceTheirLanguagesAreWritten)
         }
         EXPECT_EQ(popup.text, row.texts[0]);
         EXPECT_EQ(texts, row.texts);
+    }
+}
+
+// No menu mixes two languages: a row gives all of its menu's texts or none of them.
+TEST(ShippedLanguageData, EveryMenuIsInOneLanguage)
+{
+    for (const LanguageRow& row : kLanguages) {
+        SCOPED_TRACE(std::string(row.code));
+        const LanguageTextsResult own =
+            readLanguageTexts((kLanguageSources / (std::string(row.code) + ".txt")).string());
+        int given = 0;
+        int menuTexts = 0;
+        for (const InterfaceText& entry : kInterfaceTexts) {
+            if (entry.destination == TextDestination::MenuItem) {
+                ++menuTexts;
+                given += own.texts.contains(entry.key) ? 1 : 0;
+            }
+        }
+        EXPECT_TRUE(given == 0 || given == menuTexts) << given;
+    }
+}
+
+// In every language, each menu item and button marks one access key, and no two of one menu or
+// window share it.
+TEST(ShippedLanguageData, AccessKeysAreUniqueInEachMenuAndWindow)
+{
+    for (const LanguageRow& row : kLanguages) {
+        SCOPED_TRACE(std::string(row.code));
+        const LanguageTexts texts = expectedTexts(row.code);
+        for (const auto& [group, where] : kAccessKeyGroups) {
+            std::set<std::u16string> keys;
+            for (const InterfaceText& entry : kInterfaceTexts) {
+                if ((entry.accessKeys & group) != 0) {
+                    const auto key = accessKeyOf(texts.at(std::string(entry.key)));
+                    ASSERT_TRUE(key.has_value()) << entry.key;
+                    EXPECT_TRUE(keys.insert(*key).second) << entry.key << " in " << where;
+                }
+            }
+        }
+    }
+}
+
+// The languages' own names that the list shows beside the table's names.
+TEST(ShippedLanguageData, OwnNamesOfTheList)
+{
+    const std::map<std::string_view, std::string_view> expected = {
+        {"deu", "Deutsch"}, {"fre", "Fran\u00e7ais"}, {"rus", "\u0420\u0443\u0441\u0441\u043a\u0438\u0439"},
+        {"jap", "\u65e5\u672c\u8a9e"}, {"eng", "English"}, {"gothic", ""}};
+    for (std::size_t row = 0; row < kLanguages.size(); ++row) {
+        const auto found = expected.find(kLanguages[row].code);
+        if (found != expected.end()) {
+            EXPECT_EQ(std::string_view(kLumeraLanguageOwnNames[row]), found->second) << found->first;
+        }
     }
 }
 

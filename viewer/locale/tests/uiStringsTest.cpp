@@ -69,7 +69,7 @@ TEST(UiStrings, ProductNameAndUnknownNumbersCannotBeReplaced)
     strings.loadProductNameSlot(table);
     strings.loadUiStrings(table);
     EXPECT_FALSE(strings.replace(113, u"Andere"));
-    EXPECT_FALSE(strings.replace(140, u"x"));
+    EXPECT_FALSE(strings.replace(999, u"x"));
     EXPECT_EQ(strings.text(113), u"Lumera");
     EXPECT_EQ(strings.productName(), u"Lumera");
 }

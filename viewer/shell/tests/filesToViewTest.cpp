@@ -60,8 +60,8 @@ TEST_F(FilesToViewTest, CreationTranslatesThenFillsTheListBox)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->controlText(kFilesToViewLabel), u"Files to View");
     EXPECT_EQ(window->controlText(kFilesToViewExtraLabel), u"");
-    EXPECT_EQ(window->controlText(kClearButton), u"Clear");
-    EXPECT_EQ(window->controlText(kDeleteButton), u"Delete");
+    EXPECT_EQ(window->controlText(kClearButton), u"&Clear");
+    EXPECT_EQ(window->controlText(kDeleteButton), u"De&lete");
     EXPECT_EQ(window->listBoxCount(kFileListBox), 0);
 }
 

@@ -2,10 +2,14 @@
 // the real windows on a temporary device.
 #include "shellFixture.h"
 
+#include "DesktopLanguage.h"
 #include "Files.h"
+#include "Registry.h"
 #include "TemporaryDevice.h"
 #include "TextConversion.h"
 #include "UiStrings.h"
+#include "languageChange.h"
+#include "languageList.h"
 #include "languageState.h"
 #include "programLocaleHost.h"
 #include "programResources.h"
@@ -26,6 +30,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 
 namespace lumera::shell {
 namespace {
@@ -96,14 +101,15 @@ protected:
         EXPECT_EQ(program().languageDialog, nullptr);
     }
 
-    // Selects the named entries of the list, then presses Select.
+    // Selects the entries of the named languages (the table's names), then presses Select.
     static void select(ui::Window& dialog, const std::vector<std::u16string>& names)
     {
         for (const std::u16string& name : names) {
             bool found = false;
             for (int i = 0; i < dialog.listBoxCount(kLanguageList); ++i) {
                 std::u16string text;
-                if (dialog.listBoxText(kLanguageList, i, text) && text == name) {
+                if (dialog.listBoxText(kLanguageList, i, text) &&
+                    platform::ansiToWide(locale::displayNameOfListEntry(platform::wideToAnsi(text))) == name) {
                     dialog.listBoxSetSelected(kLanguageList, i, true);
                     found = true;
                 }
@@ -137,13 +143,29 @@ TEST_F(LanguageTest, ListsTheLanguagesSortedIgnoringCaseWithNoneSelected)
             EXPECT_EQ(dialog.controlText(kLanguageExtraLabel), u"");
             ASSERT_EQ(dialog.listBoxCount(kLanguageList), 143);
             EXPECT_TRUE(dialog.listBoxSelectedIndexes(kLanguageList).empty());
+            // In the order of the table's names, each beside the language's own name.
             std::u16string previous;
             for (int i = 0; i < 143; ++i) {
                 std::u16string text;
                 ASSERT_TRUE(dialog.listBoxText(kLanguageList, i, text));
-                EXPECT_LE(QString::fromStdU16String(previous).compare(QString::fromStdU16String(text),
+                const std::u16string name =
+                    platform::ansiToWide(locale::displayNameOfListEntry(platform::wideToAnsi(text)));
+                EXPECT_LE(QString::fromStdU16String(previous).compare(QString::fromStdU16String(name),
                                                                        Qt::CaseInsensitive), 0);
-                previous = text;
+                previous = name;
+            }
+            std::u16string first;
+            ASSERT_TRUE(dialog.listBoxText(kLanguageList, 0, first));
+            EXPECT_EQ(first, u"AbenakiPenobscot");
+            std::vector<std::u16string> entries;
+            for (int i = 0; i < 143; ++i) {
+                std::u16string text;
+                dialog.listBoxText(kLanguageList, i, text);
+                entries.push_back(text);
+            }
+            for (const std::u16string own : {u"Deutsch \u2014 German", u"Fran\u00e7ais \u2014 French",
+                                             u"\u65e5\u672c\u8a9e \u2014 Japanese", u"English"}) {
+                EXPECT_NE(std::find(entries.begin(), entries.end(), own), entries.end());
             }
             if (visit == 0) {
                 select(dialog, {u"English"});  // a missing file: nothing but the message
@@ -165,7 +187,7 @@ TEST_F(LanguageTest, FrenchAndBackToEnglishRebuildTheMenuBarTwiceAndTheSameLangu
         EXPECT_EQ(locale::languageState().currentMenuId, 53500);
         EXPECT_EQ(locale::languageState().currentLanguageCode, u"fre");
         EXPECT_EQ(locale::languageState().currentLanguageName, u"French");
-        EXPECT_EQ(main->menuBarText().substr(0, 10), u"Aide/Aide\n");
+        EXPECT_EQ(main->menuBarText().substr(0, 11), u"Aide/&Aide\n");  // the title from the file
         // The dialog's own label and button at once; the Files-to-View window too.
         EXPECT_EQ(dialog.controlText(kLanguageLabel), u"Choisissez la langue :");
         EXPECT_EQ(dialog.controlText(kSelectLanguageButton), u"Choisir");
@@ -208,7 +230,7 @@ TEST_F(LanguageTest, TheMenuItemLineTitlesThePopup)
                      "a=MENUITEM;b=1;c=\"Erste\"\na=MENUITEM;b=2;c=\"Zweite\"\n");
     withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"German"}); });
     EXPECT_EQ(popupTitle(), u"Zweite");
-    EXPECT_NE(main->menuBarText().find(u"Zweite/Helfen\n"), std::u16string::npos)
+    EXPECT_NE(main->menuBarText().find(u"Zweite/&Hilfe\n"), std::u16string::npos)
         << "the items keep the menu resource's texts";
 }
 
@@ -222,7 +244,7 @@ TEST_F(LanguageTest, EnglishWhileEnglishIsShownKeepsTheMenuBarAndItsTitle)
         EXPECT_EQ(dialog.controlText(kLanguageLabel), u"Pick:");
     });
     EXPECT_EQ(menuBarWidget(), bar);
-    EXPECT_EQ(popupTitle(), u"Help");
+    EXPECT_EQ(popupTitle(), u"&Help");
     EXPECT_EQ(locale::languageState().translationMenu, nullptr);
     EXPECT_EQ(locale::languageState().currentLanguageName, u"English");
 }
@@ -424,6 +446,95 @@ TEST_F(LanguageTest, ATranslatedPopupTitleGetsItsOwnAccessKey)
     EXPECT_EQ(popupTitle(), u"Zweite");
 }
 
+// A new start of the program on the same device: English, menu 107, the English strings, then
+// the start's choice of language.
+void startAgain(ui::Window& main, const std::map<std::string, std::string>& environment)
+{
+    static const ResourceStringTable table;
+    locale::languageState() = locale::LanguageState();
+    locale::languageState().currentLanguageCode = locale::kEnglishCode;
+    main.setMenuBar(*findMenuResource(kMainMenu));
+    program().filesToViewWindow->setControlText(kFilesToViewLabel, u"Files to View");
+    locale::uiStrings().loadUiStrings(table);
+    locale::applyStartLanguage(programLocaleHost(), platform::desktopLanguagesFrom([&](const char* name) {
+        const auto found = environment.find(name);
+        return found == environment.end() ? nullptr : found->second.c_str();
+    }));
+}
+
+TEST_F(LanguageTest, TheStartIsInTheDesktopsLanguageWhereTheTableHasIt)
+{
+    device.writeFile(std::string(kEmn) + "Lumera.emn.fre", kFrench);
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        std::u16string code;
+    } cases[] = {
+        {"French desktop", {{"LANG", "fr_FR.UTF-8"}}, u"fre"},
+        {"a language the table lacks", {{"LANG", "xx"}}, u"eng"},
+        {"German without its file", {{"LANG", "de_DE.UTF-8"}}, u"eng"},
+        {"the first of LANGUAGE with a file", {{"LANGUAGE", "de:fr"}, {"LANG", "en_US.UTF-8"}}, u"fre"},
+        {"C locale", {{"LANGUAGE", "fr"}, {"LC_ALL", "C"}}, u"eng"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain(*main, c.environment);
+        EXPECT_EQ(locale::languageState().currentLanguageCode, c.code);
+        EXPECT_EQ(popupTitle(), c.code == u"fre" ? u"Aide" : u"&Help");
+        EXPECT_EQ(program().filesToViewWindow->controlText(kFilesToViewLabel),
+                  c.code == u"fre" ? widened("Fichiers \xC3\xA0 afficher") : u"Files to View");
+    }
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+}
+
+TEST_F(LanguageTest, TheChoiceMadeIsKeptForTheNextStartOverTheDesktopsLanguage)
+{
+    device.writeFile(std::string(kEmn) + "Lumera.emn.fre", kFrench);
+    device.writeFile(std::string(kEmn) + "Lumera.emn.deu", "a=DIALOG;b=1079;c=\"Dateien\"\n");
+    device.writeFile(std::string(kEmn) + "Lumera.emn.eng", kEnglish);
+    const std::map<std::string, std::string> german = {{"LANG", "de_DE.UTF-8"}};
+    startAgain(*main, german);
+    EXPECT_EQ(locale::languageState().currentLanguageCode, u"deu");
+
+    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"French", u"German"}); });
+    EXPECT_EQ(platform::Registry::currentUserOfDevice(device.root())
+                  .readStringValue(u"Software\\Lumera", u"Language"), u"fre")
+        << "the first selected is the one applied and kept";
+    // What the registry keeps outlives the run: the next start reads it from the device.
+    startAgain(*main, german);
+    EXPECT_EQ(locale::languageState().currentLanguageCode, u"fre");
+    EXPECT_EQ(locale::languageState().currentLanguageName, u"French");
+
+    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"English"}); });
+    startAgain(*main, german);
+    EXPECT_EQ(locale::languageState().currentLanguageCode, u"eng");
+    EXPECT_EQ(popupTitle(), u"&Help");
+
+    // A language only looked for, or one whose file is missing, is not kept.
+    std::filesystem::remove(device.host() / (std::string(kEmn) + "Lumera.emn.deu"));
+    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"German"}); });
+    startAgain(*main, {{"LANG", "fr_FR"}});
+    EXPECT_EQ(locale::languageState().currentLanguageCode, u"eng");
+}
+
+TEST_F(LanguageTest, TheDoneButtonAndTheOnlineHelpMessageTakeTheirTranslations)
+{
+    device.writeFile(std::string(kEmn) + "Lumera.emn.fre",
+                     kFrench + "Type=DIALOG;Property=1;Text=\"&Termin\xC3\xA9\"\n"
+                               "Type=STRINGTABLE;Property=131;Text=\"Impossible d'ouvrir l'aide. Voyez\"\n");
+    std::u16string done;
+    withLanguageDialog([&](ui::Window& dialog) {
+        select(dialog, {u"French"});
+        done = dialog.controlText(ui::kIdOk);
+    });
+    EXPECT_EQ(done, widened("&Termin\xC3\xA9"));
+    EXPECT_EQ(program().filesToViewWindow->controlText(ui::kIdOk), done);
+    desktop.openSucceeds = false;
+    main->chooseMenuCommand(kOnlineHelpCommand);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.messageBoxes.size(), std::size_t(1), 10000);
+    EXPECT_EQ(desktop.messageBoxes[0].text, u"Impossible d'ouvrir l'aide. Voyez " + onlineHelpAddress());
+}
+
 // How the user reaches the Language command: each way leaves a popup of the menu bar below the
 // dialog's loop, which the language change must not free.
 enum class MenuRoute { keyboard, mouseOnTheBar, trayMenu };
@@ -503,8 +614,9 @@ TEST_F(LanguageTest, ThreeChangesThroughRealKeysAndClicksFreeNoMenuInUse)
             ui::Window* dialog = program().languageDialog;
             ASSERT_NE(dialog, nullptr);
             auto* list = qobject_cast<QListWidget*>(dialog->controlWidget(kLanguageList));
-            const QList<QListWidgetItem*> found =
-                list->findItems(QString::fromStdU16String(c.language), Qt::MatchExactly);
+            // The entry shows the language's own name before the table's.
+            const QList<QListWidgetItem*> found = list->findItems(
+                QStringLiteral(" \u2014 ") + QString::fromStdU16String(c.language), Qt::MatchEndsWith);
             ASSERT_EQ(found.size(), 1);
             list->scrollToItem(found[0]);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());

@@ -34,6 +34,7 @@ struct RecordedStartup {
             return mainWindowCreated;
         };
         s.lastError = [] { return 1407; };
+        s.applyStartLanguage = record("applyStartLanguage");
         s.subscribeFileChanges = record("subscribeFileChanges");
         s.createQueueLock = record("createQueueLock");
         s.ensureWorkerThread = record("ensureWorkerThread");
@@ -64,7 +65,7 @@ TEST(MainRoutine, RunsItsStepsInOrder)
     EXPECT_EQ(runMainRoutine(startup.steps(), ui::ShowCommand::Normal), 0);
     EXPECT_EQ(startup.calls,
               joined(kUntilInstanceTest,
-                     {"createListBoxLock", "createMainWindow", "subscribeFileChanges",
+                     {"createListBoxLock", "createMainWindow", "applyStartLanguage", "subscribeFileChanges",
                       "createQueueLock", "ensureWorkerThread", "ensureFeederThread",
                       "registerContextMenuExtension", "startRequestTimer", "runMessageLoop"}));
 }

@@ -33,8 +33,8 @@ TEST_F(MainWindowTest, CreationAddsTrayIconMenuBarAndShowsFilesToView)
     EXPECT_TRUE(main->isShown());
     EXPECT_NE(ui::trayIconOf(*main, kTrayIconId), nullptr);
     EXPECT_EQ(main->menuBarText(),
-              u"Help/Help\nHelp/Online Help\nHelp/Language\nHelp/-\nHelp/About\nHelp/-\n"
-              u"Help/Hide\nHelp/Exit\n");
+              u"&Help/&Help\n&Help/&Online Help\n&Help/&Language\n&Help/-\n&Help/&About\n&Help/-\n"
+              u"&Help/H&ide\n&Help/E&xit\n");
     ui::Window* filesToView = program().filesToViewWindow;
     ASSERT_NE(filesToView, nullptr);
     EXPECT_TRUE(filesToView->isShown());
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, KeyboardReachesTheMenuAndExitShowsItsKey)
     auto* bar = static_cast<QMainWindow*>(main->widget())->menuBar();
     EXPECT_EQ(bar->actions()[0]->text(), "&Help");
     QMenu* popup = bar->actions()[0]->menu();
-    EXPECT_EQ(popup->actions().last()->text(), "Exit\tCtrl+Q");
+    EXPECT_EQ(popup->actions().last()->text(), "E&xit\tCtrl+Q");
     // F10 anywhere in the window, the Files-to-View list included, opens the popup.
     QTest::keyClick(program().filesToViewWindow->controlWidget(kFileListBox), Qt::Key_F10);
     EXPECT_EQ(QApplication::activePopupWidget(), popup);

@@ -23,16 +23,16 @@ TEST(ProgramResources, EnglishMenuHasTheHelpPopupInOrder)
     ASSERT_EQ(menus.count(107), 1u);
     const auto& popups = menus.at(107).popups;
     ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].text, u"Help");
+    EXPECT_EQ(popups[0].text, u"&Help");
     struct Row {
         int command;
         std::u16string text;
         bool separator;
     };
-    const Row expected[] = {{40004, u"Help", false},  {40034, u"Online Help", false},
-                            {40005, u"Language", false}, {0, u"", true},
-                            {40006, u"About", false}, {0, u"", true},
-                            {40007, u"Hide", false},  {40008, u"Exit", false}};
+    const Row expected[] = {{40004, u"&Help", false},  {40034, u"&Online Help", false},
+                            {40005, u"&Language", false}, {0, u"", true},
+                            {40006, u"&About", false}, {0, u"", true},
+                            {40007, u"H&ide", false},  {40008, u"E&xit", false}};
     const auto& items = popups[0].items;
     ASSERT_EQ(items.size(), std::size(expected));
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -78,8 +78,8 @@ TEST(ProgramResources, FilesToViewDialogLayout)
                             {1055, ControlKind::StaticText, u"", 109, 3, 24, 8},
                             {1086, ControlKind::ListBox, u"", 4, 12, 129, 24},
                             {1088, ControlKind::EditBox, u"", 4, 38, 129, 99},
-                            {1087, ControlKind::PushButton, u"Clear", 4, 140, 37, 10},
-                            {1033, ControlKind::PushButton, u"Delete", 96, 140, 37, 10}});
+                            {1087, ControlKind::PushButton, u"&Clear", 4, 140, 37, 10},
+                            {1033, ControlKind::PushButton, u"De&lete", 96, 140, 37, 10}});
     const std::uint32_t listStyles = dialog.controls[2].styles;
     EXPECT_TRUE(listStyles & ui::kStyleNotify);
     EXPECT_TRUE(listStyles & ui::kStyleAlwaysShowScrollBar);
@@ -127,7 +127,8 @@ TEST(ProgramResources, StringTable)
         {127, u"Remove from List"},
         {128, u"%1 files listed, %2 waiting"},
         {129, u"Waiting to be converted"},
-        {130, u"No program could open this file."}};
+        {130, u"No program could open this file."},
+        {131, u"The online help could not be opened. Please visit"}};
     EXPECT_EQ(programResources().strings, expected);
     EXPECT_EQ(programResources().iconFiles.count(130), 1u);
 }
