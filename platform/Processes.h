@@ -18,6 +18,9 @@ public:
     virtual std::optional<std::uint32_t> exitStatus() = 0;
     // Ends it at once; its exit status becomes exitCode. False when it had already ended.
     virtual bool terminate(std::uint32_t exitCode) = 0;
+    // The last line the process wrote to its standard error so far (as one line), or nothing.
+    // Its lines go to the debug output as they come, read while its status is asked for.
+    virtual std::u16string lastDiagnosticLine() { return {}; }
 };
 
 // Role interface of process creation.
@@ -44,7 +47,9 @@ std::unique_ptr<Process> startHostProgram(const std::vector<std::string>& argume
 
 // The host launcher over a device root; the root must outlive it. Each program it starts leads
 // a process group of its own: terminate() ends the group, the program is killed when the thread
-// that started it ends, and every such group is ended when the program ends (endProcessNow).
+// that started it ends, and every such group is ended when the program ends (endProcessNow). Its
+// standard error is a pipe read line by line (lastDiagnosticLine); a program still writing to it
+// once its handle is released gets EPIPE or SIGPIPE.
 std::unique_ptr<ProcessLauncher> createHostProcessLauncher(const DeviceRoot& root);
 
 }  // namespace lumera::platform

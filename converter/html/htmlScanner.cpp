@@ -442,11 +442,13 @@ bool Scan::handleTitle()
         }
         if (matches(looking, kTitleClose)) {
             if (state_.titleLine) {
-                state_.emitString(kTitleHeading);
+                if (state_.titleHeading)
+                    state_.emitString(kTitleHeading);
                 state_.emitString(state_.title);
                 state_.emitByte('\n');
-                std::fprintf(stderr, "%s: [%s]\n", state_.inputName.c_str(),
-                             state_.title.c_str());
+                if (state_.titleHeading)
+                    std::fprintf(stderr, "%s: [%s]\n", state_.inputName.c_str(),
+                                 state_.title.c_str());
             }
             continueAt(looking + kTitleClose.size());
             return true;

@@ -45,6 +45,9 @@ struct HtmlConverterState {
     bool utf8 = false;  // the text is UTF-8, and references and bullets are written as UTF-8
     // A page inside a package (an EPUB's chapter) has no title line: the package names the book.
     bool titleLine = true;
+    // The title line starts with "Title: ", and the title is told on standard error too; decoded
+    // text gives the title alone, as a reader sees it above the page.
+    bool titleHeading = true;
     // Cells of a table row are parted by a tab, as the package readers write tables.
     bool cellTabs = false;
     std::string title;

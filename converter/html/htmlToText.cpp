@@ -38,8 +38,10 @@ bool convertInput(ByteStream& input, TextSink& output, TextOutput textOutput, bo
                   std::size_t windowSize, FlushSchedule* schedule, std::size_t* heldAtMost)
 {
     html::HtmlConverterState state;
+    // Decoded text is what a person reads: the title without its label, a row's cells apart.
     state.titleLine = !packaged;
-    state.cellTabs = packaged;
+    state.titleHeading = textOutput != TextOutput::utf8;
+    state.cellTabs = packaged || textOutput == TextOutput::utf8;
     state.sink = &output;
     state.schedule = schedule;
     // Decoding characters, the scan reads the page's text in UTF-8, and only a NUL character

@@ -1,5 +1,6 @@
 #include "FakeProcessLauncher.h"
 
+#include "TextConversion.h"
 #include "platformConstants.h"
 
 namespace lumera::platform {
@@ -37,6 +38,12 @@ public:
         return true;
     }
 
+    std::u16string lastDiagnosticLine() override
+    {
+        const std::scoped_lock lock(*mutex_);
+        return state_->standardError.lastLine();
+    }
+
 private:
     std::shared_ptr<FakeProcessState> state_;
     std::shared_ptr<std::mutex> mutex_;  // shared: a handle may outlive its launcher
@@ -51,6 +58,8 @@ std::unique_ptr<Process> FakeProcessLauncher::startProcess(std::u16string_view p
     auto state = std::make_shared<FakeProcessState>();
     state->program = program;
     state->commandLine = commandLine;
+    const std::u16string_view name = program.substr(program.find_last_of(u'\\') + 1);
+    state->standardError = DiagnosticLines(wideToUtf8(name));
     starts_.push_back(state);
     if (failNext_ || failEvery_) {
         failNext_ = false;
@@ -77,6 +86,15 @@ void FakeProcessLauncher::finishLast(std::uint32_t exitCode)
     const std::scoped_lock lock(*mutex_);
     if (!starts_.empty()) {
         starts_.back()->exitStatus = exitCode;
+        starts_.back()->standardError.finish();
+    }
+}
+
+void FakeProcessLauncher::writeErrorOfLast(std::string_view bytes)
+{
+    const std::scoped_lock lock(*mutex_);
+    if (!starts_.empty()) {
+        starts_.back()->standardError.take(bytes);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DiagnosticLines.h"
 #include "Processes.h"
 #include "platformConstants.h"
 
@@ -22,6 +23,7 @@ struct FakeProcessState {
     bool statusReadable = true;                    // false: exitStatus() fails
     std::optional<std::uint32_t> terminatedWith;   // exit code given to terminate()
     bool released = false;                         // the handle was destroyed
+    DiagnosticLines standardError{std::string()};  // named after the program's file name
 };
 
 class FakeProcessLauncher final : public ProcessLauncher {
@@ -46,8 +48,11 @@ public:
     // Every start so far, in order; the states stay valid for the launcher's lifetime.
     std::vector<std::shared_ptr<FakeProcessState>> starts() const;
     std::shared_ptr<FakeProcessState> lastStart() const;
-    // Sets the exit status of the last started process (for example 0 when it "ends").
+    // Sets the exit status of the last started process (for example 0 when it "ends"); its
+    // standard error ends with it.
     void finishLast(std::uint32_t exitCode);
+    // The last started process writes bytes to its standard error (lines reach the debug output).
+    void writeErrorOfLast(std::string_view bytes);
 
 private:
     std::shared_ptr<std::mutex> mutex_ = std::make_shared<std::mutex>();  // shared with the handles

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -17,6 +18,7 @@
 
 #include "DebugOutput.h"
 #include "DeviceRoot.h"
+#include "DiagnosticLines.h"
 #include "beneathRoot.h"
 #include "childReaper.h"
 #include "platformConstants.h"
@@ -70,10 +72,17 @@ std::uint32_t exitCodeOf(int waitStatus)
     return kSignalExitBase + static_cast<std::uint32_t>(WTERMSIG(waitStatus));
 }
 
+// The child's standard error pipe asks for this much room; as much is read at one look.
+constexpr std::size_t kErrorPipeBytes = 1024 * 1024;
+
 class HostProcess final : public Process {
 public:
     // A supervised process leads its own process group, which terminate() ends whole.
-    HostProcess(pid_t pid, bool supervised) : pid_(pid), supervised_(supervised) {}
+    // errorFd: the read end of its standard error, or -1 when it writes where this program does.
+    HostProcess(pid_t pid, bool supervised, int errorFd, std::string programName)
+        : pid_(pid), supervised_(supervised), errorFd_(errorFd), diagnostics_(std::move(programName))
+    {
+    }
 
     ~HostProcess() override
     {
@@ -84,6 +93,9 @@ public:
         if (!collected_ && !reap(WNOHANG)) {
             // Releasing the handle leaves the child running; something must still collect it.
             posix::collectWhenEnded(pid_);
+        }
+        if (errorFd_ >= 0) {
+            ::close(errorFd_);  // a child still writing gets EPIPE or SIGPIPE, as on a closed terminal
         }
     }
 
@@ -96,7 +108,14 @@ public:
         if (failed_) {
             return std::nullopt;
         }
+        readDiagnostics();
         return reap(WNOHANG) ? exitCode_ : std::optional<std::uint32_t>(kStillActive);
+    }
+
+    std::u16string lastDiagnosticLine() override
+    {
+        const std::scoped_lock lock(mutex_);
+        return diagnostics_.lastLine();
     }
 
     // Kills without waiting for the child to go: a child stuck in the kernel may take its time,
@@ -118,6 +137,34 @@ public:
     }
 
 private:
+    // Takes what the child has written to its standard error so far, never waiting for more and
+    // at most a pipe's worth a look, so that a child that writes without end does not hold the
+    // caller: the pipe holds what it writes between two looks, and a child that fills it waits.
+    // Once the child has ended, that look takes all it wrote and the pipe is closed.
+    void readDiagnostics(bool ended = false)
+    {
+        if (errorFd_ < 0) {
+            return;
+        }
+        char buffer[4096];
+        bool closed = false;
+        for (std::size_t taken = 0; taken < kErrorPipeBytes;) {
+            const ssize_t got = posix::retryOnInterrupt([&] { return ::read(errorFd_, buffer, sizeof buffer); });
+            if (got <= 0) {
+                closed = got == 0 || errno != EAGAIN;
+                break;
+            }
+            diagnostics_.take(std::string_view(buffer, static_cast<std::size_t>(got)));
+            taken += static_cast<std::size_t>(got);
+        }
+        if (closed || ended) {
+            // The last line counts even without a line break.
+            diagnostics_.finish();
+            ::close(errorFd_);
+            errorFd_ = -1;
+        }
+    }
+
     // True when the child has ended (its code is kept unless one is set already); false while
     // it runs. Never blocks.
     bool reap(int options)
@@ -126,6 +173,7 @@ private:
         const pid_t result = posix::retryOnInterrupt([&] { return ::waitpid(pid_, &status, options); });
         if (result == pid_) {
             collected_ = true;
+            readDiagnostics(true);  // what it wrote before it ended
             if (supervised_) {
                 forgetGroup(pid_);
             }
@@ -145,6 +193,8 @@ private:
     std::mutex mutex_;
     pid_t pid_;
     bool supervised_;
+    int errorFd_;
+    DiagnosticLines diagnostics_;
     std::optional<std::uint32_t> exitCode_;
     bool collected_ = false;
     bool failed_ = false;
@@ -205,7 +255,7 @@ std::unique_ptr<Process> spawn(std::vector<std::string> arguments, bool searchPa
         writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(error));
         return nullptr;
     }
-    return std::make_unique<HostProcess>(pid, false);
+    return std::make_unique<HostProcess>(pid, false, -1, std::string());
 }
 
 // What the child of a supervised start needs; prepared before it starts, since it shares this
@@ -215,6 +265,7 @@ struct SupervisedStart {
     char* const* argv;
     pid_t parent;
     int reportFd;
+    int errorFd;  // becomes the child's standard error
 };
 
 // The kernel's own record of a signal disposition (rt_sigaction), for SIG_DFL.
@@ -229,7 +280,8 @@ struct KernelSignalAction {
 // library starts programs): system calls only, never a library function that could touch this
 // program's state, so the sanitizers' instrumentation is left out too. It leads a group of its
 // own, is killed when the thread that started it ends (the whole program, for the worker), and
-// starts with default dispositions and no blocked signals. Why exec failed reaches the parent
+// starts with default dispositions and no blocked signals, its standard error on the pipe that
+// the parent reads. Why exec failed reaches the parent
 // through a pipe that closes on a successful exec.
 __attribute__((no_sanitize("address", "thread", "undefined"))) int execSupervised(void* argument)
 {
@@ -246,6 +298,12 @@ __attribute__((no_sanitize("address", "thread", "undefined"))) int execSupervise
     }
     const unsigned long none = 0;
     ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
+    // Both ends of the pipe close on exec; the copy on descriptor 2 stays open.
+    if (start->errorFd == STDERR_FILENO) {
+        ::syscall(SYS_fcntl, STDERR_FILENO, F_SETFD, 0);
+    } else {
+        ::syscall(SYS_dup3, start->errorFd, STDERR_FILENO, 0);
+    }
     ::syscall(SYS_execve, start->program, start->argv, environ);
     const int code = errno;
     ::syscall(SYS_write, start->reportFd, &code, sizeof code);
@@ -265,7 +323,24 @@ std::unique_ptr<Process> spawnSupervised(std::vector<std::string> arguments)
         writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(errno));
         return nullptr;
     }
-    const SupervisedStart start{arguments.front().c_str(), argumentVector.data(), ::getpid(), report[1]};
+    // The child's standard error: this end reads without waiting, the child's end blocks as a
+    // terminal would (the two ends do not share their status flags).
+    int errors[2] = {-1, -1};
+    if (::pipe2(errors, O_CLOEXEC) != 0 || ::fcntl(errors[0], F_SETFL, O_NONBLOCK) != 0) {
+        const int error = errno;
+        for (const int fd : {report[0], report[1], errors[0], errors[1]}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(error));
+        return nullptr;
+    }
+    // Room for what a chatty converter writes between two looks of the worker (the kernel's
+    // buffer, filled only as it writes); where the host refuses, the default does.
+    ::fcntl(errors[0], F_SETPIPE_SZ, static_cast<int>(kErrorPipeBytes));
+    const SupervisedStart start{arguments.front().c_str(), argumentVector.data(), ::getpid(), report[1],
+                                errors[1]};
     constexpr std::size_t kChildStackBytes = 64 * 1024;
     std::vector<std::byte> stack(kChildStackBytes);
     sigset_t all;
@@ -287,15 +362,18 @@ std::unique_ptr<Process> spawnSupervised(std::vector<std::string> arguments)
         }
     }
     ::close(report[1]);
+    ::close(errors[1]);
     if (pid < 0) {
         ::close(report[0]);
+        ::close(errors[0]);
         writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(startError));
         return nullptr;
     }
     int execError = 0;
     const ssize_t got = posix::retryOnInterrupt([&] { return ::read(report[0], &execError, sizeof execError); });
     ::close(report[0]);
-    auto process = std::make_unique<HostProcess>(pid, true);
+    const std::string name = std::filesystem::path(arguments.front()).filename().native();
+    auto process = std::make_unique<HostProcess>(pid, true, errors[0], name);
     if (got == static_cast<ssize_t>(sizeof execError)) {
         process.reset();  // collects it
         writeWarningLine("cannot start " + arguments.front() + ": " + std::strerror(execError));

@@ -8,6 +8,7 @@
 
 #include "FakeProcessLauncher.h"
 #include "FakeThreadStarter.h"
+#include "RecordingDebugOutput.h"
 #include "platformConstants.h"
 
 namespace lumera::platform {
@@ -35,6 +36,21 @@ TEST(FakeProcessLauncher, RecordsStartsAndPlaysScriptedStatuses)
     ASSERT_EQ(starts.size(), 3u);
     EXPECT_EQ(starts[0]->commandLine, u"\"\\a.doc\" \"\\a.txt\"");
     EXPECT_EQ(starts[2]->commandLine, u"y");
+}
+
+// The fake's standard error is taken as the host's is: lines to the debug output under the
+// program's file name, the last one kept, an unended last line counted once the process ends.
+TEST(FakeProcessLauncher, StandardErrorGoesToTheDebugOutput)
+{
+    const RecordingDebugOutput debug;
+    FakeProcessLauncher launcher;
+    auto process = launcher.startProcess(u"\\Program Files\\Lumera\\flatdoc.exe", u"x");
+    launcher.writeErrorOfLast("cannot initialize plugin\nlast wo");
+    EXPECT_EQ(process->lastDiagnosticLine(), u"cannot initialize plugin");
+    launcher.writeErrorOfLast("rds");
+    launcher.finishLast(1);
+    EXPECT_EQ(process->lastDiagnosticLine(), u"last words");
+    EXPECT_EQ(debug.text(), u"flatdoc.exe: cannot initialize plugin\nflatdoc.exe: last words\n");
 }
 
 }  // namespace

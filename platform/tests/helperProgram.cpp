@@ -7,9 +7,13 @@
 //                                          existed), then holds it until RELEASE exists
 //   find-window-as UID ROOT CLASS TITLE    becomes user UID, then ends with 0 when it finds the
 //                                          window of that class and title on device root ROOT
+//   complain CODE FLOOD LINES...           writes FLOOD bytes of "x" and a line break, then each
+//                                          line, to standard error, and ends with CODE
 //   write-registry ROOT WRITER COUNT       sets COUNT values WRITER0, WRITER1, ... of the key
 //                                          "Writers" in the registry of device root ROOT
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +106,19 @@ int writeRegistry(const char* root, const std::string& writer, int count)
     return 0;
 }
 
+int complain(int code, std::size_t flood, char** lines, int count)
+{
+    const std::string block(64 * 1024, 'x');
+    for (std::size_t written = 0; written < flood; written += block.size()) {
+        std::fwrite(block.data(), 1, std::min(block.size(), flood - written), stderr);
+    }
+    std::fputc('\n', stderr);
+    for (int index = 0; index < count; ++index) {
+        std::fprintf(stderr, "%s\n", lines[index]);
+    }
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -128,6 +145,9 @@ int main(int argc, char** argv)
     }
     if (mode == "find-window-as" && argc == 6) {
         return findWindowAs(argv[2], argv[3], argv[4], argv[5]);
+    }
+    if (mode == "complain" && argc >= 4) {
+        return complain(std::atoi(argv[2]), std::strtoul(argv[3], nullptr, 10), argv + 4, argc - 4);
     }
     if (mode == "write-registry" && argc == 5) {
         return writeRegistry(argv[2], argv[3], std::atoi(argv[4]));

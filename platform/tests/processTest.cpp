@@ -5,14 +5,17 @@
 #include <thread>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include "DiagnosticLines.h"
 #include "ProcessExit.h"
 #include "Processes.h"
 #include "RecordingDebugOutput.h"
@@ -98,6 +101,62 @@ TEST_F(ProcessTest, FailedSpawnWritesOneWarningLine)
     EXPECT_NE(line.find(std::strerror(EACCES)), std::string::npos) << line;
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
     EXPECT_TRUE(debug.text().empty());
+}
+
+// Keeps what is written to this process's standard error (descriptor 2) for its lifetime.
+class StandardErrorCapture {
+public:
+    explicit StandardErrorCapture(const std::filesystem::path& file)
+        : file_(file), saved_(::dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~StandardErrorCapture() { restore(); }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    std::string text()
+    {
+        restore();
+        std::ifstream input(file_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+
+    std::filesystem::path file_;
+    int saved_;
+};
+
+// A converter's diagnostics reach the debug output line by line, not the terminal that started
+// this program; a child that floods its standard error is read as it writes, so it ends.
+TEST_F(ProcessTest, TheChildsStandardErrorGoesToTheDebugOutput)
+{
+    const RecordingDebugOutput debug;
+    StandardErrorCapture terminal(device_.host() / "terminal.txt");
+    constexpr std::size_t kFloodBytes = 4 * 1024 * 1024;
+    auto process = launcher_->startProcess(
+        kHelperDevicePath,
+        u"complain 3 " + utf8ToWide(std::to_string(kFloodBytes)) + u" \"cannot initialize plugin\" \"A Title\"");
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(testing::waitForExit(*process), 3u);
+    EXPECT_EQ(terminal.text().size(), 0u) << "bytes of it reached the terminal";
+    EXPECT_EQ(process->lastDiagnosticLine(), u"A Title");
+    const std::u16string cut(kLongestDiagnosticLine, u'x');
+    EXPECT_EQ(debug.text(), u"helper.exe: " + cut + u"\nhelper.exe: cannot initialize plugin\nhelper.exe: A Title\n");
+    EXPECT_EQ(debug.warnings(), u"");
 }
 
 // terminate() kills without waiting: the status reads the given code at once and the ended

@@ -69,7 +69,8 @@ bool ConversionWorker::watch(Run& run)
         const bool othersWait = queue_.queuedCount() > 0;
         if ((elapsedSeconds > kBusyQueueLimitSeconds && othersWait) || elapsedSeconds > kRunLimitSeconds) {
             run.process->terminate(kStoppedConverterExitCode);
-            fail(run, u"stopped after " + widened(std::to_string(elapsedSeconds)) + u" s");
+            fail(run, u"stopped after " + widened(std::to_string(elapsedSeconds)) + u" s",
+                 run.process->lastDiagnosticLine());
             return false;
         }
         return true;
@@ -81,7 +82,8 @@ bool ConversionWorker::watch(Run& run)
 void ConversionWorker::finish(Run& run, std::uint32_t exitCode)
 {
     if (exitCode != 0) {
-        fail(run, u"flatdoc ended with status " + widened(std::to_string(exitCode)));
+        fail(run, u"flatdoc ended with status " + widened(std::to_string(exitCode)),
+             run.process->lastDiagnosticLine());
         return;
     }
     const std::u16string part = partFilePath(services_.dataFolder, run.source);
@@ -104,13 +106,18 @@ void ConversionWorker::finish(Run& run, std::uint32_t exitCode)
     }
 }
 
-void ConversionWorker::fail(Run& run, const std::u16string& reason)
+void ConversionWorker::fail(Run& run, const std::u16string& reason, const std::u16string& lastDiagnostic)
 {
     run.process.reset();
     services_.files.deleteFile(partFilePath(services_.dataFolder, run.source));
     if (states_.noteFailed(run.source, run.sourceModifiedNs, services_.clock.tickCount(), reason)) {
-        platform::writeWarningLine("cannot convert " + platform::wideToUtf8(run.source) + ": " +
-                                   platform::wideToUtf8(reason));
+        // The converter's own last word, when it said one, tells why; the rest of what it wrote
+        // is in the debug output.
+        std::string line = "cannot convert " + platform::wideToUtf8(run.source) + ": " + platform::wideToUtf8(reason);
+        if (!lastDiagnostic.empty()) {
+            line += " (\"" + platform::wideToUtf8(lastDiagnostic) + "\")";
+        }
+        platform::writeWarningLine(line);
     }
 }
 

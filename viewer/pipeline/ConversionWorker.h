@@ -53,7 +53,9 @@ private:
     bool watch(Run& run);
     bool isRunning(const std::u16string& source) const;
     void finish(Run& run, std::uint32_t exitCode);
-    void fail(Run& run, const std::u16string& reason);
+    // Says once on standard error which file failed and why, quoting the converter's last
+    // diagnostic line when there is one.
+    void fail(Run& run, const std::u16string& reason, const std::u16string& lastDiagnostic = {});
 
     PipelineServices& services_;
     ConversionQueue& queue_;

@@ -134,8 +134,14 @@ INSTANTIATE_TEST_SUITE_P(References, HtmlUtf8, testing::Values(
 
 INSTANTIATE_TEST_SUITE_P(RulesAsInTheDefaultMode, HtmlUtf8, testing::Values(
     PageCase{"listBulletInUtf8", "<ul><li>one", "\n\n\t\xE3\x83\xBBone"},
-    PageCase{"tagsAndScripts", "<b>x</b><script>y</script>", "x"},
-    PageCase{"title", "<title>Caf\xC3\xA9</title>", "Title: Caf\xC3\xA9\n"}),
+    PageCase{"tagsAndScripts", "<b>x</b><script>y</script>", "x"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Decoded text is what a person reads: the title without its label, and a row's cells apart.
+INSTANTIATE_TEST_SUITE_P(AsAReaderSeesIt, HtmlUtf8, testing::Values(
+    PageCase{"titleWithoutItsLabel", "<title>Caf\xC3\xA9</title>", "Caf\xC3\xA9\n"},
+    PageCase{"cellsOfARowApart", "<table><tr><td>Ada</td><td>1815</td></tr></table>",
+             "Ada\t1815\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string repeated(const std::string& text, int count)
@@ -161,7 +167,7 @@ TEST(HtmlUtf8Title, KeepsWholeCharactersWithinTheLimit)
 {
     // 127 two-byte characters and one byte: 255 bytes, the most a title holds.
     std::string fits = repeated("\xC3\xA9", 127) + "a";
-    EXPECT_EQ(convertAsUtf8("<title>" + fits + "</title>"), "Title: " + fits + "\n");
+    EXPECT_EQ(convertAsUtf8("<title>" + fits + "</title>"), fits + "\n");
     // A 128th character would end past the limit: the title is given up before it, and the
     // text after that character goes on whole.
     std::string text = convertAsUtf8("<title>" + repeated("\xC3\xA9", 130) + "</title>");

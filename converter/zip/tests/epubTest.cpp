@@ -41,10 +41,14 @@ TEST(Epub, ChaptersHaveNoTitleLineAndTableCellsApart)
         EXPECT_NE(converted.text.find("Name\tYear\nAda\t1815\n"), std::string::npos)
             << converted.text;
     }
-    // The same page on its own keeps its title line and its cells as the HTML step writes them.
-    std::string page = convertPackage("page.html", chapter).text;
+    // The same page on its own keeps its title: in the default mode with its label and its cells
+    // as the HTML step writes them, decoded as a reader sees it.
+    std::string page = convertPackage("page.html", chapter, false, true).text;
     EXPECT_NE(page.find("Title: Running head"), std::string::npos);
     EXPECT_NE(page.find("NameYear\nAda1815\n"), std::string::npos) << page;
+    std::string decoded = convertPackage("page.html", chapter).text;
+    EXPECT_EQ(decoded.find("Running head\n"), 0u) << decoded;
+    EXPECT_NE(decoded.find("Name\tYear\nAda\t1815\n"), std::string::npos) << decoded;
 }
 
 TEST(Epub, PackageMetadataGivesProperties)

@@ -119,6 +119,35 @@ TEST_F(ConversionWorkerTest, TheWindowIsToldOfEachStateAndOfEveryRowAfterARefill
               (std::vector<std::u16string>{good + u": converted", bad + u": failed: flatdoc ended with status 2"}));
 }
 
+// What the converter writes to its standard error is debug output; only a failure is said on
+// standard error, once, on one line that quotes the converter's last word.
+TEST_F(ConversionWorkerTest, AFailureIsOneWarningLineQuotingTheConvertersLastWord)
+{
+    platform::RecordingDebugOutput debug;
+    const std::u16string good = startOne("good.html");
+    launcher.writeErrorOfLast("cannot initialize plugin\nA Title\n");
+    finishWith(good, "text\n");
+    EXPECT_EQ(debug.warnings(), u"");
+    EXPECT_EQ(debug.text(), u"flatdoc.exe: cannot initialize plugin\nflatdoc.exe: A Title\n");
+
+    const std::u16string bad = startOne("bad.doc");
+    launcher.writeErrorOfLast("cannot initialize plugin\nunexpected end of file\n");
+    finishWith(bad, "", 1);
+    EXPECT_EQ(pipeline().states().status(bad).reason, u"flatdoc ended with status 1");
+
+    const std::u16string quiet = startOne("quiet.doc");
+    finishWith(quiet, "", 2);
+
+    launcherStartTick = instantClock.tickCount();
+    const std::u16string slow = startOne("slow.doc");
+    launcher.writeErrorOfLast("stuck\n");
+    runFor(91);
+    EXPECT_EQ(debug.warnings(),
+              u"cannot convert " + bad + u": flatdoc ended with status 1 (\"unexpected end of file\")\n" +
+                  u"cannot convert " + quiet + u": flatdoc ended with status 2\n" + u"cannot convert " + slow +
+                  u": stopped after 91 s (\"stuck\")\n");
+}
+
 TEST_F(ConversionWorkerTest, AConverterThatLeavesNoOutputFails)
 {
     const std::u16string path = startOne("unwritable.doc");
