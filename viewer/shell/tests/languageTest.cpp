@@ -8,6 +8,7 @@
 #include "TemporaryDevice.h"
 #include "TextConversion.h"
 #include "UiStrings.h"
+#include "interfaceTexts.h"
 #include "languageChange.h"
 #include "languageList.h"
 #include "languageState.h"
@@ -58,6 +59,38 @@ const std::string kEnglish =
 std::u16string widened(const char* ansi)
 {
     return platform::ansiToWide(ansi);
+}
+
+// A translation names its controls, menu items and strings by number: each number of the
+// interface texts is one that the resources hold, or its text would never be shown.
+TEST(InterfaceTexts, EachNumberIsAControlMenuItemOrStringOfTheResources)
+{
+    const Resources& resources = programResources();
+    const auto& items = resources.menus.at(kMainMenu).popups.at(0).items;
+    for (const locale::InterfaceText& entry : locale::kInterfaceTexts) {
+        SCOPED_TRACE(std::string(entry.key));
+        switch (entry.destination) {
+        case locale::TextDestination::MenuItem:
+            EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+                                    [&](const ui::MenuItem& item) { return item.command == entry.number; }));
+            break;
+        case locale::TextDestination::Control:
+            // The Done button is the window's own, in every window's title area.
+            if (entry.number == locale::kDoneButtonControl) {
+                EXPECT_EQ(entry.number, ui::kIdOk);
+                break;
+            }
+            EXPECT_TRUE(std::any_of(resources.dialogs.begin(), resources.dialogs.end(), [&](const auto& dialog) {
+                const auto& controls = dialog.second.controls;
+                return std::any_of(controls.begin(), controls.end(),
+                                   [&](const ui::ControlTemplate& control) { return control.id == entry.number; });
+            }));
+            break;
+        case locale::TextDestination::String:
+            EXPECT_TRUE(resources.strings.contains(entry.number));
+            break;
+        }
+    }
 }
 
 class LanguageTest : public ShellTest {
