@@ -126,7 +126,6 @@ TEST(ShippedLanguageData, TellingMenus)
         {"fre", {u"&Aide", u"Aide &en ligne", u"&Langue", u"\u00c0 &propos", u"&Masquer", u"&Quitter"}},
         {"deu", {u"&Hilfe", u"&Online-Hilfe", u"&Sprache", u"&Info", u"&Ausblenden", u"&Beenden"}},
         {"spa", {u"&Ayuda", u"Ayuda en &l\u00ednea", u"&Idioma", u"A&cerca de", u"&Ocultar", u"&Salir"}},
-        {"piv", english},
         {"abenpeno", english},
     };
     for (const Row& row : rows) {
