@@ -291,7 +291,8 @@ TEST_F(PipelineEndToEndTest, WithoutFlatdocEachQueuedFileLeavesTheListWithAWarni
 {
     installFlatdoc(false);
     const std::u16string path = document("orphan.txt", "text\n");
-    ASSERT_TRUE(runUntil([&] { return isShown(path); }));
+    // The file may be taken, tried and dropped before a refill ever shows it.
+    ASSERT_TRUE(runUntil([&] { return isShown(path) || !debug.warnings().empty(); }));
     ASSERT_TRUE(runUntil([&] { return pipelineWiring->pipeline().list().count() == 0; }));
     EXPECT_TRUE(shownEntries().empty());
     EXPECT_TRUE(desktop.messageBoxes.empty());
