@@ -4,10 +4,10 @@
 // 10 ms). Prints the bytes written, the lines that reached the debug output, the seconds until it
 // ended and the peak resident memory before and after.
 // Usage: lumera-diagnostics-bench [--megabytes N]   (256 unless given)
-#include "DebugOutput.h"
-#include "Processes.h"
-#include "TemporaryDevice.h"
-#include "platformConstants.h"
+#include "platform/DebugOutput.h"
+#include "platform/Processes.h"
+#include "platform/fake/TemporaryDevice.h"
+#include "platform/platformConstants.h"
 
 #include <atomic>
 #include <chrono>

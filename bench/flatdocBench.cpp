@@ -31,8 +31,8 @@
 #include <utility>
 #include <vector>
 
-#include "documentGenerators.h"
-#include "officeSuiteDocuments.h"
+#include "bench/documentGenerators.h"
+#include "bench/officeSuiteDocuments.h"
 
 extern char** environ;
 

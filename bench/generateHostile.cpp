@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "documentGenerators.h"
-#include "officeDocumentBuilder.h"
+#include "bench/documentGenerators.h"
+#include "converter/office/tests/officeDocumentBuilder.h"
 
 namespace bench {
 

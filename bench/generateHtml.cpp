@@ -1,6 +1,6 @@
 #include <random>
 
-#include "documentGenerators.h"
+#include "bench/documentGenerators.h"
 
 namespace bench {
 

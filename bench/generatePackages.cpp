@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "documentGenerators.h"
-#include "zipWriter.h"
+#include "bench/documentGenerators.h"
+#include "converter/zip/tests/zipWriter.h"
 
 namespace bench {
 

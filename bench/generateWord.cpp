@@ -1,5 +1,5 @@
-#include "documentGenerators.h"
-#include "officeDocumentBuilder.h"
+#include "bench/documentGenerators.h"
+#include "converter/office/tests/officeDocumentBuilder.h"
 
 namespace bench {
 

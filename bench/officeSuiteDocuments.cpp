@@ -1,4 +1,4 @@
-#include "officeSuiteDocuments.h"
+#include "bench/officeSuiteDocuments.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <random>
 
-#include "documentGenerators.h"
+#include "bench/documentGenerators.h"
 
 extern char** environ;
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "wordRecall.h"
+#include "converter/program/tests/wordRecall.h"
 
 namespace {
 

@@ -9,21 +9,21 @@
 //   - resident memory with a full list (1024 entries);
 //   - one refill of the list box with 1024 entries.
 // Usage: lumera-pipeline-bench [--idle-seconds N] [--runs N] [--burst N] [--burst-limit S]
-#include "Pipeline.h"
-#include "UiStrings.h"
-#include "cacheNames.h"
-#include "languageState.h"
-#include "pipelineWiring.h"
-#include "programResources.h"
-#include "programState.h"
-#include "shellConstants.h"
-#include "shellWindows.h"
+#include "viewer/pipeline/Pipeline.h"
+#include "viewer/locale/UiStrings.h"
+#include "viewer/pipeline/cacheNames.h"
+#include "viewer/locale/languageState.h"
+#include "viewer/shell/pipelineWiring.h"
+#include "viewer/shell/programResources.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
+#include "viewer/shell/shellWindows.h"
 
-#include "ChangeNotifications.h"
-#include "Processes.h"
-#include "TemporaryDevice.h"
-#include "TextConversion.h"
-#include "Threads.h"
+#include "platform/ChangeNotifications.h"
+#include "platform/Processes.h"
+#include "platform/fake/TemporaryDevice.h"
+#include "platform/TextConversion.h"
+#include "platform/Threads.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

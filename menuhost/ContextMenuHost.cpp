@@ -1,10 +1,10 @@
-#include "ContextMenuHost.h"
+#include "menuhost/ContextMenuHost.h"
 
 #include <cstdio>
 
-#include "Registry.h"
-#include "SelectionSite.h"
-#include "TextConversion.h"
+#include "platform/Registry.h"
+#include "menuhost/SelectionSite.h"
+#include "platform/TextConversion.h"
 
 namespace lumera::menuhost {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Com.h"
-#include "ComSupport.h"
-#include "DeviceRoot.h"
-#include "Libraries.h"
+#include "platform/Com.h"
+#include "platform/ComSupport.h"
+#include "platform/DeviceRoot.h"
+#include "platform/Libraries.h"
 
 namespace lumera::menuhost {
 

@@ -1,6 +1,6 @@
-#include "SelectionSite.h"
+#include "menuhost/SelectionSite.h"
 
-#include "ComSupport.h"
+#include "platform/ComSupport.h"
 
 namespace lumera::menuhost {
 

@@ -1,8 +1,8 @@
 // menuhost: the device's File Explorer for the context menu of files on the device.
 #include <iostream>
 
-#include "DeviceRoot.h"
-#include "commandLine.h"
+#include "platform/DeviceRoot.h"
+#include "menuhost/hostCommandLine.h"
 
 int main(int argc, char** argv)
 {

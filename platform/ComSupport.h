@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Com.h"
+#include "platform/Com.h"
 
 namespace lumera::platform::com {
 

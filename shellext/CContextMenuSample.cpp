@@ -1,16 +1,16 @@
-#include "CContextMenuSample.h"
+#include "shellext/CContextMenuSample.h"
 
 #include <cstring>
 #include <string>
 
-#include "ComSupport.h"
-#include "utf16Codec.h"
-#include "extensionDevice.h"
-#include "handlerIdentity.h"
-#include "libraryCounts.h"
-#include "platformConstants.h"
-#include "requestFile.h"
-#include "selection.h"
+#include "platform/ComSupport.h"
+#include "unicode/utf16Codec.h"
+#include "shellext/extensionDevice.h"
+#include "shellext/handlerIdentity.h"
+#include "shellext/libraryCounts.h"
+#include "platform/platformConstants.h"
+#include "shellext/requestFileWriter.h"
+#include "shellext/selection.h"
 
 namespace lumera::menu {
 

@@ -3,7 +3,7 @@
 // path to Lumera through the request file. Its two interface tables lie in one object, the
 // context menu's first; the site's three IUnknown slots forward to the object's own.
 
-#include "ComSupport.h"
+#include "platform/ComSupport.h"
 
 namespace lumera::menu {
 

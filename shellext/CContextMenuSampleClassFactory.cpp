@@ -1,9 +1,9 @@
-#include "CContextMenuSampleClassFactory.h"
+#include "shellext/CContextMenuSampleClassFactory.h"
 
 #include <new>
 
-#include "CContextMenuSample.h"
-#include "libraryCounts.h"
+#include "shellext/CContextMenuSample.h"
+#include "shellext/libraryCounts.h"
 
 namespace lumera::menu {
 

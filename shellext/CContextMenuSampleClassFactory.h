@@ -1,7 +1,7 @@
 #pragma once
 // The class factory that DllGetClassObject hands out.
 
-#include "ComSupport.h"
+#include "platform/ComSupport.h"
 
 namespace lumera::menu {
 

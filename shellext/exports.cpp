@@ -1,15 +1,15 @@
 // The library's exports, by name with C linkage, and its entry point.
 #include <new>
 
-#include "CContextMenuSampleClassFactory.h"
-#include "Com.h"
-#include "ComSupport.h"
-#include "Libraries.h"
-#include "Registry.h"
-#include "extensionDevice.h"
-#include "handlerIdentity.h"
-#include "libraryCounts.h"
-#include "registration.h"
+#include "shellext/CContextMenuSampleClassFactory.h"
+#include "platform/Com.h"
+#include "platform/ComSupport.h"
+#include "platform/Libraries.h"
+#include "platform/Registry.h"
+#include "shellext/extensionDevice.h"
+#include "shellext/handlerIdentity.h"
+#include "shellext/libraryCounts.h"
+#include "shellext/registration.h"
 
 using namespace lumera::platform::com;
 using lumera::menu::CContextMenuSampleClassFactory;

@@ -1,6 +1,6 @@
-#include "extensionDevice.h"
+#include "shellext/extensionDevice.h"
 
-#include "Libraries.h"
+#include "platform/Libraries.h"
 
 namespace lumera::menu {
 

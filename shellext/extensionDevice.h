@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "DeviceRoot.h"
+#include "platform/DeviceRoot.h"
 
 namespace lumera::menu {
 

@@ -2,7 +2,7 @@
 // Who the handler is: its class identifier, in both forms, and the names it registers and
 // shows.
 
-#include "Com.h"
+#include "platform/Com.h"
 
 namespace lumera::menu {
 

@@ -1,4 +1,4 @@
-#include "libraryCounts.h"
+#include "shellext/libraryCounts.h"
 
 namespace lumera::menu {
 

@@ -1,9 +1,9 @@
-#include "registration.h"
+#include "shellext/registration.h"
 
 #include <string>
 
-#include "handlerIdentity.h"
-#include "TextConversion.h"
+#include "shellext/handlerIdentity.h"
+#include "platform/TextConversion.h"
 
 namespace lumera::menu {
 

@@ -2,8 +2,8 @@
 // What DllRegisterServer writes: the handler's class under CLSID and its entry in the context
 // menu handlers of every file ("*").
 
-#include "Com.h"
-#include "Registry.h"
+#include "platform/Com.h"
+#include "platform/Registry.h"
 
 namespace lumera::menu {
 

@@ -1,8 +1,8 @@
-#include "selection.h"
+#include "shellext/selection.h"
 
 #include <cstring>
 
-#include "ComSupport.h"
+#include "platform/ComSupport.h"
 
 namespace lumera::menu {
 

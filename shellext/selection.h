@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "Com.h"
+#include "platform/Com.h"
 
 namespace lumera::menu {
 

@@ -1,4 +1,4 @@
-#include "utf16Codec.h"
+#include "unicode/utf16Codec.h"
 
 namespace unicode {
 

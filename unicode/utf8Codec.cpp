@@ -1,6 +1,6 @@
-#include "utf8Codec.h"
+#include "unicode/utf8Codec.h"
 
-#include "utf16Codec.h"
+#include "unicode/utf16Codec.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "Document.h"
+#include "converter/document/Document.h"
 
-#include "resultCodes.h"
+#include "converter/document/resultCodes.h"
 
 namespace flatdoc {
 

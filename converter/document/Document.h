@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "ByteStream.h"
-#include "charsetConversion.h"
-#include "textOutput.h"
+#include "converter/document/ByteStream.h"
+#include "converter/document/charsetConversion.h"
+#include "converter/document/textOutput.h"
 
 namespace flatdoc {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "TextSink.h"
+#include "converter/document/TextSink.h"
 
 namespace flatdoc {
 

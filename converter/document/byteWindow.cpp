@@ -1,4 +1,4 @@
-#include "byteWindow.h"
+#include "converter/document/byteWindow.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ByteStream.h"
+#include "converter/document/ByteStream.h"
 
 namespace flatdoc {
 

@@ -1,4 +1,4 @@
-#include "charsetConversion.h"
+#include "converter/document/charsetConversion.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>

@@ -1,4 +1,4 @@
-#include "codePageDecoder.h"
+#include "converter/document/codePageDecoder.h"
 
 #include <cstdio>
 #include <mutex>

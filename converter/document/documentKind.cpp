@@ -1,12 +1,12 @@
-#include "documentKind.h"
+#include "converter/document/documentKind.h"
 
 #include <array>
 #include <cstring>
 #include <string_view>
 
-#include "ByteStream.h"
-#include "asciiCase.h"
-#include "packageKind.h"
+#include "converter/document/ByteStream.h"
+#include "unicode/asciiCase.h"
+#include "converter/document/packageKind.h"
 
 namespace flatdoc {
 

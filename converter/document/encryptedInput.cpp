@@ -1,4 +1,4 @@
-#include "encryptedInput.h"
+#include "converter/document/encryptedInput.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "flushSchedule.h"
+#include "converter/document/flushSchedule.h"
 
 #include <time.h>
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "TextSink.h"
+#include "converter/document/TextSink.h"
 
 namespace flatdoc {
 

@@ -1,4 +1,4 @@
-#include "packageKind.h"
+#include "converter/document/packageKind.h"
 
 #include <algorithm>
 #include <array>

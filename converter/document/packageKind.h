@@ -5,8 +5,8 @@
 
 #include <span>
 
-#include "ByteStream.h"
-#include "Document.h"
+#include "converter/document/ByteStream.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

@@ -1,9 +1,9 @@
-#include "utf8Property.h"
+#include "converter/document/utf8Property.h"
 
 #include <cstdio>
 
-#include "charsetConversion.h"
-#include "utf8Text.h"
+#include "converter/document/charsetConversion.h"
+#include "converter/document/utf8Text.h"
 
 namespace flatdoc {
 

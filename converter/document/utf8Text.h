@@ -2,8 +2,8 @@
 // UTF-8 for the text mode that decodes characters: the shared encoding and checking, and the
 // rule of which characters the text modes drop.
 
-#include "utf16Codec.h"
-#include "utf8Codec.h"
+#include "unicode/utf16Codec.h"
+#include "unicode/utf8Codec.h"
 
 namespace flatdoc {
 

@@ -1,17 +1,17 @@
-#include "epubReader.h"
+#include "converter/epub/epubReader.h"
 
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "../document/resultCodes.h"
-#include "../html/htmlToText.h"
-#include "../zip/lineQueue.h"
-#include "../zip/packagePaths.h"
-#include "../zip/packageProperties.h"
-#include "../zip/xmlPartParser.h"
-#include "../zip/zipArchive.h"
+#include "converter/document/resultCodes.h"
+#include "converter/html/htmlToText.h"
+#include "converter/zip/lineQueue.h"
+#include "converter/zip/packagePaths.h"
+#include "converter/zip/packageProperties.h"
+#include "converter/zip/xmlPartParser.h"
+#include "converter/zip/zipArchive.h"
 
 namespace flatdoc {
 

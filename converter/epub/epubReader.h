@@ -1,7 +1,7 @@
 #pragma once
 // The reader of EPUB books: the spine's documents in order, each through the HTML step.
 
-#include "../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

@@ -2,7 +2,7 @@
 // every reader and the fall-backs are reached through the program's own opening and writing.
 #include <string_view>
 
-#include "fuzzHarness.h"
+#include "converter/fuzz/fuzzHarness.h"
 
 namespace {
 

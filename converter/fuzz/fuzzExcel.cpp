@@ -1,4 +1,4 @@
-#include "fuzzHarness.h"
+#include "converter/fuzz/fuzzHarness.h"
 
 // A cell may show a shared string that many cells name: the reader gives at most 64 bytes of
 // text for each byte of the workbook, and a megabyte beyond.

@@ -1,4 +1,4 @@
-#include "fuzzHarness.h"
+#include "converter/fuzz/fuzzHarness.h"
 
 #include <unistd.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "../document/documentKind.h"
-#include "../document/utf8Text.h"
-#include "../html/htmlToText.h"
-#include "commandLine.h"
-#include "conversion.h"
+#include "converter/document/documentKind.h"
+#include "converter/document/utf8Text.h"
+#include "converter/html/htmlToText.h"
+#include "converter/program/flatdocCommandLine.h"
+#include "converter/program/conversion.h"
 
 namespace flatdoc::fuzz {
 

@@ -1,4 +1,4 @@
-#include "fuzzHarness.h"
+#include "converter/fuzz/fuzzHarness.h"
 
 // The PDF library is fuzzed upstream; this target keeps the reader's side covered: the page
 // loop, the text taken from the library into lines, and the lines' limits.

@@ -1,4 +1,4 @@
-#include "fuzzHarness.h"
+#include "converter/fuzz/fuzzHarness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, unsigned long size)
 {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "../document/ByteStream.h"
-#include "../zip/xmlPartParser.h"
-#include "../zip/zipArchive.h"
+#include "converter/document/ByteStream.h"
+#include "converter/zip/xmlPartParser.h"
+#include "converter/zip/zipArchive.h"
 
 namespace {
 

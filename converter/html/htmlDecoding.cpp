@@ -1,10 +1,10 @@
-#include "htmlDecoding.h"
+#include "converter/html/htmlDecoding.h"
 
 #include <algorithm>
 
 #include <unicode/ucnv.h>
 
-#include "htmlEncoding.h"
+#include "converter/html/htmlEncoding.h"
 
 namespace flatdoc::html {
 

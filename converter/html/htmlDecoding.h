@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "../document/ByteStream.h"
-#include "../document/byteWindow.h"
+#include "converter/document/ByteStream.h"
+#include "converter/document/byteWindow.h"
 
 namespace flatdoc::html {
 

@@ -1,4 +1,4 @@
-#include "htmlEncoding.h"
+#include "converter/html/htmlEncoding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <unicode/ucnv.h>
 
-#include "../document/utf8Text.h"
-#include "asciiCase.h"
-#include "../document/byteWindow.h"
-#include "htmlScanner.h"
+#include "converter/document/utf8Text.h"
+#include "unicode/asciiCase.h"
+#include "converter/document/byteWindow.h"
+#include "converter/html/htmlScanner.h"
 
 namespace flatdoc::html {
 

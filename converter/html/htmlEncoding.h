@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "../document/ByteStream.h"
+#include "converter/document/ByteStream.h"
 
 namespace flatdoc::html {
 

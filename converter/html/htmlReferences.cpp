@@ -1,10 +1,10 @@
-#include "htmlReferences.h"
+#include "converter/html/htmlReferences.h"
 
 #include <algorithm>
 #include <array>
 
-#include "../document/codePageDecoder.h"
-#include "../document/utf8Text.h"
+#include "converter/document/codePageDecoder.h"
+#include "converter/document/utf8Text.h"
 
 namespace flatdoc::html {
 
@@ -16,7 +16,7 @@ struct HtmlEntity {
 };
 
 constexpr HtmlEntity kEntities[] = {
-#include "htmlEntityTable.inc"
+#include "converter/html/htmlEntityTable.inc"
 };
 
 // The longest name in the table, its ";" included.

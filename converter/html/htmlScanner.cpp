@@ -1,4 +1,4 @@
-#include "htmlScanner.h"
+#include "converter/html/htmlScanner.h"
 
 #include <algorithm>
 #include <array>
@@ -8,9 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "../document/utf8Text.h"
-#include "htmlReferences.h"
-#include "htmlTables.h"
+#include "converter/document/utf8Text.h"
+#include "converter/html/htmlReferences.h"
+#include "converter/html/htmlTables.h"
 
 namespace flatdoc::html {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "../document/TextSink.h"
-#include "../document/byteWindow.h"
-#include "../document/flushSchedule.h"
+#include "converter/document/TextSink.h"
+#include "converter/document/byteWindow.h"
+#include "converter/document/flushSchedule.h"
 
 namespace flatdoc::html {
 

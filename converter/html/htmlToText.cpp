@@ -1,4 +1,4 @@
-#include "htmlToText.h"
+#include "converter/html/htmlToText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "htmlDecoding.h"
-#include "htmlScanner.h"
+#include "converter/html/htmlDecoding.h"
+#include "converter/html/htmlScanner.h"
 
 namespace flatdoc {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "../document/ByteStream.h"
-#include "../document/TextSink.h"
-#include "../document/flushSchedule.h"
-#include "../document/textOutput.h"
+#include "converter/document/ByteStream.h"
+#include "converter/document/TextSink.h"
+#include "converter/document/flushSchedule.h"
+#include "converter/document/textOutput.h"
 
 namespace flatdoc {
 

@@ -1,9 +1,9 @@
-#include "odfReader.h"
+#include "converter/odf/odfReader.h"
 
-#include "../document/encryptedInput.h"
-#include "../document/resultCodes.h"
-#include "../zip/partSequence.h"
-#include "odfText.h"
+#include "converter/document/encryptedInput.h"
+#include "converter/document/resultCodes.h"
+#include "converter/zip/partSequence.h"
+#include "converter/odf/odfText.h"
 
 namespace flatdoc {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The reader of OpenDocument text, spreadsheets and presentations, packaged or flat.
 
-#include "../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

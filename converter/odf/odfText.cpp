@@ -1,11 +1,11 @@
-#include "odfText.h"
+#include "converter/odf/odfText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
 
-#include "../zip/packageProperties.h"
+#include "converter/zip/packageProperties.h"
 
 namespace flatdoc::odf {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "../document/Document.h"
-#include "../zip/expansionBudget.h"
-#include "../zip/lineQueue.h"
-#include "../zip/xmlPartParser.h"
+#include "converter/document/Document.h"
+#include "converter/zip/expansionBudget.h"
+#include "converter/zip/lineQueue.h"
+#include "converter/zip/xmlPartParser.h"
 
 namespace flatdoc::odf {
 

@@ -1,11 +1,11 @@
-#include "biffNumbers.h"
+#include "converter/office/biffNumbers.h"
 
 #include <charconv>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "../document/utf8Property.h"
+#include "converter/document/utf8Property.h"
 
 namespace flatdoc::biff {
 

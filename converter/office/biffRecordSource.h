@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "../document/Document.h"
-#include "cfbConstants.h"
-#include "cfbStream.h"
+#include "converter/document/Document.h"
+#include "converter/office/cfbConstants.h"
+#include "converter/office/cfbStream.h"
 
 namespace flatdoc::biff {
 

@@ -1,11 +1,11 @@
-#include "biffText.h"
+#include "converter/office/biffText.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "../document/utf8Text.h"
-#include "biffRecords.h"
-#include "littleEndian.h"
+#include "converter/document/utf8Text.h"
+#include "converter/office/biffRecords.h"
+#include "converter/office/littleEndian.h"
 
 namespace flatdoc::biff {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../document/codePageDecoder.h"
-#include "utf16Codec.h"
+#include "converter/document/codePageDecoder.h"
+#include "unicode/utf16Codec.h"
 
 namespace flatdoc::biff {
 

@@ -1,10 +1,10 @@
-#include "cfbDepot.h"
+#include "converter/office/cfbDepot.h"
 
 #include <algorithm>
 #include <array>
 #include <set>
 
-#include "littleEndian.h"
+#include "converter/office/littleEndian.h"
 
 namespace flatdoc::cfb {
 

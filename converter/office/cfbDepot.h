@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "../document/ByteStream.h"
-#include "cfbHeader.h"
+#include "converter/document/ByteStream.h"
+#include "converter/office/cfbHeader.h"
 
 namespace flatdoc::cfb {
 

@@ -1,9 +1,9 @@
-#include "cfbDirectory.h"
+#include "converter/office/cfbDirectory.h"
 
 #include <algorithm>
 
-#include "cfbConstants.h"
-#include "littleEndian.h"
+#include "converter/office/cfbConstants.h"
+#include "converter/office/littleEndian.h"
 
 namespace flatdoc::cfb {
 

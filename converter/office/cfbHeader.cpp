@@ -1,8 +1,8 @@
-#include "cfbHeader.h"
+#include "converter/office/cfbHeader.h"
 
 #include <algorithm>
 
-#include "littleEndian.h"
+#include "converter/office/littleEndian.h"
 
 namespace flatdoc::cfb {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "cfbConstants.h"
+#include "converter/office/cfbConstants.h"
 
 namespace flatdoc::cfb {
 

@@ -1,8 +1,8 @@
-#include "cfbMiniStream.h"
+#include "converter/office/cfbMiniStream.h"
 
 #include <array>
 
-#include "littleEndian.h"
+#include "converter/office/littleEndian.h"
 
 namespace flatdoc::cfb {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "../document/ByteStream.h"
-#include "cfbDepot.h"
+#include "converter/document/ByteStream.h"
+#include "converter/office/cfbDepot.h"
 
 namespace flatdoc::cfb {
 

@@ -1,4 +1,4 @@
-#include "cfbStream.h"
+#include "converter/office/cfbStream.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <span>
 
-#include "../document/resultCodes.h"
-#include "cfbDirectory.h"
+#include "converter/document/resultCodes.h"
+#include "converter/office/cfbDirectory.h"
 
 namespace flatdoc::cfb {
 

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdint>
 
-#include "../document/Document.h"
-#include "../document/byteWindow.h"
-#include "cfbDepot.h"
-#include "cfbHeader.h"
-#include "cfbMiniStream.h"
+#include "converter/document/Document.h"
+#include "converter/document/byteWindow.h"
+#include "converter/office/cfbDepot.h"
+#include "converter/office/cfbHeader.h"
+#include "converter/office/cfbMiniStream.h"
 
 namespace flatdoc::cfb {
 

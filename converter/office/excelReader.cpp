@@ -1,4 +1,4 @@
-#include "excelReader.h"
+#include "converter/office/excelReader.h"
 
 #include <algorithm>
 #include <array>
@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "../document/encryptedInput.h"
-#include "../document/resultCodes.h"
-#include "../document/utf8Text.h"
-#include "biffRecordSource.h"
-#include "biffRecords.h"
-#include "cfbHeader.h"
-#include "littleEndian.h"
-#include "summaryInformation.h"
-#include "workbookText.h"
+#include "converter/document/encryptedInput.h"
+#include "converter/document/resultCodes.h"
+#include "converter/document/utf8Text.h"
+#include "converter/office/biffRecordSource.h"
+#include "converter/office/biffRecords.h"
+#include "converter/office/cfbHeader.h"
+#include "converter/office/littleEndian.h"
+#include "converter/office/summaryInformation.h"
+#include "converter/office/workbookText.h"
 
 namespace flatdoc {
 

@@ -2,7 +2,7 @@
 // The Excel reader: the hooks for documents of kind spreadsheet (Excel 2 to Excel 2003
 // workbooks and worksheets).
 
-#include "../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

@@ -1,4 +1,4 @@
-#include "powerPointContainers.h"
+#include "converter/office/powerPointContainers.h"
 
 namespace flatdoc::powerpoint {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "powerPointRecords.h"
+#include "converter/office/powerPointRecords.h"
 
 namespace flatdoc::powerpoint {
 

@@ -1,4 +1,4 @@
-#include "powerPointReader.h"
+#include "converter/office/powerPointReader.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,15 +9,15 @@
 #include <optional>
 #include <vector>
 
-#include "../document/coverageHint.h"
-#include "../document/encryptedInput.h"
-#include "../document/resultCodes.h"
-#include "../document/utf8Text.h"
-#include "cfbStream.h"
-#include "littleEndian.h"
-#include "powerPointContainers.h"
-#include "powerPointRecords.h"
-#include "powerPointSymbols.h"
+#include "converter/document/coverageHint.h"
+#include "converter/document/encryptedInput.h"
+#include "converter/document/resultCodes.h"
+#include "converter/document/utf8Text.h"
+#include "converter/office/cfbStream.h"
+#include "converter/office/littleEndian.h"
+#include "converter/office/powerPointContainers.h"
+#include "converter/office/powerPointRecords.h"
+#include "converter/office/powerPointSymbols.h"
 
 namespace flatdoc {
 

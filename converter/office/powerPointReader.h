@@ -1,7 +1,7 @@
 #pragma once
 // The PowerPoint reader: the hooks for documents of kind powerPoint.
 
-#include "../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

@@ -1,10 +1,10 @@
-#include "powerPointSymbols.h"
+#include "converter/office/powerPointSymbols.h"
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
-#include "asciiCase.h"
+#include "unicode/asciiCase.h"
 
 namespace flatdoc::powerpoint {
 

@@ -1,15 +1,15 @@
-#include "summaryInformation.h"
+#include "converter/office/summaryInformation.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
-#include "../document/codePageDecoder.h"
-#include "../document/utf8Property.h"
-#include "../document/utf8Text.h"
-#include "cfbStream.h"
-#include "littleEndian.h"
+#include "converter/document/codePageDecoder.h"
+#include "converter/document/utf8Property.h"
+#include "converter/document/utf8Text.h"
+#include "converter/office/cfbStream.h"
+#include "converter/office/littleEndian.h"
 
 namespace flatdoc {
 

@@ -2,7 +2,7 @@
 // The properties of a compound file's summary information streams (title, author, dates,
 // company, ...), appended to the document's properties.
 
-#include "../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "wordConstants.h"
+#include "converter/office/wordConstants.h"
 
 namespace flatdoc::word {
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../document/coverageHint.h"
-#include "../document/resultCodes.h"
-#include "../document/utf8Text.h"
-#include "wordByteEffects.h"
-#include "wordPlainBytes.h"
-#include "wordReaderState.h"
+#include "converter/document/coverageHint.h"
+#include "converter/document/resultCodes.h"
+#include "converter/document/utf8Text.h"
+#include "converter/office/wordByteEffects.h"
+#include "converter/office/wordPlainBytes.h"
+#include "converter/office/wordReaderState.h"
 
 namespace flatdoc::word {
 

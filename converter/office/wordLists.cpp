@@ -1,8 +1,8 @@
-#include "wordLists.h"
+#include "converter/office/wordLists.h"
 
 #include <algorithm>
 
-#include "littleEndian.h"
+#include "converter/office/littleEndian.h"
 
 namespace flatdoc::word {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../document/ByteStream.h"
-#include "wordTextMap.h"
+#include "converter/document/ByteStream.h"
+#include "converter/office/wordTextMap.h"
 
 namespace flatdoc::word {
 

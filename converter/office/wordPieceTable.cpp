@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "cfbDepot.h"
-#include "cfbDirectory.h"
-#include "cfbHeader.h"
-#include "littleEndian.h"
-#include "wordReaderState.h"
+#include "converter/office/cfbDepot.h"
+#include "converter/office/cfbDirectory.h"
+#include "converter/office/cfbHeader.h"
+#include "converter/office/littleEndian.h"
+#include "converter/office/wordReaderState.h"
 
 namespace flatdoc::word {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../document/coverageHint.h"
-#include "wordByteEffects.h"
-#include "wordConstants.h"
-#include "wordReaderState.h"
+#include "converter/document/coverageHint.h"
+#include "converter/office/wordByteEffects.h"
+#include "converter/office/wordConstants.h"
+#include "converter/office/wordReaderState.h"
 
 namespace flatdoc::word {
 

@@ -1,15 +1,15 @@
-#include "wordReader.h"
+#include "converter/office/wordReader.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 
-#include "../document/resultCodes.h"
-#include "wordByteEffects.h"
-#include "wordConstants.h"
-#include "wordPlainBytes.h"
-#include "wordReaderState.h"
+#include "converter/document/resultCodes.h"
+#include "converter/office/wordByteEffects.h"
+#include "converter/office/wordConstants.h"
+#include "converter/office/wordPlainBytes.h"
+#include "converter/office/wordReaderState.h"
 
 namespace flatdoc {
 

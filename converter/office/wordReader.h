@@ -1,7 +1,7 @@
 #pragma once
 // The Word reader: the hooks for documents of kind word.
 
-#include "../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

@@ -9,11 +9,11 @@
 #include <span>
 #include <vector>
 
-#include "../document/Document.h"
-#include "../document/codePageDecoder.h"
-#include "utf16Codec.h"
-#include "wordConstants.h"
-#include "wordTextMap.h"
+#include "converter/document/Document.h"
+#include "converter/document/codePageDecoder.h"
+#include "unicode/utf16Codec.h"
+#include "converter/office/wordConstants.h"
+#include "converter/office/wordTextMap.h"
 
 namespace flatdoc::word {
 

@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "littleEndian.h"
-#include "wordLists.h"
-#include "wordReaderState.h"
+#include "converter/office/littleEndian.h"
+#include "converter/office/wordLists.h"
+#include "converter/office/wordReaderState.h"
 
 namespace flatdoc::word {
 

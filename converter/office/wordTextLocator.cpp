@@ -5,15 +5,15 @@
 #include <optional>
 #include <span>
 
-#include "../document/encryptedInput.h"
-#include "../document/resultCodes.h"
-#include "cfbDepot.h"
-#include "cfbDirectory.h"
-#include "cfbMiniStream.h"
-#include "cfbHeader.h"
-#include "littleEndian.h"
-#include "wordConstants.h"
-#include "wordReaderState.h"
+#include "converter/document/encryptedInput.h"
+#include "converter/document/resultCodes.h"
+#include "converter/office/cfbDepot.h"
+#include "converter/office/cfbDirectory.h"
+#include "converter/office/cfbMiniStream.h"
+#include "converter/office/cfbHeader.h"
+#include "converter/office/littleEndian.h"
+#include "converter/office/wordConstants.h"
+#include "converter/office/wordReaderState.h"
 
 namespace flatdoc::word {
 

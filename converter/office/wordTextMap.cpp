@@ -1,4 +1,4 @@
-#include "wordTextMap.h"
+#include "converter/office/wordTextMap.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../document/ByteStream.h"
+#include "converter/document/ByteStream.h"
 
 namespace flatdoc::word {
 

@@ -1,10 +1,10 @@
-#include "workbookText.h"
+#include "converter/office/workbookText.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "biffRecords.h"
-#include "littleEndian.h"
+#include "converter/office/biffRecords.h"
+#include "converter/office/littleEndian.h"
 
 namespace flatdoc::biff {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "biffNumbers.h"
-#include "biffRecordSource.h"
-#include "biffText.h"
+#include "converter/office/biffNumbers.h"
+#include "converter/office/biffRecordSource.h"
+#include "converter/office/biffText.h"
 
 namespace flatdoc::biff {
 

@@ -1,4 +1,4 @@
-#include "cellFormats.h"
+#include "converter/ooxml/cellFormats.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,22 +1,22 @@
-#include "ooxmlReader.h"
+#include "converter/ooxml/ooxmlReader.h"
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "../document/encryptedInput.h"
-#include "../document/resultCodes.h"
-#include "../document/documentKind.h"
-#include "../office/cfbStream.h"
-#include "../office/powerPointReader.h"
-#include "../office/wordReader.h"
-#include "../zip/packageProperties.h"
-#include "../zip/partSequence.h"
-#include "cellFormats.h"
-#include "presentationText.h"
-#include "relationships.h"
-#include "spreadsheetText.h"
-#include "wordprocessingText.h"
+#include "converter/document/encryptedInput.h"
+#include "converter/document/resultCodes.h"
+#include "converter/document/documentKind.h"
+#include "converter/office/cfbStream.h"
+#include "converter/office/powerPointReader.h"
+#include "converter/office/wordReader.h"
+#include "converter/zip/packageProperties.h"
+#include "converter/zip/partSequence.h"
+#include "converter/ooxml/cellFormats.h"
+#include "converter/ooxml/presentationText.h"
+#include "converter/ooxml/relationships.h"
+#include "converter/ooxml/spreadsheetText.h"
+#include "converter/ooxml/wordprocessingText.h"
 
 namespace flatdoc {
 

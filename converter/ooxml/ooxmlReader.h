@@ -2,7 +2,7 @@
 // The reader of Word, Excel and PowerPoint documents of 2007 and later (Office Open XML
 // packages), and of the compound file that wraps such a package when it is encrypted.
 
-#include "../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

@@ -1,9 +1,9 @@
-#include "presentationText.h"
+#include "converter/ooxml/presentationText.h"
 
 #include <string>
 #include <vector>
 
-#include "spreadsheetText.h"
+#include "converter/ooxml/spreadsheetText.h"
 
 namespace flatdoc::ooxml {
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "../zip/lineQueue.h"
-#include "../zip/xmlPartParser.h"
+#include "converter/zip/lineQueue.h"
+#include "converter/zip/xmlPartParser.h"
 
 namespace flatdoc::ooxml {
 

@@ -1,7 +1,7 @@
-#include "relationships.h"
+#include "converter/ooxml/relationships.h"
 
-#include "../zip/packagePaths.h"
-#include "../zip/xmlPartParser.h"
+#include "converter/zip/packagePaths.h"
+#include "converter/zip/xmlPartParser.h"
 
 namespace flatdoc::ooxml {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../zip/zipArchive.h"
+#include "converter/zip/zipArchive.h"
 
 namespace flatdoc::ooxml {
 

@@ -1,4 +1,4 @@
-#include "spreadsheetText.h"
+#include "converter/ooxml/spreadsheetText.h"
 
 #include <algorithm>
 #include <charconv>

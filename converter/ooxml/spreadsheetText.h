@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "../zip/expansionBudget.h"
-#include "../zip/lineQueue.h"
-#include "../zip/xmlPartParser.h"
-#include "cellFormats.h"
+#include "converter/zip/expansionBudget.h"
+#include "converter/zip/lineQueue.h"
+#include "converter/zip/xmlPartParser.h"
+#include "converter/ooxml/cellFormats.h"
 
 namespace flatdoc::ooxml {
 

@@ -1,4 +1,4 @@
-#include "wordNumbering.h"
+#include "converter/ooxml/wordNumbering.h"
 
 #include <charconv>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../zip/xmlPartParser.h"
+#include "converter/zip/xmlPartParser.h"
 
 namespace flatdoc::ooxml {
 

@@ -1,4 +1,4 @@
-#include "wordprocessingText.h"
+#include "converter/ooxml/wordprocessingText.h"
 
 #include <string>
 #include <vector>

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "../zip/expansionBudget.h"
-#include "../zip/lineQueue.h"
-#include "../zip/xmlPartParser.h"
-#include "wordNumbering.h"
+#include "converter/zip/expansionBudget.h"
+#include "converter/zip/lineQueue.h"
+#include "converter/zip/xmlPartParser.h"
+#include "converter/ooxml/wordNumbering.h"
 
 namespace flatdoc::ooxml {
 

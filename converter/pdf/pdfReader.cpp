@@ -1,4 +1,4 @@
-#include "pdfReader.h"
+#include "converter/pdf/pdfReader.h"
 
 #include <poppler-document.h>
 #include <poppler-global.h>
@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "../document/encryptedInput.h"
-#include "../document/resultCodes.h"
-#include "../document/utf8Property.h"
-#include "../document/utf8Text.h"
+#include "converter/document/encryptedInput.h"
+#include "converter/document/resultCodes.h"
+#include "converter/document/utf8Property.h"
+#include "converter/document/utf8Text.h"
 
 namespace flatdoc {
 

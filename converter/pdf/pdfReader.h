@@ -1,7 +1,7 @@
 #pragma once
 // The PDF reader: the hooks for documents of kind pdf.
 
-#include "../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

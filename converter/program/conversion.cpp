@@ -1,4 +1,4 @@
-#include "conversion.h"
+#include "converter/program/conversion.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,10 +6,10 @@
 #include <new>
 #include <string_view>
 
-#include "../document/documentKind.h"
-#include "../html/htmlToText.h"
-#include "documentInterface.h"
-#include "printableCopy.h"
+#include "converter/document/documentKind.h"
+#include "converter/html/htmlToText.h"
+#include "converter/program/documentInterface.h"
+#include "converter/program/printableCopy.h"
 
 namespace flatdoc {
 

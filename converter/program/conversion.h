@@ -2,10 +2,10 @@
 // One conversion of an open input into a text sink: the reader's lines, or the fall-back. The
 // command line runs it over files; the fuzz targets over bytes in memory.
 
-#include "../document/ByteStream.h"
-#include "../document/TextSink.h"
-#include "../document/textOutput.h"
-#include "../document/flushSchedule.h"
+#include "converter/document/ByteStream.h"
+#include "converter/document/TextSink.h"
+#include "converter/document/textOutput.h"
+#include "converter/document/flushSchedule.h"
 
 namespace flatdoc {
 

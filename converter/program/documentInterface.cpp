@@ -1,12 +1,12 @@
-#include "documentInterface.h"
+#include "converter/program/documentInterface.h"
 
 #include <cstdio>
 #include <new>
 
-#include "../document/documentKind.h"
-#include "../document/resultCodes.h"
-#include "../office/excelReader.h"
-#include "readerHooks.h"
+#include "converter/document/documentKind.h"
+#include "converter/document/resultCodes.h"
+#include "converter/office/excelReader.h"
+#include "converter/program/readerHooks.h"
 
 namespace flatdoc {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Opening a document with the reader its kind selects, reading its lines, closing it.
 
-#include "../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <span>
 
-#include "commandLine.h"
+#include "converter/program/flatdocCommandLine.h"
 
 namespace {
 

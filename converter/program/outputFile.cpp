@@ -1,4 +1,4 @@
-#include "outputFile.h"
+#include "converter/program/outputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

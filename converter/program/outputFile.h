@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "../document/TextSink.h"
+#include "converter/document/TextSink.h"
 
 namespace flatdoc {
 

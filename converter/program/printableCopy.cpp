@@ -1,11 +1,11 @@
-#include "printableCopy.h"
+#include "converter/program/printableCopy.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-#include "../document/coverageHint.h"
-#include "printableDecoding.h"
+#include "converter/document/coverageHint.h"
+#include "converter/program/printableDecoding.h"
 
 namespace flatdoc {
 

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../document/ByteStream.h"
-#include "../document/TextSink.h"
-#include "../document/textOutput.h"
-#include "../document/flushSchedule.h"
+#include "converter/document/ByteStream.h"
+#include "converter/document/TextSink.h"
+#include "converter/document/textOutput.h"
+#include "converter/document/flushSchedule.h"
 
 namespace flatdoc {
 

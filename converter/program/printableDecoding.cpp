@@ -1,4 +1,4 @@
-#include "printableDecoding.h"
+#include "converter/program/printableDecoding.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "../document/codePageDecoder.h"
-#include "../document/utf8Text.h"
-#include "printableCopy.h"
+#include "converter/document/codePageDecoder.h"
+#include "converter/document/utf8Text.h"
+#include "converter/program/printableCopy.h"
 
 namespace flatdoc {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The printable copy when characters are decoded: what every other file becomes as UTF-8.
 
-#include "../document/ByteStream.h"
-#include "../document/TextSink.h"
-#include "../document/flushSchedule.h"
+#include "converter/document/ByteStream.h"
+#include "converter/document/TextSink.h"
+#include "converter/document/flushSchedule.h"
 
 namespace flatdoc {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <span>
 
-#include "../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

@@ -1,14 +1,14 @@
 #include <array>
 
-#include "../epub/epubReader.h"
-#include "../odf/odfReader.h"
-#include "../office/excelReader.h"
-#include "../office/powerPointReader.h"
-#include "../ooxml/ooxmlReader.h"
-#include "../office/wordReader.h"
-#include "../pdf/pdfReader.h"
-#include "../rtf/rtfReader.h"
-#include "readerHooks.h"
+#include "converter/epub/epubReader.h"
+#include "converter/odf/odfReader.h"
+#include "converter/office/excelReader.h"
+#include "converter/office/powerPointReader.h"
+#include "converter/ooxml/ooxmlReader.h"
+#include "converter/office/wordReader.h"
+#include "converter/pdf/pdfReader.h"
+#include "converter/rtf/rtfReader.h"
+#include "converter/program/readerHooks.h"
 
 namespace flatdoc {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "../document/utf8Text.h"
-#include "rtfReaderState.h"
+#include "converter/document/utf8Text.h"
+#include "converter/rtf/rtfReaderState.h"
 
 namespace flatdoc {
 

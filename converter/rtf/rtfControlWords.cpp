@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "../document/coverageHint.h"
-#include "rtfControlWords.h"
-#include "rtfReaderState.h"
+#include "converter/document/coverageHint.h"
+#include "converter/rtf/rtfControlWords.h"
+#include "converter/rtf/rtfReaderState.h"
 
 namespace flatdoc {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "../document/coverageHint.h"
-#include "rtfControlWords.h"
-#include "rtfReaderState.h"
+#include "converter/document/coverageHint.h"
+#include "converter/rtf/rtfControlWords.h"
+#include "converter/rtf/rtfReaderState.h"
 
 namespace flatdoc {
 

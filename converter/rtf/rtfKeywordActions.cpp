@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "rtfControlWords.h"
-#include "rtfKeywords.h"
-#include "rtfReaderState.h"
+#include "converter/rtf/rtfControlWords.h"
+#include "converter/rtf/rtfKeywords.h"
+#include "converter/rtf/rtfReaderState.h"
 
 namespace flatdoc {
 

@@ -1,10 +1,10 @@
-#include "rtfKeywords.h"
+#include "converter/rtf/rtfKeywords.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "../document/coverageHint.h"
+#include "converter/document/coverageHint.h"
 
 namespace flatdoc {
 

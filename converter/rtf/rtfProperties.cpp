@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "rtfReaderState.h"
+#include "converter/rtf/rtfReaderState.h"
 
 namespace flatdoc {
 

@@ -1,4 +1,4 @@
-#include "rtfReader.h"
+#include "converter/rtf/rtfReader.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "../document/coverageHint.h"
-#include "../document/resultCodes.h"
-#include "../document/utf8Text.h"
-#include "rtfReaderState.h"
+#include "converter/document/coverageHint.h"
+#include "converter/document/resultCodes.h"
+#include "converter/document/utf8Text.h"
+#include "converter/rtf/rtfReaderState.h"
 
 namespace flatdoc {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The RTF reader: the hooks for documents of kind rtf.
 
-#include "../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc {
 

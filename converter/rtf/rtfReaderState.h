@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../document/Document.h"
-#include "../document/byteWindow.h"
-#include "../document/codePageDecoder.h"
-#include "utf16Codec.h"
+#include "converter/document/Document.h"
+#include "converter/document/byteWindow.h"
+#include "converter/document/codePageDecoder.h"
+#include "unicode/utf16Codec.h"
 
 namespace flatdoc {
 

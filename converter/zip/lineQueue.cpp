@@ -1,4 +1,4 @@
-#include "lineQueue.h"
+#include "converter/zip/lineQueue.h"
 
 #include <cstring>
 

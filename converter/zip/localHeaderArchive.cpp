@@ -1,4 +1,4 @@
-#include "localHeaderArchive.h"
+#include "converter/zip/localHeaderArchive.h"
 
 #include <zlib.h>
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "zipArchive.h"
+#include "converter/zip/zipArchive.h"
 
 namespace flatdoc::zip {
 

@@ -1,4 +1,4 @@
-#include "packagePaths.h"
+#include "converter/zip/packagePaths.h"
 
 #include <vector>
 

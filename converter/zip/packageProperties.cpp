@@ -1,9 +1,9 @@
-#include "packageProperties.h"
+#include "converter/zip/packageProperties.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "../document/charsetConversion.h"
+#include "converter/document/charsetConversion.h"
 
 namespace flatdoc::zip {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../document/Document.h"
-#include "xmlPartParser.h"
+#include "converter/document/Document.h"
+#include "converter/zip/xmlPartParser.h"
 
 namespace flatdoc::zip {
 

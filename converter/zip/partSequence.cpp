@@ -1,4 +1,4 @@
-#include "partSequence.h"
+#include "converter/zip/partSequence.h"
 
 namespace flatdoc::zip {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "../document/Document.h"
-#include "lineQueue.h"
-#include "xmlPartParser.h"
-#include "zipArchive.h"
+#include "converter/document/Document.h"
+#include "converter/zip/lineQueue.h"
+#include "converter/zip/xmlPartParser.h"
+#include "converter/zip/zipArchive.h"
 
 namespace flatdoc::zip {
 

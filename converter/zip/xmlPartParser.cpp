@@ -1,4 +1,4 @@
-#include "xmlPartParser.h"
+#include "converter/zip/xmlPartParser.h"
 
 #include <expat.h>
 

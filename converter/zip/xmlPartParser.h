@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "zipArchive.h"
+#include "converter/zip/zipArchive.h"
 
 namespace flatdoc::zip {
 

@@ -1,11 +1,11 @@
-#include "zipArchive.h"
+#include "converter/zip/zipArchive.h"
 
 #include <zip.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "localHeaderArchive.h"
+#include "converter/zip/localHeaderArchive.h"
 
 namespace flatdoc::zip {
 

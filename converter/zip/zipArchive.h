@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../document/ByteStream.h"
+#include "converter/document/ByteStream.h"
 
 namespace flatdoc::zip {
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <fstream>
 
-#include "Registry.h"
-#include "TextConversion.h"
-#include "commandLine.h"
-#include "hostFixture.h"
+#include "platform/Registry.h"
+#include "platform/TextConversion.h"
+#include "menuhost/hostCommandLine.h"
+#include "menuhost/tests/hostFixture.h"
 
 namespace lumera::menuhost::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "hostFixture.h"
+#include "menuhost/tests/hostFixture.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "commandLine.h"
-#include "platformConstants.h"
+#include "menuhost/hostCommandLine.h"
+#include "platform/platformConstants.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TemporaryDevice.h"
+#include "platform/fake/TemporaryDevice.h"
 
 namespace lumera::menuhost::testing {
 

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "Processes.h"
-#include "Registry.h"
-#include "TextConversion.h"
-#include "cacheNames.h"
-#include "commandLine.h"
-#include "hostFixture.h"
-#include "platformConstants.h"
+#include "platform/Processes.h"
+#include "platform/Registry.h"
+#include "platform/TextConversion.h"
+#include "viewer/pipeline/cacheNames.h"
+#include "menuhost/hostCommandLine.h"
+#include "menuhost/tests/hostFixture.h"
+#include "platform/platformConstants.h"
 
 namespace lumera::menuhost::testing {
 namespace {

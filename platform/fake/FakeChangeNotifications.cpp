@@ -1,6 +1,6 @@
-#include "FakeChangeNotifications.h"
+#include "platform/fake/FakeChangeNotifications.h"
 
-#include "DebugOutput.h"
+#include "platform/DebugOutput.h"
 
 namespace lumera::platform {
 

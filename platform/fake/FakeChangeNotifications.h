@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ChangeNotifications.h"
+#include "platform/ChangeNotifications.h"
 
 namespace lumera::platform {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <set>
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 namespace lumera::platform {
 

@@ -1,7 +1,7 @@
-#include "FakeProcessLauncher.h"
+#include "platform/fake/FakeProcessLauncher.h"
 
-#include "TextConversion.h"
-#include "platformConstants.h"
+#include "platform/TextConversion.h"
+#include "platform/platformConstants.h"
 
 namespace lumera::platform {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "DiagnosticLines.h"
-#include "Processes.h"
-#include "platformConstants.h"
+#include "platform/DiagnosticLines.h"
+#include "platform/Processes.h"
+#include "platform/platformConstants.h"
 
 namespace lumera::platform {
 

@@ -1,4 +1,4 @@
-#include "FakeThreadStarter.h"
+#include "platform/fake/FakeThreadStarter.h"
 
 namespace lumera::platform {
 namespace {

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "Threads.h"
-#include "platformConstants.h"
+#include "platform/Threads.h"
+#include "platform/platformConstants.h"
 
 namespace lumera::platform {
 

@@ -1,4 +1,4 @@
-#include "RecordingDebugOutput.h"
+#include "platform/fake/RecordingDebugOutput.h"
 
 namespace lumera::platform {
 

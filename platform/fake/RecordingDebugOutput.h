@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "DebugOutput.h"
+#include "platform/DebugOutput.h"
 
 namespace lumera::platform {
 

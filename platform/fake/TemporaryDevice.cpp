@@ -1,4 +1,4 @@
-#include "TemporaryDevice.h"
+#include "platform/fake/TemporaryDevice.h"
 
 #include <cstdlib>
 #include <fstream>

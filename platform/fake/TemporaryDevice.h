@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "DeviceRoot.h"
+#include "platform/DeviceRoot.h"
 
 namespace lumera::platform {
 

@@ -1,4 +1,4 @@
-#include "Autostart.h"
+#include "platform/personal/Autostart.h"
 
 #include <fstream>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "PersonalDevice.h"
+#include "platform/personal/PersonalDevice.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "UserFolders.h"
+#include "platform/personal/UserFolders.h"
 
 namespace lumera::personal {
 

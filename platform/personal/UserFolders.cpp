@@ -1,4 +1,4 @@
-#include "UserFolders.h"
+#include "platform/personal/UserFolders.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "hostCommand.h"
+#include "platform/personal/hostCommand.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <optional>
 
-#include "Autostart.h"
+#include "platform/personal/Autostart.h"
 
 extern char** environ;
 

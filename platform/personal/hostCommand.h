@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PersonalDevice.h"
+#include "platform/personal/PersonalDevice.h"
 
 namespace lumera::personal {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "hostCommand.h"
+#include "platform/personal/hostCommand.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "AnsiCharacters.h"
+#include "platform/AnsiCharacters.h"
 
 namespace lumera::platform {
 

@@ -8,7 +8,7 @@
 // first walk reports what changed since the subscription began, which its watches could not
 // see yet. When the event queue overflows, the watches are made anew and the tree is walked
 // and reported again: a duplicate event is harmless, a lost one is not.
-#include "ChangeNotifications.h"
+#include "platform/ChangeNotifications.h"
 
 #include <array>
 #include <cerrno>
@@ -25,10 +25,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "DebugOutput.h"
-#include "DeviceRoot.h"
-#include "platformConstants.h"
-#include "posixSupport.h"
+#include "platform/DebugOutput.h"
+#include "platform/DeviceRoot.h"
+#include "platform/platformConstants.h"
+#include "platform/posix/posixSupport.h"
 
 namespace lumera::platform {
 

@@ -1,5 +1,5 @@
 // The real clock: a monotonic millisecond counter cut to 32 bits, and real sleeps.
-#include "Clock.h"
+#include "platform/Clock.h"
 
 #include <chrono>
 #include <thread>

@@ -1,12 +1,12 @@
 // Memory blocks are the C library's, so that a block allocated by one loaded copy of the
 // platform is freed by another.
-#include "ComSupport.h"
+#include "platform/ComSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 namespace lumera::platform::com {
 namespace {

@@ -1,12 +1,12 @@
 // The debug output on standard error: carriage returns are dropped, so "\r\n" ends a line.
-#include "DebugOutput.h"
+#include "platform/DebugOutput.h"
 
 #include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 namespace lumera::platform {
 namespace {

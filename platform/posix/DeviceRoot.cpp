@@ -1,5 +1,5 @@
 // The device root and the mapping between device paths and host paths.
-#include "DeviceRoot.h"
+#include "platform/DeviceRoot.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,10 +7,10 @@
 
 #include <sys/stat.h>
 
-#include "platformConstants.h"
-#include "strayByteEscape.h"
-#include "utf16Codec.h"
-#include "utf8Codec.h"
+#include "platform/platformConstants.h"
+#include "platform/posix/strayByteEscape.h"
+#include "unicode/utf16Codec.h"
+#include "unicode/utf8Codec.h"
 
 namespace lumera::platform {
 namespace fs = std::filesystem;

@@ -1,9 +1,9 @@
-#include "DiagnosticLines.h"
+#include "platform/DiagnosticLines.h"
 
 #include <algorithm>
 
-#include "DebugOutput.h"
-#include "TextConversion.h"
+#include "platform/DebugOutput.h"
+#include "platform/TextConversion.h"
 
 namespace lumera::platform {
 

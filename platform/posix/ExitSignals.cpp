@@ -1,5 +1,5 @@
 // The handler only writes the signal's number into a pipe; a thread reads it and acts.
-#include "ExitSignals.h"
+#include "platform/ExitSignals.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "ProcessExit.h"
-#include "posixSupport.h"
+#include "platform/ProcessExit.h"
+#include "platform/posix/posixSupport.h"
 
 namespace lumera::platform {
 namespace {

@@ -1,5 +1,5 @@
 // Device files on the host file system below the device root.
-#include "Files.h"
+#include "platform/Files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "DeviceRoot.h"
-#include "TextConversion.h"
-#include "beneathRoot.h"
-#include "posixSupport.h"
+#include "platform/DeviceRoot.h"
+#include "platform/TextConversion.h"
+#include "platform/posix/beneathRoot.h"
+#include "platform/posix/posixSupport.h"
 
 namespace lumera::platform {
 namespace {

@@ -8,7 +8,7 @@
 // byte. 'P' (probe) asks whether the window is there, 'F' asks to bring it to the foreground.
 // Each exchange is bounded as a whole, and the server serves its clients side by side, so a
 // client that sends nothing delays no other.
-#include "InstanceChannel.h"
+#include "platform/InstanceChannel.h"
 
 #include <algorithm>
 #include <array>
@@ -28,10 +28,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "DebugOutput.h"
-#include "DeviceRoot.h"
-#include "TextConversion.h"
-#include "posixSupport.h"
+#include "platform/DebugOutput.h"
+#include "platform/DeviceRoot.h"
+#include "platform/TextConversion.h"
+#include "platform/posix/posixSupport.h"
 
 namespace lumera::platform {
 namespace {

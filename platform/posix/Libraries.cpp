@@ -1,16 +1,16 @@
 // Libraries through dlopen and dlsym.
-#include "Libraries.h"
+#include "platform/Libraries.h"
 
 #include <cstdlib>
 #include <system_error>
 
 #include <dlfcn.h>
 
-#include "Com.h"
-#include "DebugOutput.h"
-#include "DeviceRoot.h"
-#include "beneathRoot.h"
-#include "platformConstants.h"
+#include "platform/Com.h"
+#include "platform/DebugOutput.h"
+#include "platform/DeviceRoot.h"
+#include "platform/posix/beneathRoot.h"
+#include "platform/platformConstants.h"
 
 namespace lumera::platform {
 namespace {

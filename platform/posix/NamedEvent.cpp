@@ -1,14 +1,14 @@
 // The named event as an exclusive lock on "<name>.event" in the state folder. The kernel drops
 // the lock when its holder ends, so a crashed instance never leaves the event behind.
-#include "NamedEvent.h"
+#include "platform/NamedEvent.h"
 
 #include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
 
-#include "DeviceRoot.h"
-#include "posixSupport.h"
+#include "platform/DeviceRoot.h"
+#include "platform/posix/posixSupport.h"
 
 namespace lumera::platform {
 namespace {

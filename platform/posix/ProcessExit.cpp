@@ -1,10 +1,10 @@
-#include "ProcessExit.h"
+#include "platform/ProcessExit.h"
 
 #include <cstdio>
 
 #include <unistd.h>
 
-#include "supervisedProcesses.h"
+#include "platform/posix/supervisedProcesses.h"
 
 namespace lumera::platform {
 

@@ -1,5 +1,5 @@
 // Processes started with posix_spawn and an argument vector: no shell sees the command line.
-#include "Processes.h"
+#include "platform/Processes.h"
 
 #include <cerrno>
 #include <csignal>
@@ -16,14 +16,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "DebugOutput.h"
-#include "DeviceRoot.h"
-#include "DiagnosticLines.h"
-#include "beneathRoot.h"
-#include "childReaper.h"
-#include "platformConstants.h"
-#include "posixSupport.h"
-#include "supervisedProcesses.h"
+#include "platform/DebugOutput.h"
+#include "platform/DeviceRoot.h"
+#include "platform/DiagnosticLines.h"
+#include "platform/posix/beneathRoot.h"
+#include "platform/posix/childReaper.h"
+#include "platform/platformConstants.h"
+#include "platform/posix/posixSupport.h"
+#include "platform/posix/supervisedProcesses.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 // exclusive lock for every change: written to a temporary file, flushed, renamed over the old
 // one and the folder flushed, so a reader or a crash never sees half a file. A damaged file
 // reads as an empty registry; the next change moves it aside and writes a whole new one.
-#include "Registry.h"
+#include "platform/Registry.h"
 
 #include <cerrno>
 #include <string>
@@ -12,10 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "DebugOutput.h"
-#include "DeviceRoot.h"
-#include "posixSupport.h"
-#include "registryFile.h"
+#include "platform/DebugOutput.h"
+#include "platform/DeviceRoot.h"
+#include "platform/posix/posixSupport.h"
+#include "platform/posix/registryFile.h"
 
 namespace lumera::platform {
 namespace {

@@ -1,11 +1,11 @@
 // The ANSI code page (UTF-8 with forgiving widening) and UTF-16.
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 #include <array>
 
-#include "strayByteEscape.h"
-#include "utf16Codec.h"
-#include "utf8Codec.h"
+#include "platform/posix/strayByteEscape.h"
+#include "unicode/utf16Codec.h"
+#include "unicode/utf8Codec.h"
 
 namespace lumera::platform {
 namespace {

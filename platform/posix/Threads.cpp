@@ -1,13 +1,13 @@
 // Threads as detached std::threads that publish their result in a shared status.
-#include "Threads.h"
+#include "platform/Threads.h"
 
 #include <atomic>
 #include <exception>
 #include <system_error>
 #include <thread>
 
-#include "DebugOutput.h"
-#include "platformConstants.h"
+#include "platform/DebugOutput.h"
+#include "platform/platformConstants.h"
 
 namespace lumera::platform {
 namespace {

@@ -1,6 +1,6 @@
 // Resolution beneath the root through openat2 with RESOLVE_BENEATH; on a kernel without openat2,
 // a walk that opens one component at a time and follows no link inside the root.
-#include "beneathRoot.h"
+#include "platform/posix/beneathRoot.h"
 
 #include <cerrno>
 #include <vector>
@@ -11,7 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "DeviceRoot.h"
+#include "platform/DeviceRoot.h"
 
 namespace lumera::platform::posix {
 namespace {

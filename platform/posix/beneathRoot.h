@@ -11,7 +11,7 @@
 
 #include <sys/types.h>
 
-#include "posixSupport.h"
+#include "platform/posix/posixSupport.h"
 
 namespace lumera::platform {
 class DeviceRoot;

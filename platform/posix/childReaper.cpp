@@ -1,6 +1,6 @@
 // Each handed-over child is watched through a process descriptor, which becomes readable when
 // the child ends; an event descriptor wakes the thread for a new one.
-#include "childReaper.h"
+#include "platform/posix/childReaper.h"
 
 #include <mutex>
 #include <thread>
@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "posixSupport.h"
+#include "platform/posix/posixSupport.h"
 
 namespace lumera::platform::posix {
 namespace {

@@ -1,5 +1,5 @@
 // The device's command-line quoting, split without any shell.
-#include "Processes.h"
+#include "platform/Processes.h"
 
 namespace lumera::platform {
 namespace {

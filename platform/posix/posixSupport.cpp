@@ -1,4 +1,4 @@
-#include "posixSupport.h"
+#include "platform/posix/posixSupport.h"
 
 #include <cerrno>
 

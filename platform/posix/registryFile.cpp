@@ -1,11 +1,11 @@
-#include "registryFile.h"
+#include "platform/posix/registryFile.h"
 
 #include <cstdio>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 namespace lumera::platform::registry {
 namespace {

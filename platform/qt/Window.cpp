@@ -1,8 +1,8 @@
-#include "Window.h"
+#include "platform/qt/Window.h"
 
-#include "timerService.h"
-#include "trayIcon.h"
-#include "windowEventBridge.h"
+#include "platform/qt/timerService.h"
+#include "platform/qt/trayIcon.h"
+#include "platform/qt/windowEventBridge.h"
 
 #include <QAbstractButton>
 #include <QApplication>

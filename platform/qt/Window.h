@@ -2,9 +2,9 @@
 // A window or dialog of the device's kind: a procedure receives its messages, its controls are
 // addressed by number. Built on Qt widgets; only the window thread uses it.
 
-#include "dialogLayout.h"
-#include "dialogTemplate.h"
-#include "windowMessages.h"
+#include "platform/qt/dialogLayout.h"
+#include "platform/qt/templates/dialogTemplate.h"
+#include "platform/qt/windowMessages.h"
 
 #include <QKeySequence>
 #include <QPointer>

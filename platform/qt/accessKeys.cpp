@@ -1,4 +1,4 @@
-#include "accessKeys.h"
+#include "platform/qt/accessKeys.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "applicationIdentity.h"
+#include "platform/qt/applicationIdentity.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include "debugCategory.h"
+#include "platform/qt/debugCategory.h"
 
-#include "DebugOutput.h"
+#include "platform/DebugOutput.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "defaultHandler.h"
+#include "platform/qt/defaultHandler.h"
 
-#include "TextConversion.h"
-#include "platformConstants.h"
-#include "windowThread.h"
+#include "platform/TextConversion.h"
+#include "platform/platformConstants.h"
+#include "platform/qt/windowThread.h"
 
 #include <thread>
 

@@ -2,8 +2,8 @@
 // The desktop's default handler for a document or an address, run as a process whose exit
 // status tells whether it opened it. The wait is on a thread of its own, never the window's.
 
-#include "Clock.h"
-#include "Processes.h"
+#include "platform/Clock.h"
+#include "platform/Processes.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "desktopServices.h"
+#include "platform/qt/desktopServices.h"
 
-#include "ProcessExit.h"
-#include "Window.h"
-#include "defaultHandler.h"
-#include "windowMessages.h"
+#include "platform/ProcessExit.h"
+#include "platform/qt/Window.h"
+#include "platform/qt/defaultHandler.h"
+#include "platform/qt/windowMessages.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

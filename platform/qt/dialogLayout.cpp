@@ -1,4 +1,4 @@
-#include "dialogLayout.h"
+#include "platform/qt/dialogLayout.h"
 
 #include <algorithm>
 

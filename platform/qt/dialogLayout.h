@@ -10,8 +10,8 @@
 // what the boxes above them grew, keeping their size. A dialog never gets smaller than its
 // natural size.
 
-#include "dialogTemplate.h"
-#include "dialogUnits.h"
+#include "platform/qt/templates/dialogTemplate.h"
+#include "platform/qt/dialogUnits.h"
 
 #include <QRect>
 #include <QSize>

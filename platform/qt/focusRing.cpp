@@ -1,4 +1,4 @@
-#include "focusRing.h"
+#include "platform/qt/focusRing.h"
 
 #include <QApplication>
 #include <QEvent>

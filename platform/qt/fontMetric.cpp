@@ -1,4 +1,4 @@
-#include "fontMetric.h"
+#include "platform/qt/fontMetric.h"
 
 #include <QApplication>
 #include <QFontInfo>

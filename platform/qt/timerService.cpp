@@ -1,6 +1,6 @@
-#include "timerService.h"
+#include "platform/qt/timerService.h"
 
-#include "Window.h"
+#include "platform/qt/Window.h"
 
 #include <QPointer>
 #include <QTimer>

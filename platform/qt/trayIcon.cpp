@@ -1,7 +1,7 @@
-#include "trayIcon.h"
+#include "platform/qt/trayIcon.h"
 
-#include "Window.h"
-#include "desktopServices.h"
+#include "platform/qt/Window.h"
+#include "platform/qt/desktopServices.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -1,11 +1,11 @@
 // Controls of a window: built from a dialog template, addressed by number.
-#include "Window.h"
+#include "platform/qt/Window.h"
 
-#include "dialogLayout.h"
-#include "dialogUnits.h"
-#include "focusRing.h"
-#include "desktopServices.h"
-#include "windowEventBridge.h"
+#include "platform/qt/dialogLayout.h"
+#include "platform/qt/dialogUnits.h"
+#include "platform/qt/focusRing.h"
+#include "platform/qt/desktopServices.h"
+#include "platform/qt/windowEventBridge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

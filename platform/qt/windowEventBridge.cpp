@@ -1,6 +1,6 @@
-#include "windowEventBridge.h"
+#include "platform/qt/windowEventBridge.h"
 
-#include "Window.h"
+#include "platform/qt/Window.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "windowFileChanges.h"
+#include "platform/qt/windowFileChanges.h"
 
-#include "Window.h"
-#include "windowThread.h"
+#include "platform/qt/Window.h"
+#include "platform/qt/windowThread.h"
 
 #include <QPointer>
 

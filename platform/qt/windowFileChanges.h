@@ -3,7 +3,7 @@
 // window thread. The window's procedure hands each record back with releaseFileChange; a
 // record for a window that no longer exists is released here.
 
-#include "ChangeNotifications.h"
+#include "platform/ChangeNotifications.h"
 
 namespace lumera::ui {
 

@@ -1,6 +1,6 @@
 // What a desktop's list of files offers beyond the device's list box: a field that narrows it by
 // name, Enter or a double-click on an entry, and a right-click menu.
-#include "Window.h"
+#include "platform/qt/Window.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 // The menu bar of a top-level window, built from a menu resource.
-#include "Window.h"
+#include "platform/qt/Window.h"
 
-#include "accessKeys.h"
-#include "trayIcon.h"
+#include "platform/qt/accessKeys.h"
+#include "platform/qt/trayIcon.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "windowThread.h"
+#include "platform/qt/windowThread.h"
 
 #include <QCoreApplication>
 #include <QThread>

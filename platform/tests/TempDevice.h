@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "TemporaryDevice.h"
+#include "platform/fake/TemporaryDevice.h"
 
 namespace lumera::platform::testing {
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ChangeNotifications.h"
-#include "RecordingDebugOutput.h"
-#include "TempDevice.h"
-#include "changeRecorder.h"
+#include "platform/ChangeNotifications.h"
+#include "platform/fake/RecordingDebugOutput.h"
+#include "platform/tests/TempDevice.h"
+#include "platform/tests/changeRecorder.h"
 
 namespace lumera::platform {
 namespace {

@@ -10,9 +10,9 @@
 #include <ostream>
 #include <string>
 
-#include "ChangeNotifications.h"
-#include "TemporaryDevice.h"
-#include "TextConversion.h"
+#include "platform/ChangeNotifications.h"
+#include "platform/fake/TemporaryDevice.h"
+#include "platform/TextConversion.h"
 
 namespace lumera::platform::testing {
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Processes.h"
-#include "TempDevice.h"
-#include "platformConstants.h"
-#include "processTestSupport.h"
+#include "platform/Processes.h"
+#include "platform/tests/TempDevice.h"
+#include "platform/platformConstants.h"
+#include "platform/tests/processTestSupport.h"
 
 namespace lumera::platform {
 namespace {

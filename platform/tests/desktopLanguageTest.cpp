@@ -1,4 +1,4 @@
-#include "DesktopLanguage.h"
+#include "platform/DesktopLanguage.h"
 
 #include <gtest/gtest.h>
 

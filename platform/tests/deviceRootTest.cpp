@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DeviceRoot.h"
-#include "TempDevice.h"
+#include "platform/DeviceRoot.h"
+#include "platform/tests/TempDevice.h"
 
 namespace lumera::platform {
 namespace {

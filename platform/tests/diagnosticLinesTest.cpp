@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DiagnosticLines.h"
-#include "RecordingDebugOutput.h"
+#include "platform/DiagnosticLines.h"
+#include "platform/fake/RecordingDebugOutput.h"
 
 namespace lumera::platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeClock.h"
+#include "platform/fake/FakeClock.h"
 
 namespace lumera::platform {
 namespace {

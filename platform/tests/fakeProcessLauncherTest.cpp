@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeProcessLauncher.h"
-#include "FakeThreadStarter.h"
-#include "RecordingDebugOutput.h"
-#include "platformConstants.h"
+#include "platform/fake/FakeProcessLauncher.h"
+#include "platform/fake/FakeThreadStarter.h"
+#include "platform/fake/RecordingDebugOutput.h"
+#include "platform/platformConstants.h"
 
 namespace lumera::platform {
 namespace {
@@ -56,7 +56,7 @@ TEST(FakeProcessLauncher, StandardErrorGoesToTheDebugOutput)
 }  // namespace
 }  // namespace lumera::platform
 
-#include "FakeThreadStarter.h"
+#include "platform/fake/FakeThreadStarter.h"
 
 namespace lumera::platform {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Files.h"
-#include "Processes.h"
-#include "TextConversion.h"
-#include "TempDevice.h"
-#include "processTestSupport.h"
+#include "platform/Files.h"
+#include "platform/Processes.h"
+#include "platform/TextConversion.h"
+#include "platform/tests/TempDevice.h"
+#include "platform/tests/processTestSupport.h"
 
 namespace lumera::platform {
 namespace {

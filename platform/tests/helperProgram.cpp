@@ -22,11 +22,11 @@
 
 #include <unistd.h>
 
-#include "DeviceRoot.h"
-#include "InstanceChannel.h"
-#include "NamedEvent.h"
-#include "Registry.h"
-#include "TextConversion.h"
+#include "platform/DeviceRoot.h"
+#include "platform/InstanceChannel.h"
+#include "platform/NamedEvent.h"
+#include "platform/Registry.h"
+#include "platform/TextConversion.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "InstanceChannel.h"
-#include "Processes.h"
-#include "TempDevice.h"
-#include "processTestSupport.h"
+#include "platform/InstanceChannel.h"
+#include "platform/Processes.h"
+#include "platform/tests/TempDevice.h"
+#include "platform/tests/processTestSupport.h"
 
 namespace lumera::platform {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Libraries.h"
-#include "TempDevice.h"
+#include "platform/Libraries.h"
+#include "platform/tests/TempDevice.h"
 
 namespace lumera::platform {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <set>
 
-#include "ChangeNotifications.h"
-#include "DeviceRoot.h"
-#include "Files.h"
-#include "Processes.h"
-#include "TempDevice.h"
-#include "TextConversion.h"
-#include "changeRecorder.h"
-#include "processTestSupport.h"
+#include "platform/ChangeNotifications.h"
+#include "platform/DeviceRoot.h"
+#include "platform/Files.h"
+#include "platform/Processes.h"
+#include "platform/tests/TempDevice.h"
+#include "platform/TextConversion.h"
+#include "platform/tests/changeRecorder.h"
+#include "platform/tests/processTestSupport.h"
 
 namespace lumera::platform {
 namespace {

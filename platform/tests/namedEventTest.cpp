@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "NamedEvent.h"
-#include "Processes.h"
-#include "TempDevice.h"
-#include "TextConversion.h"
-#include "processTestSupport.h"
+#include "platform/NamedEvent.h"
+#include "platform/Processes.h"
+#include "platform/tests/TempDevice.h"
+#include "platform/TextConversion.h"
+#include "platform/tests/processTestSupport.h"
 
 namespace lumera::platform {
 namespace {

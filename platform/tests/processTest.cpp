@@ -15,14 +15,14 @@
 
 #include <sys/stat.h>
 
-#include "DiagnosticLines.h"
-#include "ProcessExit.h"
-#include "Processes.h"
-#include "RecordingDebugOutput.h"
-#include "TempDevice.h"
-#include "TextConversion.h"
-#include "platformConstants.h"
-#include "processTestSupport.h"
+#include "platform/DiagnosticLines.h"
+#include "platform/ProcessExit.h"
+#include "platform/Processes.h"
+#include "platform/fake/RecordingDebugOutput.h"
+#include "platform/tests/TempDevice.h"
+#include "platform/TextConversion.h"
+#include "platform/platformConstants.h"
+#include "platform/tests/processTestSupport.h"
 
 namespace lumera::platform {
 namespace {

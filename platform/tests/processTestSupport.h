@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "Processes.h"
-#include "platformConstants.h"
+#include "platform/Processes.h"
+#include "platform/platformConstants.h"
 
 namespace lumera::platform::testing {
 

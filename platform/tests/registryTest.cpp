@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Processes.h"
-#include "Registry.h"
-#include "TempDevice.h"
-#include "TextConversion.h"
-#include "processTestSupport.h"
+#include "platform/Processes.h"
+#include "platform/Registry.h"
+#include "platform/tests/TempDevice.h"
+#include "platform/TextConversion.h"
+#include "platform/tests/processTestSupport.h"
 
 namespace lumera::platform {
 namespace {

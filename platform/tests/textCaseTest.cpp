@@ -1,6 +1,6 @@
 // Letter case of device text, and characters split between pieces of ANSI text.
-#include "AnsiCharacters.h"
-#include "TextCase.h"
+#include "platform/AnsiCharacters.h"
+#include "platform/TextCase.h"
 
 #include <gtest/gtest.h>
 

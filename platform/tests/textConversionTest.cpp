@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 namespace lumera::platform {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Threads.h"
-#include "platformConstants.h"
+#include "platform/Threads.h"
+#include "platform/platformConstants.h"
 
 namespace lumera::platform {
 namespace {

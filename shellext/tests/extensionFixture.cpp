@@ -1,11 +1,11 @@
-#include "extensionFixture.h"
+#include "shellext/tests/extensionFixture.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
-#include "handlerIdentity.h"
-#include "platformConstants.h"
+#include "shellext/handlerIdentity.h"
+#include "platform/platformConstants.h"
 
 namespace lumera::menu::testing {
 

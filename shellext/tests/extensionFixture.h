@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Com.h"
-#include "Libraries.h"
-#include "TemporaryDevice.h"
+#include "platform/Com.h"
+#include "platform/Libraries.h"
+#include "platform/fake/TemporaryDevice.h"
 
 namespace lumera::menu::testing {
 

@@ -4,9 +4,9 @@
 
 #include <sys/stat.h>
 
-#include "ComSupport.h"
-#include "extensionFixture.h"
-#include "testSite.h"
+#include "platform/ComSupport.h"
+#include "shellext/tests/extensionFixture.h"
+#include "shellext/tests/testSite.h"
 
 namespace lumera::menu::testing {
 namespace {

@@ -1,8 +1,8 @@
 // The library's objects through its exports: class factory, handler, reference counts, the
 // two interface tables and the site.
-#include "extensionFixture.h"
-#include "handlerIdentity.h"
-#include "testSite.h"
+#include "shellext/tests/extensionFixture.h"
+#include "shellext/handlerIdentity.h"
+#include "shellext/tests/testSite.h"
 
 namespace lumera::menu::testing {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Registry.h"
-#include "extensionFixture.h"
-#include "registration.h"
+#include "platform/Registry.h"
+#include "shellext/tests/extensionFixture.h"
+#include "shellext/registration.h"
 
 namespace lumera::menu::testing {
 namespace {

@@ -1,6 +1,6 @@
-#include "testSite.h"
+#include "shellext/tests/testSite.h"
 
-#include "ComSupport.h"
+#include "platform/ComSupport.h"
 
 namespace lumera::menu::testing {
 

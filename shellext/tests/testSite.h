@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ComSupport.h"
+#include "platform/ComSupport.h"
 
 namespace lumera::menu::testing {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "asciiCase.h"
+#include "unicode/asciiCase.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "utf16Codec.h"
+#include "unicode/utf16Codec.h"
 
 namespace {
 

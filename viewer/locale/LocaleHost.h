@@ -3,7 +3,7 @@
 // its files and install folder, its windows and menu bar, its message boxes and the shell.
 // The program implements it over its windows; tests implement it with records.
 
-#include "languageState.h"
+#include "viewer/locale/languageState.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "UiStrings.h"
+#include "viewer/locale/UiStrings.h"
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 namespace lumera::locale {
 

@@ -2,7 +2,7 @@
 // The message strings of the program and its product name: copied from the string table into
 // slots at start-up; a translation file may replace the translatable slots afterwards.
 
-#include "StringTable.h"
+#include "viewer/locale/StringTable.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "desktopLanguage.h"
+#include "viewer/locale/desktopLanguage.h"
 
 #include <string>
 #include <utility>

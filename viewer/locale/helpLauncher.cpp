@@ -1,9 +1,9 @@
-#include "helpLauncher.h"
+#include "viewer/locale/helpLauncher.h"
 
-#include "Files.h"
-#include "UiStrings.h"
+#include "platform/Files.h"
+#include "viewer/locale/UiStrings.h"
 
-#include "DeviceRoot.h"
+#include "platform/DeviceRoot.h"
 
 namespace lumera::locale {
 

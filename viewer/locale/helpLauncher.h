@@ -2,7 +2,7 @@
 // The local help: the start page of the current language, else the English one, opened with
 // the shell's default action.
 
-#include "LocaleHost.h"
+#include "viewer/locale/LocaleHost.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
-#include "interfaceTexts.h"
+#include "viewer/locale/interfaceTexts.h"
 
-#include "UiStrings.h"
-#include "translationFile.h"
+#include "viewer/locale/UiStrings.h"
+#include "viewer/locale/translationFile.h"
 
-#include "TextCase.h"
-#include "TextConversion.h"
+#include "platform/TextCase.h"
+#include "platform/TextConversion.h"
 
 #include <fstream>
 

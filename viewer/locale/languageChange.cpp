@@ -1,14 +1,14 @@
-#include "languageChange.h"
+#include "viewer/locale/languageChange.h"
 
-#include "Files.h"
-#include "UiStrings.h"
-#include "desktopLanguage.h"
-#include "languageTable.h"
-#include "translationFile.h"
+#include "platform/Files.h"
+#include "viewer/locale/UiStrings.h"
+#include "viewer/locale/desktopLanguage.h"
+#include "viewer/locale/languageTable.h"
+#include "viewer/locale/translationFile.h"
 
-#include "DeviceRoot.h"
-#include "TextConversion.h"
-#include "asciiCase.h"
+#include "platform/DeviceRoot.h"
+#include "platform/TextConversion.h"
+#include "unicode/asciiCase.h"
 
 namespace lumera::locale {
 

@@ -2,7 +2,7 @@
 // The language change: the menu bar of the chosen language, its translation file, and applying
 // the active translation file to the windows, the menu bar and the message strings.
 
-#include "LocaleHost.h"
+#include "viewer/locale/LocaleHost.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "languageList.h"
+#include "viewer/locale/languageList.h"
 
-#include "languageTable.h"
+#include "viewer/locale/languageTable.h"
 
-#include "TextCase.h"
-#include "TextConversion.h"
+#include "platform/TextCase.h"
+#include "platform/TextConversion.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,4 +1,4 @@
-#include "languageState.h"
+#include "viewer/locale/languageState.h"
 
 namespace lumera::locale {
 

@@ -1,6 +1,6 @@
-#include "languageTable.h"
+#include "viewer/locale/languageTable.h"
 
-#include "asciiCase.h"
+#include "unicode/asciiCase.h"
 
 namespace lumera::locale {
 

@@ -1,10 +1,10 @@
-#include "translationFile.h"
+#include "viewer/locale/translationFile.h"
 
-#include "Files.h"
-#include "languageTable.h"
+#include "platform/Files.h"
+#include "viewer/locale/languageTable.h"
 
-#include "TextConversion.h"
-#include "asciiCase.h"
+#include "platform/TextConversion.h"
+#include "unicode/asciiCase.h"
 
 #include <algorithm>
 #include <array>

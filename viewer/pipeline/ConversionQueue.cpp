@@ -1,8 +1,8 @@
-#include "ConversionQueue.h"
+#include "viewer/pipeline/ConversionQueue.h"
 
-#include "pipelineConstants.h"
+#include "viewer/pipeline/pipelineConstants.h"
 
-#include "TextCase.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 

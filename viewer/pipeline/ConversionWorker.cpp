@@ -1,12 +1,12 @@
-#include "ConversionWorker.h"
+#include "viewer/pipeline/ConversionWorker.h"
 
-#include "cacheNames.h"
-#include "pipelineConstants.h"
+#include "viewer/pipeline/cacheNames.h"
+#include "viewer/pipeline/pipelineConstants.h"
 
-#include "DebugOutput.h"
-#include "TextCase.h"
-#include "TextConversion.h"
-#include "platformConstants.h"
+#include "platform/DebugOutput.h"
+#include "platform/TextCase.h"
+#include "platform/TextConversion.h"
+#include "platform/platformConstants.h"
 
 #include <algorithm>
 #include <string>

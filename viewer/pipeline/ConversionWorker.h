@@ -4,9 +4,9 @@
 // the cache file only once the converter has ended well. The run state belongs to the
 // worker's thread alone.
 
-#include "ConversionQueue.h"
-#include "EntryStates.h"
-#include "PipelineServices.h"
+#include "viewer/pipeline/ConversionQueue.h"
+#include "viewer/pipeline/EntryStates.h"
+#include "viewer/pipeline/PipelineServices.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "EntryStates.h"
+#include "viewer/pipeline/EntryStates.h"
 
-#include "cacheNames.h"
-#include "pipelineConstants.h"
+#include "viewer/pipeline/cacheNames.h"
+#include "viewer/pipeline/pipelineConstants.h"
 
-#include "TextCase.h"
+#include "platform/TextCase.h"
 
 namespace lumera::pipeline {
 

@@ -4,9 +4,9 @@
 // The cache file on disk stays the record that outlives the program; this one lives for the
 // run. Its lock is a leaf: nothing else is locked while it is held.
 
-#include "EntryStatus.h"
+#include "viewer/pipeline/EntryStatus.h"
 
-#include "Files.h"
+#include "platform/Files.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,13 +1,13 @@
-#include "Pipeline.h"
+#include "viewer/pipeline/Pipeline.h"
 
-#include "PipelineWindow.h"
-#include "pathFilter.h"
-#include "pipelineConstants.h"
-#include "requestFile.h"
+#include "viewer/pipeline/PipelineWindow.h"
+#include "viewer/pipeline/pathFilter.h"
+#include "viewer/pipeline/pipelineConstants.h"
+#include "viewer/pipeline/requestFileReader.h"
 
-#include "DebugOutput.h"
-#include "TextCase.h"
-#include "platformConstants.h"
+#include "platform/DebugOutput.h"
+#include "platform/TextCase.h"
+#include "platform/platformConstants.h"
 
 #include <algorithm>
 #include <thread>

@@ -3,15 +3,15 @@
 // request file), the conversion queue with its worker and feeder threads, the cache names and
 // the text display. One instance lives as long as the program; the shell's hooks call it.
 
-#include "ConversionQueue.h"
-#include "ConversionWorker.h"
-#include "EntryStates.h"
-#include "PipelineServices.h"
-#include "TextDisplay.h"
-#include "WatchedFileList.h"
-#include "requestFile.h"
+#include "viewer/pipeline/ConversionQueue.h"
+#include "viewer/pipeline/ConversionWorker.h"
+#include "viewer/pipeline/EntryStates.h"
+#include "viewer/pipeline/PipelineServices.h"
+#include "viewer/pipeline/TextDisplay.h"
+#include "viewer/pipeline/WatchedFileList.h"
+#include "viewer/pipeline/requestFileReader.h"
 
-#include "ChangeNotifications.h"
+#include "platform/ChangeNotifications.h"
 
 #include <atomic>
 #include <deque>

@@ -2,10 +2,10 @@
 // The services that the pipeline uses, all of them the platform's (or a test's fakes), and the
 // one folder it works in. They outlive the pipeline.
 
-#include "Clock.h"
-#include "Files.h"
-#include "Processes.h"
-#include "Threads.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Processes.h"
+#include "platform/Threads.h"
 
 #include <cstddef>
 #include <string>

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "EntryStatus.h"
+#include "viewer/pipeline/EntryStatus.h"
 
 namespace lumera::pipeline {
 

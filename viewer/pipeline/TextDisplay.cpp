@@ -1,13 +1,13 @@
-#include "TextDisplay.h"
+#include "viewer/pipeline/TextDisplay.h"
 
-#include "PipelineWindow.h"
-#include "cacheNames.h"
-#include "pipelineConstants.h"
+#include "viewer/pipeline/PipelineWindow.h"
+#include "viewer/pipeline/cacheNames.h"
+#include "viewer/pipeline/pipelineConstants.h"
 
-#include "AnsiCharacters.h"
-#include "TextCase.h"
-#include "TextConversion.h"
-#include "platformConstants.h"
+#include "platform/AnsiCharacters.h"
+#include "platform/TextCase.h"
+#include "platform/TextConversion.h"
+#include "platform/platformConstants.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -4,7 +4,7 @@
 // after the next load began: each chunk is checked against its load's stop flag on the window
 // thread, where the edit box is changed.
 
-#include "PipelineServices.h"
+#include "viewer/pipeline/PipelineServices.h"
 
 #include <cstdint>
 #include <memory>

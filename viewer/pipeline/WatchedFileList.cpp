@@ -1,9 +1,9 @@
-#include "WatchedFileList.h"
+#include "viewer/pipeline/WatchedFileList.h"
 
-#include "PipelineWindow.h"
-#include "pipelineConstants.h"
+#include "viewer/pipeline/PipelineWindow.h"
+#include "viewer/pipeline/pipelineConstants.h"
 
-#include "TextCase.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 

@@ -8,9 +8,9 @@
 // the other way. The list box is changed only on the window thread; a refill asked for on
 // another thread is handed to the window thread, and no lock is held while handing it over.
 
-#include "EntryStates.h"
+#include "viewer/pipeline/EntryStates.h"
 
-#include "Files.h"
+#include "platform/Files.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
-#include "cacheNames.h"
+#include "viewer/pipeline/cacheNames.h"
 
-#include "pipelineConstants.h"
+#include "viewer/pipeline/pipelineConstants.h"
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 #include <nettle/md4.h>
 

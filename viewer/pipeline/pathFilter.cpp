@@ -1,7 +1,7 @@
-#include "pathFilter.h"
+#include "viewer/pipeline/pathFilter.h"
 
-#include "TextCase.h"
-#include "platformConstants.h"
+#include "platform/TextCase.h"
+#include "platform/platformConstants.h"
 
 #include <array>
 #include <string>

@@ -1,13 +1,13 @@
 // The About box: product, version and maker.
-#include "shellWindows.h"
+#include "viewer/shell/shellWindows.h"
 
-#include "guard.h"
-#include "languageState.h"
+#include "viewer/shell/guard.h"
+#include "viewer/locale/languageState.h"
 #include "makerSettings.h"
-#include "programState.h"
-#include "shellConstants.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 namespace lumera::shell {
 

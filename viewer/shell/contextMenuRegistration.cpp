@@ -1,10 +1,10 @@
 // Registration of the context-menu extension on every start.
-#include "startupSteps.h"
+#include "viewer/shell/startupSteps.h"
 
-#include "Com.h"
-#include "Libraries.h"
-#include "guard.h"
-#include "programState.h"
+#include "platform/Com.h"
+#include "platform/Libraries.h"
+#include "viewer/shell/guard.h"
+#include "viewer/shell/programState.h"
 
 namespace lumera::shell {
 

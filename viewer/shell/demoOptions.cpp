@@ -1,16 +1,16 @@
-#include "demoOptions.h"
+#include "viewer/shell/demoOptions.h"
 
-#include "languageChange.h"
-#include "languageTable.h"
-#include "programState.h"
-#include "shellConstants.h"
-#include "shellWindows.h"
+#include "viewer/locale/languageChange.h"
+#include "viewer/locale/languageTable.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
+#include "viewer/shell/shellWindows.h"
 
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 #include <charconv>
 #include <functional>

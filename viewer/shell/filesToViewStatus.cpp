@@ -1,11 +1,11 @@
 // How the Files-to-View window shows where its files stand: the entries' marks, the text box's
 // placeholder and the tray icon's tooltip.
-#include "filesToViewStatus.h"
+#include "viewer/shell/filesToViewStatus.h"
 
-#include "UiStrings.h"
-#include "programState.h"
-#include "shellConstants.h"
-#include "trayIcon.h"
+#include "viewer/locale/UiStrings.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
+#include "platform/qt/trayIcon.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -2,8 +2,8 @@
 // Where the files of the Files-to-View window stand, as the pipeline last said, and how the
 // window shows it.
 
-#include "EntryStatus.h"
-#include "Window.h"
+#include "viewer/pipeline/EntryStatus.h"
+#include "platform/qt/Window.h"
 
 #include <optional>
 #include <string>

@@ -1,14 +1,14 @@
 // The Files-to-View window: the list of watched files, the text box, Delete and Clear.
-#include "shellWindows.h"
+#include "viewer/shell/shellWindows.h"
 
-#include "DeviceRoot.h"
-#include "UiStrings.h"
-#include "filesToViewStatus.h"
-#include "guard.h"
-#include "handlerOpen.h"
-#include "desktopServices.h"
-#include "programState.h"
-#include "shellConstants.h"
+#include "platform/DeviceRoot.h"
+#include "viewer/locale/UiStrings.h"
+#include "viewer/shell/filesToViewStatus.h"
+#include "viewer/shell/guard.h"
+#include "viewer/shell/handlerOpen.h"
+#include "platform/qt/desktopServices.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
 
 #include <QTimer>
 

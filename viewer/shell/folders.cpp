@@ -1,11 +1,11 @@
 // The data folder and the install folder.
-#include "startupSteps.h"
+#include "viewer/shell/startupSteps.h"
 
-#include "UiStrings.h"
-#include "programState.h"
-#include "shellConstants.h"
+#include "viewer/locale/UiStrings.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 #include <algorithm>
 

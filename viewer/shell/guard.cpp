@@ -1,6 +1,6 @@
-#include "guard.h"
+#include "viewer/shell/guard.h"
 
-#include "DebugOutput.h"
+#include "platform/DebugOutput.h"
 
 #include <string>
 

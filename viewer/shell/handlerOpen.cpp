@@ -1,7 +1,7 @@
-#include "handlerOpen.h"
+#include "viewer/shell/handlerOpen.h"
 
-#include "desktopServices.h"
-#include "guard.h"
+#include "platform/qt/desktopServices.h"
+#include "viewer/shell/guard.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // Opening a document or an address with the desktop's handler for a command of a window: how
 // the handler's answer reaches the user is decided here, for every command that opens one.
 
-#include "Window.h"
+#include "platform/qt/Window.h"
 
 #include <functional>
 #include <string>

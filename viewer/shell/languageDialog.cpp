@@ -1,16 +1,16 @@
 // The language dialog: the 143 languages by name; Select changes the language at once and the
 // dialog stays open until Ok or Done.
-#include "shellWindows.h"
+#include "viewer/shell/shellWindows.h"
 
-#include "guard.h"
-#include "languageChange.h"
-#include "languageList.h"
-#include "languageTable.h"
-#include "programResources.h"
-#include "programState.h"
-#include "shellConstants.h"
+#include "viewer/shell/guard.h"
+#include "viewer/locale/languageChange.h"
+#include "viewer/locale/languageList.h"
+#include "viewer/locale/languageTable.h"
+#include "viewer/shell/programResources.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 // Each language's own name, made by the build from the language text files.
 extern const char* const kLumeraLanguageOwnNames[];

@@ -1,7 +1,7 @@
 #pragma once
 // The main routine of Lumera: its steps, in their order, from start to the message loop.
 
-#include "Window.h"
+#include "platform/qt/Window.h"
 
 namespace lumera::shell {
 

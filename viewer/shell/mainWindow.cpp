@@ -1,18 +1,18 @@
 // The main window: its creation, its messages and its menu commands.
-#include "shellWindows.h"
+#include "viewer/shell/shellWindows.h"
 
-#include "UiStrings.h"
-#include "languageState.h"
-#include "desktopServices.h"
-#include "fontMetric.h"
-#include "guard.h"
-#include "programResources.h"
-#include "programState.h"
-#include "shellConstants.h"
-#include "startupSteps.h"
-#include "trayIcon.h"
+#include "viewer/locale/UiStrings.h"
+#include "viewer/locale/languageState.h"
+#include "platform/qt/desktopServices.h"
+#include "platform/qt/fontMetric.h"
+#include "viewer/shell/guard.h"
+#include "viewer/shell/programResources.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
+#include "viewer/shell/startupSteps.h"
+#include "platform/qt/trayIcon.h"
 
-#include "DebugOutput.h"
+#include "platform/DebugOutput.h"
 
 
 namespace lumera::shell {

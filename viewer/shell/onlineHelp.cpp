@@ -1,14 +1,14 @@
 // The online help page on the maker's web server.
-#include "shellWindows.h"
+#include "viewer/shell/shellWindows.h"
 
-#include "UiStrings.h"
-#include "desktopServices.h"
-#include "handlerOpen.h"
+#include "viewer/locale/UiStrings.h"
+#include "platform/qt/desktopServices.h"
+#include "viewer/shell/handlerOpen.h"
 #include "makerSettings.h"
-#include "programState.h"
-#include "shellConstants.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 namespace lumera::shell {
 

@@ -1,15 +1,15 @@
-#include "pipelineWiring.h"
+#include "viewer/shell/pipelineWiring.h"
 
-#include "Pipeline.h"
-#include "PipelineWindow.h"
-#include "programState.h"
-#include "shellConstants.h"
-#include "shellWindows.h"
+#include "viewer/pipeline/Pipeline.h"
+#include "viewer/pipeline/PipelineWindow.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
+#include "viewer/shell/shellWindows.h"
 
-#include "Window.h"
-#include "desktopServices.h"
-#include "windowFileChanges.h"
-#include "windowThread.h"
+#include "platform/qt/Window.h"
+#include "platform/qt/desktopServices.h"
+#include "platform/qt/windowFileChanges.h"
+#include "platform/qt/windowThread.h"
 
 namespace lumera::shell {
 

@@ -2,7 +2,7 @@
 // The program's watched files: its pipeline, made over the program's services and data folder,
 // seeing the Files-to-View window through the window layer.
 
-#include "programState.h"
+#include "viewer/shell/programState.h"
 
 #include <memory>
 

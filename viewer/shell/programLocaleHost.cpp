@@ -1,16 +1,16 @@
-#include "programLocaleHost.h"
+#include "viewer/shell/programLocaleHost.h"
 
-#include "Registry.h"
-#include "TextConversion.h"
-#include "Window.h"
-#include "desktopServices.h"
-#include "filesToViewStatus.h"
-#include "handlerOpen.h"
-#include "helpLauncher.h"
-#include "languageChange.h"
-#include "programResources.h"
-#include "programState.h"
-#include "shellWindows.h"
+#include "platform/Registry.h"
+#include "platform/TextConversion.h"
+#include "platform/qt/Window.h"
+#include "platform/qt/desktopServices.h"
+#include "viewer/shell/filesToViewStatus.h"
+#include "viewer/shell/handlerOpen.h"
+#include "viewer/locale/helpLauncher.h"
+#include "viewer/locale/languageChange.h"
+#include "viewer/shell/programResources.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellWindows.h"
 
 namespace lumera::shell {
 

@@ -2,7 +2,7 @@
 // The program's languages: its side of the language change, the translation files and the help
 // launcher (its files, install folder, windows and shell, as the program object holds them).
 
-#include "programState.h"
+#include "viewer/shell/programState.h"
 
 #include <memory>
 

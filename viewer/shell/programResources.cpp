@@ -1,6 +1,6 @@
-#include "programResources.h"
+#include "viewer/shell/programResources.h"
 
-#include "DebugOutput.h"
+#include "platform/DebugOutput.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The resources compiled into the program: menus, dialogs, the string table and icon 130.
 
-#include "StringTable.h"
-#include "resourceScript.h"
+#include "viewer/locale/StringTable.h"
+#include "viewer/shell/resourceScript.h"
 
 #include <QIcon>
 

@@ -1,4 +1,4 @@
-#include "programState.h"
+#include "viewer/shell/programState.h"
 
 #include <cassert>
 

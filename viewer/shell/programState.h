@@ -4,14 +4,14 @@
 // the window procedures reach it through program(). Only the window thread changes it after
 // start-up.
 
-#include "ChangeNotifications.h"
-#include "Clock.h"
-#include "DeviceRoot.h"
-#include "Files.h"
-#include "InstanceChannel.h"
-#include "NamedEvent.h"
-#include "Processes.h"
-#include "Threads.h"
+#include "platform/ChangeNotifications.h"
+#include "platform/Clock.h"
+#include "platform/DeviceRoot.h"
+#include "platform/Files.h"
+#include "platform/InstanceChannel.h"
+#include "platform/NamedEvent.h"
+#include "platform/Processes.h"
+#include "platform/Threads.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "resourceScript.h"
+#include "viewer/shell/resourceScript.h"
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 #include <charconv>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The program's resources (menus, dialogs, string table, icon files), read from the resource
 // script that the build compiles into the program.
 
-#include "dialogTemplate.h"
+#include "platform/qt/templates/dialogTemplate.h"
 
 #include <map>
 #include <optional>

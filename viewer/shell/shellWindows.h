@@ -2,8 +2,8 @@
 // The windows of Lumera: the main window with its menu bar and tray icon, the Files-to-View
 // window, the About box, the language dialog.
 
-#include "EntryStatus.h"
-#include "Window.h"
+#include "viewer/pipeline/EntryStatus.h"
+#include "platform/qt/Window.h"
 
 #include <string>
 

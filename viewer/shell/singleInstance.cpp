@@ -1,11 +1,11 @@
 // One instance per device: the named event, the window search and the instance endpoint.
-#include "startupSteps.h"
+#include "viewer/shell/startupSteps.h"
 
-#include "UiStrings.h"
-#include "Window.h"
-#include "programState.h"
-#include "shellConstants.h"
-#include "windowThread.h"
+#include "viewer/locale/UiStrings.h"
+#include "platform/qt/Window.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
+#include "platform/qt/windowThread.h"
 
 namespace lumera::shell {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../charsetConversion.h"
+#include "converter/document/charsetConversion.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../codePageDecoder.h"
+#include "converter/document/codePageDecoder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../documentKind.h"
+#include "converter/document/documentKind.h"
 
 namespace {
 

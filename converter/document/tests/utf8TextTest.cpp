@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../utf8Text.h"
+#include "converter/document/utf8Text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "../htmlScanner.h"
-#include "../htmlToText.h"
+#include "converter/html/htmlScanner.h"
+#include "converter/html/htmlToText.h"
 
 namespace {
 

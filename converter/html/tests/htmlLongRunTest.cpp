@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../htmlScanner.h"
-#include "../htmlToText.h"
+#include "converter/html/htmlScanner.h"
+#include "converter/html/htmlToText.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "../htmlEncoding.h"
-#include "../htmlToText.h"
+#include "converter/html/htmlEncoding.h"
+#include "converter/html/htmlToText.h"
 
 namespace {
 

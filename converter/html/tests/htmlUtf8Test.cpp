@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "../../document/utf8Text.h"
-#include "../htmlEncoding.h"
-#include "../htmlToText.h"
+#include "converter/document/utf8Text.h"
+#include "converter/html/htmlEncoding.h"
+#include "converter/html/htmlToText.h"
 
 namespace {
 

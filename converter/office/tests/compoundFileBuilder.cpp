@@ -1,4 +1,4 @@
-#include "compoundFileBuilder.h"
+#include "converter/office/tests/compoundFileBuilder.h"
 
 #include <algorithm>
 #include <numeric>

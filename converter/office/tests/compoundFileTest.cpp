@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "cfbStream.h"
-#include "officeTestSupport.h"
+#include "converter/office/cfbStream.h"
+#include "converter/office/tests/officeTestSupport.h"
 
 namespace flatdoc::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "corpusRecall.h"
+#include "converter/office/tests/corpusRecall.h"
 
 #include <algorithm>
 #include <fstream>

@@ -13,8 +13,8 @@
 #include <set>
 #include <sstream>
 
-#include "commandLine.h"
-#include "officeTestSupport.h"
+#include "converter/program/flatdocCommandLine.h"
+#include "converter/office/tests/officeTestSupport.h"
 
 namespace flatdoc::testing {
 namespace {

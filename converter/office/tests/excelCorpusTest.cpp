@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "corpusRecall.h"
-#include "officeTestSupport.h"
+#include "converter/office/tests/corpusRecall.h"
+#include "converter/office/tests/officeTestSupport.h"
 
 namespace flatdoc::testing {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../../document/TextSink.h"
-#include "../../program/conversion.h"
-#include "officeTestSupport.h"
-#include "biffNumbers.h"
-#include "workbookBuilder.h"
+#include "converter/document/TextSink.h"
+#include "converter/program/conversion.h"
+#include "converter/office/tests/officeTestSupport.h"
+#include "converter/office/biffNumbers.h"
+#include "converter/office/tests/workbookBuilder.h"
 
 namespace flatdoc::testing {
 namespace {

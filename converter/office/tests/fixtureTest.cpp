@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "officeTestSupport.h"
+#include "converter/office/tests/officeTestSupport.h"
 
 namespace flatdoc::testing {
 namespace {

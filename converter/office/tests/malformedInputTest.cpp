@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "officeTestSupport.h"
+#include "converter/office/tests/officeTestSupport.h"
 
 namespace flatdoc::testing {
 namespace {

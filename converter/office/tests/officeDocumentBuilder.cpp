@@ -1,4 +1,4 @@
-#include "officeDocumentBuilder.h"
+#include "converter/office/tests/officeDocumentBuilder.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "compoundFileBuilder.h"
+#include "converter/office/tests/compoundFileBuilder.h"
 
 namespace flatdoc::testing {
 Bytes bytesOf(const std::string& text);

@@ -1,4 +1,4 @@
-#include "officeTestSupport.h"
+#include "converter/office/tests/officeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "documentInterface.h"
+#include "converter/program/documentInterface.h"
 
 namespace flatdoc::testing {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../../document/textOutput.h"
-#include "officeDocumentBuilder.h"
+#include "converter/document/textOutput.h"
+#include "converter/office/tests/officeDocumentBuilder.h"
 
 namespace flatdoc::testing {
 

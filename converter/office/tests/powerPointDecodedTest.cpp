@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "officeTestSupport.h"
+#include "converter/office/tests/officeTestSupport.h"
 
 namespace flatdoc::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../document/utf8Text.h"
-#include "officeTestSupport.h"
+#include "converter/document/utf8Text.h"
+#include "converter/office/tests/officeTestSupport.h"
 
 namespace flatdoc::testing {
 namespace {

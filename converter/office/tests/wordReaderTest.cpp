@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "officeTestSupport.h"
-#include "wordReader.h"
+#include "converter/office/tests/officeTestSupport.h"
+#include "converter/office/wordReader.h"
 
 namespace flatdoc::testing {
 namespace {

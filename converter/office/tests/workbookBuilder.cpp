@@ -1,4 +1,4 @@
-#include "workbookBuilder.h"
+#include "converter/office/tests/workbookBuilder.h"
 
 #include <cstring>
 

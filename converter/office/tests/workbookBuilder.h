@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "compoundFileBuilder.h"
+#include "converter/office/tests/compoundFileBuilder.h"
 
 namespace flatdoc::testing::biff {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "../../document/TextSink.h"
-#include "../../program/conversion.h"
-#include "officeTestSupport.h"
-#include "pdfTestFiles.h"
+#include "converter/document/TextSink.h"
+#include "converter/program/conversion.h"
+#include "converter/office/tests/officeTestSupport.h"
+#include "converter/pdf/tests/pdfTestFiles.h"
 
 namespace flatdoc::testing {
 namespace {

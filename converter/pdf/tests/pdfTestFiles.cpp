@@ -1,4 +1,4 @@
-#include "pdfTestFiles.h"
+#include "converter/pdf/tests/pdfTestFiles.h"
 
 #include <cstdio>
 

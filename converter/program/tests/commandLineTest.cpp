@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flatdocProcess.h"
+#include "converter/program/tests/flatdocProcess.h"
 
 namespace {
 

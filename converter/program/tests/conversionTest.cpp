@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../../html/htmlToText.h"
-#include "../conversion.h"
-#include "flatdocProcess.h"
-#include "officeDocumentBuilder.h"
+#include "converter/html/htmlToText.h"
+#include "converter/program/conversion.h"
+#include "converter/program/tests/flatdocProcess.h"
+#include "converter/office/tests/officeDocumentBuilder.h"
 
 namespace {
 

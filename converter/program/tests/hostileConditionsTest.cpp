@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "compoundFileBuilder.h"
-#include "flatdocProcess.h"
-#include "officeDocumentBuilder.h"
+#include "converter/office/tests/compoundFileBuilder.h"
+#include "converter/program/tests/flatdocProcess.h"
+#include "converter/office/tests/officeDocumentBuilder.h"
 
 namespace {
 

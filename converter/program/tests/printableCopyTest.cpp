@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../printableCopy.h"
+#include "converter/program/printableCopy.h"
 
 namespace {
 

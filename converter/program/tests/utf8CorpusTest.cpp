@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "../conversion.h"
-#include "../documentInterface.h"
+#include "converter/program/conversion.h"
+#include "converter/program/documentInterface.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "wordRecall.h"
+#include "converter/program/tests/wordRecall.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "../rtfKeywords.h"
+#include "converter/rtf/rtfKeywords.h"
 
 namespace flatdoc {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../rtfReader.h"
-#include "rtfTestSupport.h"
+#include "converter/rtf/rtfReader.h"
+#include "converter/rtf/tests/rtfTestSupport.h"
 
 namespace flatdoc::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "rtfTestSupport.h"
+#include "converter/rtf/tests/rtfTestSupport.h"
 
 namespace flatdoc::testing {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "commandLine.h"
-#include "rtfTestSupport.h"
+#include "converter/program/flatdocCommandLine.h"
+#include "converter/rtf/tests/rtfTestSupport.h"
 
 namespace flatdoc::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "../rtfReaderState.h"
-#include "rtfTestSupport.h"
+#include "converter/rtf/rtfReaderState.h"
+#include "converter/rtf/tests/rtfTestSupport.h"
 
 namespace flatdoc::testing {
 namespace {

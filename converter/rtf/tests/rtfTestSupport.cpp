@@ -1,13 +1,13 @@
-#include "rtfTestSupport.h"
+#include "converter/rtf/tests/rtfTestSupport.h"
 
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
 
-#include "../../document/ByteStream.h"
-#include "../../document/resultCodes.h"
-#include "../rtfReader.h"
+#include "converter/document/ByteStream.h"
+#include "converter/document/resultCodes.h"
+#include "converter/rtf/rtfReader.h"
 
 namespace flatdoc::testing {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../document/Document.h"
+#include "converter/document/Document.h"
 
 namespace flatdoc::testing {
 

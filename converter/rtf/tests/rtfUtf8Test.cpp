@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../../document/utf8Text.h"
-#include "rtfTestSupport.h"
+#include "converter/document/utf8Text.h"
+#include "converter/rtf/tests/rtfTestSupport.h"
 
 namespace flatdoc::testing {
 namespace {

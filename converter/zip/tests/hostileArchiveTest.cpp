@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "compoundFileBuilder.h"
-#include "officeDocumentBuilder.h"
-#include "packageFixtures.h"
+#include "converter/office/tests/compoundFileBuilder.h"
+#include "converter/office/tests/officeDocumentBuilder.h"
+#include "converter/zip/tests/packageFixtures.h"
 
 namespace {
 

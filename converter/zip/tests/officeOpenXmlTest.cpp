@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "packageFixtures.h"
+#include "converter/zip/tests/packageFixtures.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "packageFixtures.h"
+#include "converter/zip/tests/packageFixtures.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <map>
 #include <sstream>
 
-#include "../../document/ByteStream.h"
-#include "../../document/TextSink.h"
-#include "conversion.h"
-#include "wordRecall.h"
+#include "converter/document/ByteStream.h"
+#include "converter/document/TextSink.h"
+#include "converter/program/conversion.h"
+#include "converter/program/tests/wordRecall.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "packageFixtures.h"
+#include "converter/zip/tests/packageFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include "../../document/ByteStream.h"
-#include "../../document/TextSink.h"
-#include "conversion.h"
+#include "converter/document/ByteStream.h"
+#include "converter/document/TextSink.h"
+#include "converter/program/conversion.h"
 
 namespace flatdoc::testing {
 

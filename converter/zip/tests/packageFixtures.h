@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "zipWriter.h"
+#include "converter/zip/tests/zipWriter.h"
 
 namespace flatdoc::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../packagePaths.h"
+#include "converter/zip/packagePaths.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zipWriter.h"
+#include "converter/zip/tests/zipWriter.h"
 
 #include <zlib.h>
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Autostart.h"
-#include "freshHome.h"
+#include "platform/personal/Autostart.h"
+#include "platform/personal/tests/freshHome.h"
 
 namespace lumera::personal {
 namespace {

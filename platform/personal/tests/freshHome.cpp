@@ -1,4 +1,4 @@
-#include "freshHome.h"
+#include "platform/personal/tests/freshHome.h"
 
 #include <stdlib.h>
 

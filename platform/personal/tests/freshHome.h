@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "hostCommand.h"
+#include "platform/personal/hostCommand.h"
 
 namespace lumera::personal::testing {
 

@@ -8,8 +8,8 @@
 
 #include <sstream>
 
-#include "freshHome.h"
-#include "hostCommand.h"
+#include "platform/personal/tests/freshHome.h"
+#include "platform/personal/hostCommand.h"
 
 extern char** environ;
 

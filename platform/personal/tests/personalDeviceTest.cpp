@@ -7,8 +7,8 @@
 
 #include <chrono>
 
-#include "PersonalDevice.h"
-#include "freshHome.h"
+#include "platform/personal/PersonalDevice.h"
+#include "platform/personal/tests/freshHome.h"
 
 namespace lumera::personal {
 namespace {

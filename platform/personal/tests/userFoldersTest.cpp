@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "UserFolders.h"
+#include "platform/personal/UserFolders.h"
 
 namespace lumera::personal {
 namespace {

@@ -1,6 +1,6 @@
-#include "FakeTimerService.h"
+#include "platform/qt/testing/FakeTimerService.h"
 
-#include "Window.h"
+#include "platform/qt/Window.h"
 
 namespace lumera::ui {
 

@@ -2,7 +2,7 @@
 // Timers on virtual time: a test advances the time and due timers fire as they would.
 // Installs itself for its lifetime.
 
-#include "timerService.h"
+#include "platform/qt/timerService.h"
 
 #include <cstdint>
 #include <map>

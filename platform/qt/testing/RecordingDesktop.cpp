@@ -1,7 +1,7 @@
-#include "RecordingDesktop.h"
+#include "platform/qt/testing/RecordingDesktop.h"
 
-#include "defaultHandler.h"
-#include "windowThread.h"
+#include "platform/qt/defaultHandler.h"
+#include "platform/qt/windowThread.h"
 
 namespace lumera::ui {
 

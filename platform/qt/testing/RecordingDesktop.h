@@ -2,7 +2,7 @@
 // Desktop services for tests: message boxes are answered at once and recorded, default-handler
 // requests and process ends are recorded. Installs itself for its lifetime.
 
-#include "desktopServices.h"
+#include "platform/qt/desktopServices.h"
 
 #include <string>
 #include <vector>

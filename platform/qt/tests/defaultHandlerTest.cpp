@@ -1,7 +1,7 @@
-#include "defaultHandler.h"
+#include "platform/qt/defaultHandler.h"
 
-#include "FakeClock.h"
-#include "platformConstants.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/platformConstants.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "dialogUnits.h"
+#include "platform/qt/dialogUnits.h"
 
 #include <gtest/gtest.h>
 

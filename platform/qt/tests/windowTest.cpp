@@ -1,9 +1,9 @@
-#include "FakeTimerService.h"
-#include "focusRing.h"
-#include "RecordingDesktop.h"
-#include "Window.h"
-#include "trayIcon.h"
-#include "windowThread.h"
+#include "platform/qt/testing/FakeTimerService.h"
+#include "platform/qt/focusRing.h"
+#include "platform/qt/testing/RecordingDesktop.h"
+#include "platform/qt/Window.h"
+#include "platform/qt/trayIcon.h"
+#include "platform/qt/windowThread.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 // Calls sent to the window thread from other threads: they run there, or fail when the window
 // thread drops them unrun (its application ending), instead of waiting for ever.
-#include "windowThread.h"
+#include "platform/qt/windowThread.h"
 
 #include <QCoreApplication>
 #include <QEvent>

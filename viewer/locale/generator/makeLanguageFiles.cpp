@@ -11,11 +11,11 @@
 // language is translated. Exit status 1, with one line on standard error, when a text file or
 // the template cannot be used.
 
-#include "interfaceTexts.h"
-#include "languageTable.h"
-#include "translationFile.h"
+#include "viewer/locale/interfaceTexts.h"
+#include "viewer/locale/languageTable.h"
+#include "viewer/locale/translationFile.h"
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // The row a desktop's locale asks for, the language list's entries and the access keys that the
 // language files mark.
-#include "desktopLanguage.h"
-#include "interfaceTexts.h"
-#include "languageList.h"
+#include "viewer/locale/desktopLanguage.h"
+#include "viewer/locale/interfaceTexts.h"
+#include "viewer/locale/languageList.h"
 
 #include <gtest/gtest.h>
 

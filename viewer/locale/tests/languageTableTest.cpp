@@ -1,6 +1,6 @@
-#include "languageTable.h"
+#include "viewer/locale/languageTable.h"
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Checks over what the build ships for every language: the menus compiled into the program, the
 // translation files and the help pages of the install folder, against the language text files.
-#include "Files.h"
-#include "TemporaryDevice.h"
-#include "interfaceTexts.h"
-#include "languageTable.h"
-#include "resourceScript.h"
-#include "translationFile.h"
+#include "platform/Files.h"
+#include "platform/fake/TemporaryDevice.h"
+#include "viewer/locale/interfaceTexts.h"
+#include "viewer/locale/languageTable.h"
+#include "viewer/shell/resourceScript.h"
+#include "viewer/locale/translationFile.h"
 
-#include "TextConversion.h"
-#include "flatdocProcess.h"
+#include "platform/TextConversion.h"
+#include "converter/program/tests/flatdocProcess.h"
 
 #include <gtest/gtest.h>
 

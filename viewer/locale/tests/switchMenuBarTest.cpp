@@ -1,4 +1,4 @@
-#include "languageChange.h"
+#include "viewer/locale/languageChange.h"
 
 #include <gtest/gtest.h>
 

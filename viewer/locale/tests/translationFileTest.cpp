@@ -1,7 +1,7 @@
-#include "translationFile.h"
+#include "viewer/locale/translationFile.h"
 
-#include "Files.h"
-#include "TemporaryDevice.h"
+#include "platform/Files.h"
+#include "platform/fake/TemporaryDevice.h"
 
 #include <gtest/gtest.h>
 

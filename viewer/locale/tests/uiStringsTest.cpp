@@ -1,4 +1,4 @@
-#include "UiStrings.h"
+#include "viewer/locale/UiStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FakePipelineWindow.h"
+#include "viewer/pipeline/tests/FakePipelineWindow.h"
 
 #include <memory>
 

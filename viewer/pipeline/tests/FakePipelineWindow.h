@@ -2,7 +2,7 @@
 // The windows as the pipeline's tests see them: a list box and an edit box kept in memory, and
 // a window thread of their own that runs posted and sent calls in order, as the real one does.
 
-#include "PipelineWindow.h"
+#include "viewer/pipeline/PipelineWindow.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,8 +1,8 @@
 // Cache-file names: MD4 as RFC 1320 gives it, lower-case hex, in the data folder.
-#include "cacheNames.h"
+#include "viewer/pipeline/cacheNames.h"
 
-#include "DeviceRoot.h"
-#include "TextConversion.h"
+#include "platform/DeviceRoot.h"
+#include "platform/TextConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The conversion queue: arrival order, the files the user asks for first, and files that need
 // no run any more passed over when their turn comes.
-#include "ConversionQueue.h"
-#include "pipelineConstants.h"
+#include "viewer/pipeline/ConversionQueue.h"
+#include "viewer/pipeline/pipelineConstants.h"
 
 #include <gtest/gtest.h>
 

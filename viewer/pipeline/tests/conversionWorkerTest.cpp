@@ -1,13 +1,13 @@
 // The worker and the feeder, one round at a time on the test's thread, with a converter that
 // only pretends to run.
-#include "cacheNames.h"
-#include "pipelineConstants.h"
-#include "pipelineTestSupport.h"
+#include "viewer/pipeline/cacheNames.h"
+#include "viewer/pipeline/pipelineConstants.h"
+#include "viewer/pipeline/tests/pipelineTestSupport.h"
 
-#include "ChangeNotifications.h"
-#include "Processes.h"
-#include "RecordingDebugOutput.h"
-#include "platformConstants.h"
+#include "platform/ChangeNotifications.h"
+#include "platform/Processes.h"
+#include "platform/fake/RecordingDebugOutput.h"
+#include "platform/platformConstants.h"
 
 #include <algorithm>
 #include <chrono>

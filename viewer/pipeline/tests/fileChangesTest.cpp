@@ -1,10 +1,10 @@
 // Change notifications: what each kind of event does to the list, and the subscription.
-#include "pipelineConstants.h"
-#include "pipelineTestSupport.h"
+#include "viewer/pipeline/pipelineConstants.h"
+#include "viewer/pipeline/tests/pipelineTestSupport.h"
 
-#include "FakeChangeNotifications.h"
-#include "RecordingDebugOutput.h"
-#include "TextConversion.h"
+#include "platform/fake/FakeChangeNotifications.h"
+#include "platform/fake/RecordingDebugOutput.h"
+#include "platform/TextConversion.h"
 
 namespace lumera::pipeline {
 namespace {

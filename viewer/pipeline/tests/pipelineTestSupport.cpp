@@ -1,6 +1,6 @@
-#include "pipelineTestSupport.h"
+#include "viewer/pipeline/tests/pipelineTestSupport.h"
 
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 #include <algorithm>
 

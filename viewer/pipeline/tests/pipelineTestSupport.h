@@ -2,14 +2,14 @@
 // What the pipeline's tests share: a clock whose pauses pass at once, and a pipeline on a
 // fresh temporary device with the real files and fakes for the rest.
 
-#include "FakePipelineWindow.h"
-#include "Pipeline.h"
+#include "viewer/pipeline/tests/FakePipelineWindow.h"
+#include "viewer/pipeline/Pipeline.h"
 
-#include "Clock.h"
-#include "FakeProcessLauncher.h"
-#include "FakeThreadStarter.h"
-#include "Files.h"
-#include "TemporaryDevice.h"
+#include "platform/Clock.h"
+#include "platform/fake/FakeProcessLauncher.h"
+#include "platform/fake/FakeThreadStarter.h"
+#include "platform/Files.h"
+#include "platform/fake/TemporaryDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The worker, the feeder and the display on real threads, with the clock moved by the test
 // and a converter that only pretends to run.
-#include "cacheNames.h"
-#include "pipelineConstants.h"
-#include "pipelineTestSupport.h"
+#include "viewer/pipeline/cacheNames.h"
+#include "viewer/pipeline/pipelineConstants.h"
+#include "viewer/pipeline/tests/pipelineTestSupport.h"
 
-#include "FakeClock.h"
-#include "ProcessExit.h"
-#include "TextConversion.h"
-#include "Threads.h"
-#include "platformConstants.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/ProcessExit.h"
+#include "platform/TextConversion.h"
+#include "platform/Threads.h"
+#include "platform/platformConstants.h"
 
 #include <unistd.h>
 

@@ -1,10 +1,10 @@
 // The request file: read, deleted, and refused whole when it holds no path.
-#include "pipelineTestSupport.h"
+#include "viewer/pipeline/tests/pipelineTestSupport.h"
 
-#include "ChangeNotifications.h"
-#include "RecordingDebugOutput.h"
-#include "TextConversion.h"
-#include "platformConstants.h"
+#include "platform/ChangeNotifications.h"
+#include "platform/fake/RecordingDebugOutput.h"
+#include "platform/TextConversion.h"
+#include "platform/platformConstants.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,11 +1,11 @@
 // The text display: chunks, character sets, and a selection made while another one loads.
-#include "cacheNames.h"
-#include "pipelineConstants.h"
-#include "pipelineTestSupport.h"
+#include "viewer/pipeline/cacheNames.h"
+#include "viewer/pipeline/pipelineConstants.h"
+#include "viewer/pipeline/tests/pipelineTestSupport.h"
 
-#include "TextConversion.h"
-#include "Threads.h"
-#include "platformConstants.h"
+#include "platform/TextConversion.h"
+#include "platform/Threads.h"
+#include "platform/platformConstants.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,8 +1,8 @@
 // The watched-file list, its filter and its list-box mirror.
-#include "pipelineConstants.h"
-#include "pipelineTestSupport.h"
+#include "viewer/pipeline/pipelineConstants.h"
+#include "viewer/pipeline/tests/pipelineTestSupport.h"
 
-#include "TextCase.h"
+#include "platform/TextCase.h"
 
 #include <filesystem>
 

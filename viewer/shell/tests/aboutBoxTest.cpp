@@ -1,9 +1,9 @@
-#include "shellFixture.h"
+#include "viewer/shell/tests/shellFixture.h"
 
-#include "languageState.h"
-#include "programState.h"
-#include "shellConstants.h"
-#include "shellWindows.h"
+#include "viewer/locale/languageState.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
+#include "viewer/shell/shellWindows.h"
 
 #include <QPushButton>
 #include <QCoreApplication>

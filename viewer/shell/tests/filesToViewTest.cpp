@@ -1,12 +1,12 @@
-#include "shellFixture.h"
+#include "viewer/shell/tests/shellFixture.h"
 
-#include "pipelineWiring.h"
-#include "PipelineWindow.h"
-#include "programState.h"
-#include "shellConstants.h"
-#include "shellWindows.h"
-#include "trayIcon.h"
-#include "TemporaryDevice.h"
+#include "viewer/shell/pipelineWiring.h"
+#include "viewer/pipeline/PipelineWindow.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
+#include "viewer/shell/shellWindows.h"
+#include "platform/qt/trayIcon.h"
+#include "platform/fake/TemporaryDevice.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "UiStrings.h"
-#include "programState.h"
-#include "startupSteps.h"
+#include "viewer/locale/UiStrings.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/startupSteps.h"
 
 #include <gtest/gtest.h>
 

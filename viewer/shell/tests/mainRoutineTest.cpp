@@ -1,4 +1,4 @@
-#include "mainRoutine.h"
+#include "viewer/shell/mainRoutine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "shellFixture.h"
+#include "viewer/shell/tests/shellFixture.h"
 
-#include "mainRoutine.h"
-#include "programState.h"
-#include "shellConstants.h"
-#include "shellWindows.h"
-#include "trayIcon.h"
-#include "windowFileChanges.h"
+#include "viewer/shell/mainRoutine.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
+#include "viewer/shell/shellWindows.h"
+#include "platform/qt/trayIcon.h"
+#include "platform/qt/windowFileChanges.h"
 
 #include <QApplication>
 #include <QMainWindow>

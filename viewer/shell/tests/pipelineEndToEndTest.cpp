@@ -1,24 +1,24 @@
 // One file's road through the real program: the main window and the Files-to-View window, the
 // pipeline on its own threads, flatdoc as a process, the host's change notifications, on a fresh
 // temporary device. The request timer and the pipeline's clock run on virtual time.
-#include "shellFixture.h"
+#include "viewer/shell/tests/shellFixture.h"
 
-#include "Pipeline.h"
-#include "cacheNames.h"
-#include "pipelineWiring.h"
-#include "programState.h"
-#include "shellConstants.h"
-#include "shellWindows.h"
+#include "viewer/pipeline/Pipeline.h"
+#include "viewer/pipeline/cacheNames.h"
+#include "viewer/shell/pipelineWiring.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
+#include "viewer/shell/shellWindows.h"
 
-#include "officeDocumentBuilder.h"
+#include "converter/office/tests/officeDocumentBuilder.h"
 
-#include "ChangeNotifications.h"
-#include "FakeClock.h"
-#include "Processes.h"
-#include "TemporaryDevice.h"
-#include "TextConversion.h"
-#include "Threads.h"
-#include "platformConstants.h"
+#include "platform/ChangeNotifications.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/Processes.h"
+#include "platform/fake/TemporaryDevice.h"
+#include "platform/TextConversion.h"
+#include "platform/Threads.h"
+#include "platform/platformConstants.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

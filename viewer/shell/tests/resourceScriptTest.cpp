@@ -1,4 +1,4 @@
-#include "resourceScript.h"
+#include "viewer/shell/resourceScript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "shellFixture.h"
+#include "viewer/shell/tests/shellFixture.h"
 
-#include "UiStrings.h"
-#include "languageState.h"
-#include "programLocaleHost.h"
-#include "programResources.h"
-#include "programState.h"
-#include "shellWindows.h"
+#include "viewer/locale/UiStrings.h"
+#include "viewer/locale/languageState.h"
+#include "viewer/shell/programLocaleHost.h"
+#include "viewer/shell/programResources.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellWindows.h"
 
 #include <QCoreApplication>
 

@@ -2,11 +2,11 @@
 // A running shell for widget tests: the real main window on a recording desktop, timers on
 // virtual time, watched files and languages that record what the shell asks of them.
 
-#include "FakeTimerService.h"
-#include "RecordingDebugOutput.h"
-#include "RecordingDesktop.h"
-#include "Window.h"
-#include "programState.h"
+#include "platform/qt/testing/FakeTimerService.h"
+#include "platform/fake/RecordingDebugOutput.h"
+#include "platform/qt/testing/RecordingDesktop.h"
+#include "platform/qt/Window.h"
+#include "viewer/shell/programState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "UiStrings.h"
-#include "programState.h"
-#include "shellConstants.h"
-#include "startupSteps.h"
+#include "viewer/locale/UiStrings.h"
+#include "viewer/shell/programState.h"
+#include "viewer/shell/shellConstants.h"
+#include "viewer/shell/startupSteps.h"
 
-#include "Clock.h"
-#include "InstanceChannel.h"
-#include "NamedEvent.h"
+#include "platform/Clock.h"
+#include "platform/InstanceChannel.h"
+#include "platform/NamedEvent.h"
 
 #include <gtest/gtest.h>
 

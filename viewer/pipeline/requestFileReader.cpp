@@ -1,8 +1,8 @@
-#include "requestFile.h"
+#include "viewer/pipeline/requestFileReader.h"
 
-#include "DebugOutput.h"
-#include "TextConversion.h"
-#include "platformConstants.h"
+#include "platform/DebugOutput.h"
+#include "platform/TextConversion.h"
+#include "platform/platformConstants.h"
 
 #include <utility>
 

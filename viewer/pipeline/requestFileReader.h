@@ -3,7 +3,7 @@
 // context-menu extension, taken here. It is renamed to a name of Lumera's own before it is
 // read, so that a request written meanwhile waits whole for the next look.
 
-#include "Files.h"
+#include "platform/Files.h"
 
 #include <string>
 

@@ -1,17 +1,17 @@
-#include "commandLine.h"
+#include "menuhost/hostCommandLine.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 
-#include "Com.h"
-#include "ContextMenuHost.h"
-#include "DeviceRoot.h"
-#include "Libraries.h"
-#include "TextConversion.h"
-#include "asciiCase.h"
-#include "platformConstants.h"
+#include "platform/Com.h"
+#include "menuhost/ContextMenuHost.h"
+#include "platform/DeviceRoot.h"
+#include "platform/Libraries.h"
+#include "platform/TextConversion.h"
+#include "unicode/asciiCase.h"
+#include "platform/platformConstants.h"
 
 namespace lumera::menuhost {
 

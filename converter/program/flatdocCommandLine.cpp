@@ -1,4 +1,4 @@
-#include "commandLine.h"
+#include "converter/program/flatdocCommandLine.h"
 
 #include <unistd.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "../document/ByteStream.h"
-#include "../document/resultCodes.h"
-#include "conversion.h"
-#include "outputFile.h"
+#include "converter/document/ByteStream.h"
+#include "converter/document/resultCodes.h"
+#include "converter/program/conversion.h"
+#include "converter/program/outputFile.h"
 
 namespace flatdoc {
 

@@ -1,10 +1,10 @@
-#include "requestFile.h"
+#include "shellext/requestFileWriter.h"
 
 #include <string>
 
-#include "Files.h"
-#include "TextConversion.h"
-#include "platformConstants.h"
+#include "platform/Files.h"
+#include "platform/TextConversion.h"
+#include "platform/platformConstants.h"
 
 namespace lumera::menu {
 
