@@ -121,7 +121,7 @@ public:
         auto owned = std::make_unique<shell::PipelineWiring>(state);
         wiring = owned.get();
         state.watchedFiles = std::move(owned);
-        mainWindow = shell::createMainWindow(ui::ShowCommand::Normal);
+        mainWindow = shell::createMainWindow(platform::qt::ShowCommand::Normal);
         wiring->subscribeFileChanges(*mainWindow);
         wiring->ensureWorkerThread();
         wiring->ensureFeederThread();
@@ -129,7 +129,7 @@ public:
         QTest::qWait(shell::kFirstRequestTickMs);
     }
 
-    ui::Window& filesToView() { return *state.filesToViewWindow; }
+    platform::qt::Window& filesToView() { return *state.filesToViewWindow; }
 
     int shownIndex(const std::u16string& path)
     {
@@ -276,7 +276,7 @@ public:
     shell::CurrentProgram current{state};
     shell::PipelineWiring* wiring = nullptr;   // the program's watched files
     platform::TemporaryDevice device;
-    ui::Window* mainWindow = nullptr;
+    platform::qt::Window* mainWindow = nullptr;
 };
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "shellext/requestFileWriter.h"
 #include "shellext/selection.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 using namespace platform::com;
 
@@ -166,4 +166,4 @@ HRESULT CContextMenuSample::GetSite(REFIID iid, void** site)
     return site_->QueryInterface(iid, site);
 }
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

@@ -5,7 +5,7 @@
 
 #include "platform/ComSupport.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 class CContextMenuSample final : public platform::com::IContextMenu,
                                  public platform::com::IObjectWithSite {
@@ -36,4 +36,4 @@ private:
     platform::com::IUnknown* site_ = nullptr;
 };
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

@@ -5,7 +5,7 @@
 #include "shellext/CContextMenuSample.h"
 #include "shellext/libraryCounts.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 using namespace platform::com;
 
@@ -63,4 +63,4 @@ HRESULT CContextMenuSampleClassFactory::LockServer(BOOL)
     return S_OK;
 }
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

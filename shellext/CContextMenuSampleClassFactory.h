@@ -3,7 +3,7 @@
 
 #include "platform/ComSupport.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 class CContextMenuSampleClassFactory final : public platform::com::IClassFactory {
 public:
@@ -23,4 +23,4 @@ private:
     platform::com::ReferenceCount references_;
 };
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

@@ -12,7 +12,7 @@
 #include "shellext/registration.h"
 
 using namespace lumera::platform::com;
-using lumera::menu::CContextMenuSampleClassFactory;
+using lumera::shellext::CContextMenuSampleClassFactory;
 
 #define LUMERAMENU_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -22,7 +22,7 @@ LUMERAMENU_EXPORT HRESULT DllGetClassObject(REFCLSID classId, REFIID iid, void**
         return E_INVALIDARG;
     }
     *object = nullptr;
-    if (!(classId == lumera::menu::kHandlerClassId)) {
+    if (!(classId == lumera::shellext::kHandlerClassId)) {
         return CLASS_E_CLASSNOTAVAILABLE;
     }
     auto* factory = new (std::nothrow) CContextMenuSampleClassFactory();
@@ -34,17 +34,17 @@ LUMERAMENU_EXPORT HRESULT DllGetClassObject(REFCLSID classId, REFIID iid, void**
 
 LUMERAMENU_EXPORT HRESULT DllCanUnloadNow()
 {
-    return lumera::menu::liveObjectCount == 0 ? S_OK : S_FALSE;
+    return lumera::shellext::liveObjectCount == 0 ? S_OK : S_FALSE;
 }
 
 LUMERAMENU_EXPORT HRESULT DllRegisterServer()
 {
-    const auto device = lumera::menu::extensionDevice();
+    const auto device = lumera::shellext::extensionDevice();
     if (!device) {
         return E_FAIL;
     }
     lumera::platform::RegistryFileKeys keys(lumera::platform::Registry::ofDevice(*device));
-    return lumera::menu::registerServer(keys);
+    return lumera::shellext::registerServer(keys);
 }
 
 LUMERAMENU_EXPORT BOOL DllMain(HANDLE module, DWORD reason, void*)

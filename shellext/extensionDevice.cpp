@@ -2,11 +2,11 @@
 
 #include "platform/Libraries.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 std::optional<platform::DeviceRoot> extensionDevice()
 {
     return platform::findDeviceRootOfModule(reinterpret_cast<const void*>(&extensionDevice)).root;
 }
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

@@ -6,9 +6,9 @@
 
 #include "platform/DeviceRoot.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 // Looked for afresh on each call; nothing when the library lies on no device.
 std::optional<platform::DeviceRoot> extensionDevice();
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

@@ -4,7 +4,7 @@
 
 #include "platform/Com.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 inline constexpr platform::com::CLSID kHandlerClassId = {
     0x5A3C19E4, 0x7D20, 0x4B8F, {0x9E, 0x61, 0x2C, 0x47, 0xD0, 0xB8, 0xA9, 0x15}};
@@ -14,4 +14,4 @@ inline constexpr char16_t kHandlerClassIdText[] = u"{5A3C19E4-7D20-4B8F-9E61-2C4
 inline constexpr char kVerb[] = "Lumera CM";
 inline constexpr char16_t kItemTextPrefix[] = u"Lumera - ";
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

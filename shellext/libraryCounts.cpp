@@ -1,8 +1,8 @@
 #include "shellext/libraryCounts.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 std::atomic<std::int32_t> liveObjectCount{0};
 std::atomic<std::uint32_t> menuCommandId{0};
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

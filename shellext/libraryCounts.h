@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 // Objects of the library alive now; DllCanUnloadNow reads it.
 extern std::atomic<std::int32_t> liveObjectCount;
@@ -13,4 +13,4 @@ extern std::atomic<std::int32_t> liveObjectCount;
 // The command identifier that the last QueryContextMenu gave its item; 0 before the first.
 extern std::atomic<std::uint32_t> menuCommandId;
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

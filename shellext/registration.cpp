@@ -5,7 +5,7 @@
 #include "shellext/handlerIdentity.h"
 #include "platform/TextConversion.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 using namespace platform::com;
 using platform::RegistryKey;
@@ -77,4 +77,4 @@ HRESULT registerServer(RegistryKeys& keys)
     return handlerKey.set(kDefaultValue, platform::utf8ToWide(kVerb)) ? S_OK : E_FAIL;
 }
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

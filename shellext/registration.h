@@ -5,10 +5,10 @@
 #include "platform/Com.h"
 #include "platform/Registry.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 // S_OK when the four values were written; E_FAIL at the first step that fails, with every key
 // opened so far closed and the later entries left unwritten.
 platform::com::HRESULT registerServer(platform::RegistryKeys& keys);
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

@@ -6,7 +6,7 @@
 #include "platform/TextConversion.h"
 #include "platform/platformConstants.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 bool writeRequestFile(const platform::DeviceRoot& device, std::u16string_view path)
 {
@@ -29,4 +29,4 @@ bool writeRequestFile(const platform::DeviceRoot& device, std::u16string_view pa
     return false;
 }
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

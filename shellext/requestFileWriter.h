@@ -7,7 +7,7 @@ namespace lumera::platform {
 class DeviceRoot;
 }
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 // Writes the path in the device's ANSI code page, with no line break and no terminating byte,
 // into a file of its own that then replaces the request file at once: Lumera sees the old
@@ -16,4 +16,4 @@ namespace lumera::menu {
 // than a device path may be (it is then not written at all).
 bool writeRequestFile(const platform::DeviceRoot& device, std::u16string_view path);
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

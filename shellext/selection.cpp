@@ -4,7 +4,7 @@
 
 #include "platform/ComSupport.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 using namespace platform::com;
 
@@ -36,4 +36,4 @@ Selection::~Selection()
     }
 }
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

@@ -6,7 +6,7 @@
 
 #include "platform/Com.h"
 
-namespace lumera::menu {
+namespace lumera::shellext {
 
 class Selection {
 public:
@@ -29,4 +29,4 @@ private:
     std::u16string_view firstPath_;
 };
 
-}  // namespace lumera::menu
+}  // namespace lumera::shellext

@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <set>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 // The main window opens at a handheld's proportions (3 by 4) and can be resized.
@@ -465,4 +465,4 @@ QIcon resolveIcon(int resource, int pixelSize)
     return iconResolver() ? iconResolver()(resource, pixelSize) : QIcon();
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

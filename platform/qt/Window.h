@@ -22,7 +22,7 @@ class QListWidget;
 class QMainWindow;
 class QMenu;
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 class Window;
 // Returns the message's result; see handledByDefault() for what the window does afterwards.
@@ -234,4 +234,4 @@ Window* findTopLevelWindow(const std::u16string& className, const std::u16string
 void setIconResolver(std::function<QIcon(int resource, int pixelSize)> resolver);
 QIcon resolveIcon(int resource, int pixelSize);
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 // Scripts written through an input method: none of their characters is a key of its own.
@@ -110,4 +110,4 @@ std::vector<QString> withAccessKeys(const std::vector<QString>& titles, std::vec
     return shown;
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 // The titles as shown, each with one '&' before its access key: a title that marks its own
 // keeps it; otherwise its first letter or digit that a keyboard has a key for (not a script
@@ -17,4 +17,4 @@ namespace lumera::ui {
 // bars, else the first free one. `latinKeys` learns the Latin keys chosen here.
 std::vector<QString> withAccessKeys(const std::vector<QString>& titles, std::vector<QChar>& latinKeys);
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

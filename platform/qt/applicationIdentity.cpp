@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 void identifyApplication(const std::u16string& name, const std::u16string& version)
 {
@@ -11,4 +11,4 @@ void identifyApplication(const std::u16string& name, const std::u16string& versi
     QGuiApplication::setDesktopFileName(QString::fromStdU16String(name));
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

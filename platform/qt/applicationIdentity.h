@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 // Call before the first window is created.
 void identifyApplication(const std::u16string& name, const std::u16string& version);
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -9,7 +9,7 @@
 
 Q_LOGGING_CATEGORY(lumeraLog, "lumera", QtInfoMsg)
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 // The device's debug output takes pieces of lines; the category takes whole lines.
@@ -48,4 +48,4 @@ void routeDebugOutputToCategory()
     platform::setDebugOutput(&output);
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -6,9 +6,9 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lumeraLog)
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 // Makes the category the program's debug output (platform::debugOutput()).
 void routeDebugOutputToCategory();
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 HandlerStarter hostHandler(std::string program)
 {
@@ -42,4 +42,4 @@ void runDefaultHandler(HandlerStarter start, std::u16string target, platform::Cl
     }).detach();
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 // How long a handler may run before it counts as having opened the address (one that starts a
 // browser in the foreground stays until the user closes it), and how often it is looked at.
@@ -28,4 +28,4 @@ HandlerStarter hostHandler(std::string program);
 void runDefaultHandler(HandlerStarter start, std::u16string target, platform::Clock& clock,
                        std::function<void(bool opened)> reported);
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -10,7 +10,7 @@
 #include <QSystemTrayIcon>
 
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 QMessageBox::StandardButtons buttonsOf(MessageBoxButtons buttons)
@@ -83,4 +83,4 @@ void setDesktopServices(DesktopServices* services)
     installedServices = services;
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 class Window;
 
@@ -45,4 +45,4 @@ void setDesktopServices(DesktopServices* services);
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

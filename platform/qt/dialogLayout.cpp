@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 // Dialog units within which an edge counts as the dialog's right edge, and within which two
@@ -122,4 +122,4 @@ QRect placeControl(const DialogLayout& layout, const ControlPlacement& control, 
     return rect;
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -19,7 +19,7 @@
 #include <map>
 #include <vector>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 struct ControlPlacement {
     QRect natural;  // pixels at the natural size
@@ -40,4 +40,4 @@ DialogLayout layOutDialog(const std::vector<ControlTemplate>& controls, const Di
 // The control's rectangle in a dialog body of `size` (never smaller than the natural size).
 QRect placeControl(const DialogLayout& layout, const ControlPlacement& control, QSize size);
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

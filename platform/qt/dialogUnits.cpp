@@ -2,7 +2,7 @@
 
 #include <QFontMetrics>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 constexpr int kHorizontalUnitsPerCharacter = 4;
@@ -32,4 +32,4 @@ QRect dialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int width,
             scale(height, units.y, kVerticalUnitsPerCharacter)};
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QRect>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 struct DialogBaseUnits {
     int x = 0;  // average character width in pixels
@@ -15,4 +15,4 @@ struct DialogBaseUnits {
 DialogBaseUnits dialogBaseUnits(const QFont& font);
 QRect dialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int width, int height);
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QPainter>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 constexpr int kRingWidth = 2;
@@ -68,4 +68,4 @@ void FocusRing::paintEvent(QPaintEvent*)
                                              -kRingWidth / 2.0));
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

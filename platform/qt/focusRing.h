@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 class FocusRing : public QWidget {
 public:
@@ -23,4 +23,4 @@ private:
     QPointer<QWidget> target_;
 };
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFontInfo>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 bool queryFontSizePixel(int& pixels)
 {
@@ -14,4 +14,4 @@ bool queryFontSizePixel(int& pixels)
     return pixels > 0;
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -2,9 +2,9 @@
 // The user-interface font-size metric; windows learn of its changes through the
 // FontMetricChange message.
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 // The application font's size in pixels; false when it cannot be found out.
 bool queryFontSizePixel(int& pixels);
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -8,7 +8,7 @@
 #include <map>
 #include <utility>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 // Qt timers, one per window and identifier, owned by the window's widget.
@@ -76,4 +76,4 @@ void setTimerService(TimerService* service)
     installedService = service;
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

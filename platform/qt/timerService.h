@@ -2,7 +2,7 @@
 // Timers by identifier on a window. The window layer arms them through this interface so that
 // tests can run a window's timers on virtual time.
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 class Window;
 
@@ -20,4 +20,4 @@ TimerService& timerService();
 // Installs another timer service (nullptr goes back to Qt timers). The caller keeps ownership.
 void setTimerService(TimerService* service);
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

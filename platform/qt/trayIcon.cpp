@@ -10,7 +10,7 @@
 #include <map>
 #include <utility>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 std::map<std::pair<Window*, int>, QPointer<QSystemTrayIcon>>& trayIcons()
@@ -97,4 +97,4 @@ QSystemTrayIcon* trayIconOf(Window& window, int id)
     return found == trayIcons().end() ? nullptr : found->second.data();
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -7,7 +7,7 @@
 
 class QSystemTrayIcon;
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 class Window;
 
@@ -25,4 +25,4 @@ bool deleteTrayIcon(Window& window, int id);
 // The icon's Qt object, or nullptr; lets a test act as the user.
 QSystemTrayIcon* trayIconOf(Window& window, int id);
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 constexpr char kSortedProperty[] = "lumeraSorted";
@@ -513,4 +513,4 @@ bool Window::editAppend(int id, const std::u16string& text)
     return true;
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

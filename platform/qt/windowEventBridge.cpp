@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 // Qt's key codes of letters and digits are the device's virtual key codes; the modifier keys
@@ -165,9 +165,9 @@ bool ResizeWatcher::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 FontWatcher::FontWatcher(QWidget* watched, std::function<void()> onFontChange)
     : QObject(watched), onFontChange_(std::move(onFontChange))
@@ -206,4 +206,4 @@ bool LinkActivator::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 class Window;
 
@@ -88,4 +88,4 @@ private:
     std::function<void()> open_;
 };
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 platform::FileChangeSink fileChangeSinkFor(Window& window)
 {
@@ -22,4 +22,4 @@ platform::FileChangeSink fileChangeSinkFor(Window& window)
     };
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -5,10 +5,10 @@
 
 #include "platform/ChangeNotifications.h"
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 class Window;
 
 platform::FileChangeSink fileChangeSinkFor(Window& window);
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

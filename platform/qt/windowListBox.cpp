@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QShortcut>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 // The part of an entry that the filter compares: the name after the last backslash.
@@ -176,4 +176,4 @@ void copyTextToClipboard(const std::u16string& text)
     QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 constexpr char kCommandProperty[] = "lumeraCommand";
@@ -222,4 +222,4 @@ bool Window::openMenuBarPopup()
     return true;
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

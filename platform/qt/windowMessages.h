@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 enum class MessageKind {
     Create,            // the window exists; -1 from the procedure refuses it
@@ -43,4 +43,4 @@ inline constexpr int kIdCancel = 2;
 // The list box's "no entry" answer.
 inline constexpr int kListBoxError = -1;
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

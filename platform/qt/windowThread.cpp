@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 namespace {
 struct SendOutcome {
@@ -79,4 +79,4 @@ bool sendToWindowThread(const std::function<void()>& call)
     return outcome->ran;
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 // Queues the call for the window thread and returns at once; false when there is no window
 // thread to take it.
@@ -15,4 +15,4 @@ bool postToWindowThread(std::function<void()> call);
 bool sendToWindowThread(const std::function<void()>& call);
 bool isWindowThread();
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -7,7 +7,7 @@
 #include "shellext/handlerIdentity.h"
 #include "platform/platformConstants.h"
 
-namespace lumera::menu::testing {
+namespace lumera::shellext::testing {
 
 namespace fs = std::filesystem;
 using namespace platform::com;
@@ -81,4 +81,4 @@ std::string ExtensionTest::requestFileBytes() const
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace lumera::menu::testing
+}  // namespace lumera::shellext::testing

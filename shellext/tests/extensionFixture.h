@@ -13,7 +13,7 @@
 #include "platform/Libraries.h"
 #include "platform/fake/TemporaryDevice.h"
 
-namespace lumera::menu::testing {
+namespace lumera::shellext::testing {
 
 class ExtensionTest : public ::testing::Test {
 protected:
@@ -37,4 +37,4 @@ protected:
     platform::com::DllMainFunction entryPoint_ = nullptr;
 };
 
-}  // namespace lumera::menu::testing
+}  // namespace lumera::shellext::testing

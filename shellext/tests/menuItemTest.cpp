@@ -8,7 +8,7 @@
 #include "shellext/tests/extensionFixture.h"
 #include "shellext/tests/testSite.h"
 
-namespace lumera::menu::testing {
+namespace lumera::shellext::testing {
 namespace {
 
 using namespace platform::com;
@@ -263,4 +263,4 @@ TEST_F(MenuItemTest, TheItemsIdentifierIsOneValueForAllHandlers)
 }
 
 }  // namespace
-}  // namespace lumera::menu::testing
+}  // namespace lumera::shellext::testing

@@ -4,7 +4,7 @@
 #include "shellext/handlerIdentity.h"
 #include "shellext/tests/testSite.h"
 
-namespace lumera::menu::testing {
+namespace lumera::shellext::testing {
 namespace {
 
 using namespace platform::com;
@@ -156,4 +156,4 @@ TEST_F(ExtensionTest, EntryPointAgreesToEveryNotification)
 }
 
 }  // namespace
-}  // namespace lumera::menu::testing
+}  // namespace lumera::shellext::testing

@@ -9,7 +9,7 @@
 #include "shellext/tests/extensionFixture.h"
 #include "shellext/registration.h"
 
-namespace lumera::menu::testing {
+namespace lumera::shellext::testing {
 namespace {
 
 using namespace platform::com;
@@ -136,4 +136,4 @@ TEST_F(ExtensionTest, RegistryThatCannotBeWrittenFailsTheRegistration)
 }
 
 }  // namespace
-}  // namespace lumera::menu::testing
+}  // namespace lumera::shellext::testing

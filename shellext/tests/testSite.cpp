@@ -2,7 +2,7 @@
 
 #include "platform/ComSupport.h"
 
-namespace lumera::menu::testing {
+namespace lumera::shellext::testing {
 
 using namespace platform::com;
 
@@ -44,4 +44,4 @@ HRESULT TestSite::QueryInterface(REFIID iid, void** object)
     return E_NOINTERFACE;
 }
 
-}  // namespace lumera::menu::testing
+}  // namespace lumera::shellext::testing

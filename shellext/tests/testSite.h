@@ -8,7 +8,7 @@
 
 #include "platform/ComSupport.h"
 
-namespace lumera::menu::testing {
+namespace lumera::shellext::testing {
 
 class TestDataObject final : public platform::com::DataObjectBase {
 public:
@@ -35,4 +35,4 @@ public:
     platform::com::ULONG Release() override { return static_cast<platform::com::ULONG>(--references); }
 };
 
-}  // namespace lumera::menu::testing
+}  // namespace lumera::shellext::testing

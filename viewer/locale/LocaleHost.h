@@ -13,7 +13,7 @@
 namespace lumera::platform {
 class Files;
 }
-namespace lumera::ui {
+namespace lumera::platform::qt {
 class Window;
 }
 
@@ -34,16 +34,16 @@ public:
     // Files-to-View window, in this order, where the window exists and has such a control.
     virtual void setControlText(int number, const std::u16string& text) = 0;
     virtual void repaintMainWindow() = 0;
-    virtual void repaint(ui::Window& window) = 0;
+    virtual void repaint(platform::qt::Window& window) = 0;
 
     // A modal message box with an OK button.
-    virtual void showMessage(ui::Window& owner, const std::u16string& text,
+    virtual void showMessage(platform::qt::Window& owner, const std::u16string& text,
                              const std::u16string& caption) = 0;
     // Opens a device file with the shell's default action. When the shell reports failure,
     // `failed` runs on the window thread with `owner`, if it still exists; that may be after the
     // call has returned, so what it uses must outlive the call.
-    virtual void openWithDefaultAction(ui::Window& owner, const std::u16string& devicePath,
-                                       std::function<void(ui::Window& owner)> failed) = 0;
+    virtual void openWithDefaultAction(platform::qt::Window& owner, const std::u16string& devicePath,
+                                       std::function<void(platform::qt::Window& owner)> failed) = 0;
 
     // The code of the language the user chose last, as the device keeps it across runs; empty
     // when none was chosen. A host that keeps nothing (a test's) forgets every choice.

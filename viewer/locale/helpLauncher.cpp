@@ -38,7 +38,7 @@ std::optional<std::u16string> locateHelpPage(LocaleHost& host)
     return std::nullopt;
 }
 
-void showHelp(LocaleHost& host, ui::Window& owner)
+void showHelp(LocaleHost& host, platform::qt::Window& owner)
 {
     const std::optional<std::u16string> page = locateHelpPage(host);
     const UiStrings& strings = uiStrings();
@@ -47,7 +47,7 @@ void showHelp(LocaleHost& host, ui::Window& owner)
         return;
     }
     // The host lives as long as the program; the strings are the program's own.
-    host.openWithDefaultAction(owner, *page, [&host, &strings](ui::Window& stillOwner) {
+    host.openWithDefaultAction(owner, *page, [&host, &strings](platform::qt::Window& stillOwner) {
         host.showMessage(stillOwner, strings.text(kHelpStartFailedString), strings.text(kErrorCaptionString));
     });
 }

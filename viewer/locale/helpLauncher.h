@@ -14,6 +14,6 @@ std::optional<std::u16string> locateHelpPage(LocaleHost& host);
 
 // Opens the page; a message owned by `owner` says when there is none, or, once the shell has
 // answered, that it cannot be opened.
-void showHelp(LocaleHost& host, ui::Window& owner);
+void showHelp(LocaleHost& host, platform::qt::Window& owner);
 
 }  // namespace lumera::locale

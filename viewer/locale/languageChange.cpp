@@ -101,7 +101,7 @@ std::optional<std::string> locateTranslationFile(LocaleHost& host, std::string_v
     return std::nullopt;
 }
 
-bool changeLanguage(LocaleHost& host, ui::Window& owner, std::string_view code,
+bool changeLanguage(LocaleHost& host, platform::qt::Window& owner, std::string_view code,
                     const std::u16string& displayName, bool apply)
 {
     const std::optional<std::string> path = locateTranslationFile(host, code);
@@ -117,7 +117,7 @@ bool changeLanguage(LocaleHost& host, ui::Window& owner, std::string_view code,
     return makeCurrent(host, code, displayName, *path);
 }
 
-bool chooseLanguage(LocaleHost& host, ui::Window& owner, std::string_view code,
+bool chooseLanguage(LocaleHost& host, platform::qt::Window& owner, std::string_view code,
                     const std::u16string& displayName)
 {
     if (!changeLanguage(host, owner, code, displayName, true)) {

@@ -21,12 +21,12 @@ std::optional<std::string> locateTranslationFile(LocaleHost& host, std::string_v
 
 // Looks for the language's file; with `apply`, makes the language current and applies it.
 // A missing file shows a message owned by `owner` and changes nothing.
-bool changeLanguage(LocaleHost& host, ui::Window& owner, std::string_view code,
+bool changeLanguage(LocaleHost& host, platform::qt::Window& owner, std::string_view code,
                     const std::u16string& displayName, bool apply);
 
 // The user's choice in the language dialog: changeLanguage with `apply`, and, when the language
 // became current, the choice remembered for the next start.
-bool chooseLanguage(LocaleHost& host, ui::Window& owner, std::string_view code,
+bool chooseLanguage(LocaleHost& host, platform::qt::Window& owner, std::string_view code,
                     const std::u16string& displayName);
 
 // At start, once the main window exists: the language the user chose last, else the first of

@@ -28,11 +28,11 @@ const MakerDetails& makerDetails()
     return details;
 }
 
-std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
+std::intptr_t handleMessage(platform::qt::Window& window, const platform::qt::Message& message)
 {
     switch (message.kind) {
-    case ui::MessageKind::InitDialog: {
-        window.setUpFullScreen(ui::kDoneButton | ui::kSizeFullScreen | ui::kInputPanelDown);
+    case platform::qt::MessageKind::InitDialog: {
+        window.setUpFullScreen(platform::qt::kDoneButton | platform::qt::kSizeFullScreen | platform::qt::kInputPanelDown);
         program().aboutBox = &window;
         if (locale::languageState().currentLanguageName.empty()) {
             locale::languageState().currentLanguageName = locale::kEnglishName;
@@ -51,13 +51,13 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
         program().language->applyTranslationFile();
         return 1;
     }
-    case ui::MessageKind::Command:
-        if (message.id == ui::kIdOk || message.id == ui::kIdCancel) {
+    case platform::qt::MessageKind::Command:
+        if (message.id == platform::qt::kIdOk || message.id == platform::qt::kIdCancel) {
             window.endDialog(message.id);
             return 1;
         }
         return 0;
-    case ui::MessageKind::Destroy:
+    case platform::qt::MessageKind::Destroy:
         if (program().aboutBox == &window) {
             program().aboutBox = nullptr;
         }
@@ -68,7 +68,7 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
 }
 }  // namespace
 
-std::intptr_t aboutBoxProcedure(ui::Window& window, const ui::Message& message)
+std::intptr_t aboutBoxProcedure(platform::qt::Window& window, const platform::qt::Message& message)
 {
     return runGuarded("About box", [&] { return handleMessage(window, message); }, std::intptr_t{0});
 }

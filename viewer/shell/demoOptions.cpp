@@ -24,7 +24,7 @@ constexpr int kSelectPollMs = 200;
 constexpr int kSelectGiveUpMs = 30000;
 
 // The list entry whose file is called name, or -1.
-int entryNamed(ui::Window& filesToView, const std::string& name)
+int entryNamed(platform::qt::Window& filesToView, const std::string& name)
 {
     const std::u16string suffix = u"\\" + platform::ansiToWide(name);
     for (int index = 0; index < filesToView.listBoxCount(kFileListBox); ++index) {
@@ -41,7 +41,7 @@ int entryNamed(ui::Window& filesToView, const std::string& name)
 // conversion ended shows nothing); then runs then(). Gives up after a while and runs it anyway.
 void selectWhenConverted(const std::string& name, std::function<void()> then, int waitedMs = 0)
 {
-    ui::Window* filesToView = program().filesToViewWindow;
+    platform::qt::Window* filesToView = program().filesToViewWindow;
     if (filesToView != nullptr && !filesToView->controlText(kTextEditBox).empty()) {
         then();
         return;
@@ -54,7 +54,7 @@ void selectWhenConverted(const std::string& name, std::function<void()> then, in
     if (filesToView != nullptr) {
         if (const int index = entryNamed(*filesToView, name); index >= 0) {
             filesToView->listBoxSelect(kFileListBox, index);
-            filesToView->sendMessage({ui::MessageKind::Command, kFileListBox, ui::kListBoxSelectionChange});
+            filesToView->sendMessage({platform::qt::MessageKind::Command, kFileListBox, platform::qt::kListBoxSelectionChange});
         }
     }
     QTimer::singleShot(kSelectPollMs, [name, then = std::move(then), waitedMs] {
@@ -64,7 +64,7 @@ void selectWhenConverted(const std::string& name, std::function<void()> then, in
 
 void takeScreenshot(const std::string& path)
 {
-    if (ui::Window* window = program().mainWindow) {
+    if (platform::qt::Window* window = program().mainWindow) {
         if (!window->widget()->grab().save(QString::fromStdString(path))) {
             std::fprintf(stderr, "Lumera: cannot write the screenshot %s\n", path.c_str());
         }
@@ -83,7 +83,7 @@ std::optional<int> millisecondsOf(const std::string& text)
 
 void exitNow()
 {
-    if (ui::Window* window = program().mainWindow) {
+    if (platform::qt::Window* window = program().mainWindow) {
         exitProgram(*window);
     }
 }
@@ -150,7 +150,7 @@ void scheduleDemoActions(const DemoOptions& options)
         const std::string code = options.languageCode;
         QTimer::singleShot(0, [code] {
             const locale::LanguageRow* row = locale::findLanguage(code);
-            if (ui::Window* window = program().mainWindow) {
+            if (platform::qt::Window* window = program().mainWindow) {
                 locale::changeLanguage(program().language->localeHost(), *window, row->code,
                                        platform::ansiToWide(row->displayName), true);
             }
@@ -158,7 +158,7 @@ void scheduleDemoActions(const DemoOptions& options)
     }
     if (options.showLanguageDialog) {
         QTimer::singleShot(0, [] {
-            if (ui::Window* window = program().mainWindow) {
+            if (platform::qt::Window* window = program().mainWindow) {
                 window->chooseMenuCommand(kLanguageCommand);
             }
         });

@@ -64,29 +64,29 @@ std::u16string failureText(const EntryStatus& status)
 
 }  // namespace
 
-void markEntry(ui::Window& window, int index, const EntryStatus& status)
+void markEntry(platform::qt::Window& window, int index, const EntryStatus& status)
 {
     switch (status.state) {
     case EntryState::waiting:
-        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::pending, uiText(locale::kWaitingString));
+        window.listBoxSetEntryMark(kFileListBox, index, platform::qt::EntryMark::pending, uiText(locale::kWaitingString));
         break;
     case EntryState::converting:
-        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::working, uiText(locale::kConvertingString));
+        window.listBoxSetEntryMark(kFileListBox, index, platform::qt::EntryMark::working, uiText(locale::kConvertingString));
         break;
     case EntryState::converted:
-        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::plain, u"");
+        window.listBoxSetEntryMark(kFileListBox, index, platform::qt::EntryMark::plain, u"");
         break;
     case EntryState::failed:
-        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::failed, failureText(status));
+        window.listBoxSetEntryMark(kFileListBox, index, platform::qt::EntryMark::failed, failureText(status));
         break;
     case EntryState::noText:
-        window.listBoxSetEntryMark(kFileListBox, index, ui::EntryMark::empty, uiText(locale::kNoTextString));
+        window.listBoxSetEntryMark(kFileListBox, index, platform::qt::EntryMark::empty, uiText(locale::kNoTextString));
         break;
     }
 }
 
 // What the text box says of the shown file while it holds no text.
-void showPlaceholder(ui::Window& window, const EntryStatus& status)
+void showPlaceholder(platform::qt::Window& window, const EntryStatus& status)
 {
     switch (status.state) {
     case EntryState::waiting:
@@ -108,8 +108,8 @@ void updateTrayToolTip()
     pending = true;
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         pending = false;
-        ui::Window* main = program().mainWindow;
-        ui::Window* window = program().filesToViewWindow;
+        platform::qt::Window* main = program().mainWindow;
+        platform::qt::Window* window = program().filesToViewWindow;
         if (main == nullptr || main->isDestroyed()) {
             return;
         }
@@ -129,7 +129,7 @@ void updateTrayToolTip()
                                .arg(listed)
                                .arg(waiting);
         }
-        ui::setTrayIconToolTip(*main, kTrayIconId, tip);
+        platform::qt::setTrayIconToolTip(*main, kTrayIconId, tip);
     });
 }
 

@@ -20,9 +20,9 @@ std::optional<pipeline::EntryStatus> statusOf(const std::u16string& path);
 std::u16string uiText(int number);
 
 // The entry's mark and tooltip.
-void markEntry(ui::Window& window, int index, const pipeline::EntryStatus& status);
+void markEntry(platform::qt::Window& window, int index, const pipeline::EntryStatus& status);
 // What the text box says of the shown file while it holds no text.
-void showPlaceholder(ui::Window& window, const pipeline::EntryStatus& status);
+void showPlaceholder(platform::qt::Window& window, const pipeline::EntryStatus& status);
 // Counts the listed and waiting files into the tray icon's tooltip at the loop's next turn.
 void updateTrayToolTip();
 

@@ -41,19 +41,19 @@ std::map<std::u16string, int>& rowsOfPaths()
 // highlighted row makes every later insertion cost a walk of the list.
 int& rowToHighlight()
 {
-    static int row = ui::kListBoxError;
+    static int row = platform::qt::kListBoxError;
     return row;
 }
 
-void highlightShownFile(ui::Window& window)
+void highlightShownFile(platform::qt::Window& window)
 {
-    if (rowToHighlight() != ui::kListBoxError) {
+    if (rowToHighlight() != platform::qt::kListBoxError) {
         window.listBoxSelect(kFileListBox, rowToHighlight());
-        rowToHighlight() = ui::kListBoxError;
+        rowToHighlight() = platform::qt::kListBoxError;
     }
 }
 
-int rowOf(ui::Window& window, const std::u16string& path)
+int rowOf(platform::qt::Window& window, const std::u16string& path)
 {
     std::u16string entry;
     const auto found = rowsOfPaths().find(path);
@@ -66,15 +66,15 @@ int rowOf(ui::Window& window, const std::u16string& path)
             return i;
         }
     }
-    return ui::kListBoxError;
+    return platform::qt::kListBoxError;
 }
 
-void handleSelectionChange(ui::Window& window)
+void handleSelectionChange(platform::qt::Window& window)
 {
     std::u16string& path = selectedPathSlot();
     path.clear();
     const int index = window.listBoxSelection(kFileListBox);
-    if (index == ui::kListBoxError) {
+    if (index == platform::qt::kListBoxError) {
         return;
     }
     std::u16string text;
@@ -91,7 +91,7 @@ void handleSelectionChange(ui::Window& window)
 }
 
 // The shown file's text leaves the text box with its entry.
-void forgetShownFileIfGone(ui::Window& window)
+void forgetShownFileIfGone(platform::qt::Window& window)
 {
     std::u16string& shown = selectedPathSlot();
     if (shown.empty()) {
@@ -112,11 +112,11 @@ void forgetShownFileIfGone(ui::Window& window)
 }
 
 // The device path of the entry that is highlighted and shown (not hidden by the filter).
-std::optional<std::u16string> highlightedPath(ui::Window& window)
+std::optional<std::u16string> highlightedPath(platform::qt::Window& window)
 {
     std::u16string path;
     const int index = window.listBoxSelection(kFileListBox);
-    if (index == ui::kListBoxError || !window.listBoxIsShown(kFileListBox, index) ||
+    if (index == platform::qt::kListBoxError || !window.listBoxIsShown(kFileListBox, index) ||
         !window.listBoxText(kFileListBox, index, path)) {
         return std::nullopt;
     }
@@ -124,7 +124,7 @@ std::optional<std::u16string> highlightedPath(ui::Window& window)
 }
 
 // Delete removes the entry that is highlighted now, never one the user no longer sees selected.
-void deleteHighlightedEntry(ui::Window& window)
+void deleteHighlightedEntry(platform::qt::Window& window)
 {
     if (const std::optional<std::u16string> path = highlightedPath(window)) {
         program().watchedFiles->removeWatchedFile(*path);
@@ -139,13 +139,13 @@ std::optional<std::filesystem::path> hostPathOf(const std::u16string& devicePath
 }
 
 // The document, or the folder that holds it, opened with the desktop's default application.
-void openHighlighted(ui::Window& window, bool folder)
+void openHighlighted(platform::qt::Window& window, bool folder)
 {
     const std::optional<std::u16string> path = highlightedPath(window);
     const std::optional<std::filesystem::path> host = path ? hostPathOf(*path) : std::nullopt;
-    auto failed = [](ui::Window& owner) {
-        ui::desktopServices().showMessageBox({&owner, uiText(locale::kErrorCaptionString),
-                                              uiText(locale::kOpenFailedString), ui::MessageBoxButtons::Ok});
+    auto failed = [](platform::qt::Window& owner) {
+        platform::qt::desktopServices().showMessageBox({&owner, uiText(locale::kErrorCaptionString),
+                                              uiText(locale::kOpenFailedString), platform::qt::MessageBoxButtons::Ok});
     };
     if (!host) {
         if (path) {
@@ -157,15 +157,15 @@ void openHighlighted(ui::Window& window, bool folder)
                          folder ? "open containing folder" : "open document", failed);
 }
 
-void copyHighlightedPath(ui::Window& window)
+void copyHighlightedPath(platform::qt::Window& window)
 {
     if (const std::optional<std::u16string> path = highlightedPath(window)) {
         const std::optional<std::filesystem::path> host = hostPathOf(*path);
-        ui::copyTextToClipboard(host ? host->u16string() : *path);
+        platform::qt::copyTextToClipboard(host ? host->u16string() : *path);
     }
 }
 
-std::vector<ui::MenuItem> entryMenuItems()
+std::vector<platform::qt::MenuItem> entryMenuItems()
 {
     return {{kOpenEntryCommand, uiText(locale::kOpenString), false, {}},
             {kOpenFolderCommand, uiText(locale::kOpenFolderString), false, {}},
@@ -174,14 +174,14 @@ std::vector<ui::MenuItem> entryMenuItems()
             {kRemoveEntryCommand, uiText(locale::kRemoveFromListString), false, {}}};
 }
 
-std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
+std::intptr_t handleCommand(platform::qt::Window& window, const platform::qt::Message& message)
 {
     highlightShownFile(window);
     switch (message.id) {
     case kFileListBox:
-        if (message.code == ui::kListBoxSelectionChange) {
+        if (message.code == platform::qt::kListBoxSelectionChange) {
             handleSelectionChange(window);
-        } else if (message.code == ui::kListBoxActivate) {
+        } else if (message.code == platform::qt::kListBoxActivate) {
             openHighlighted(window, false);
         }
         break;
@@ -201,11 +201,11 @@ std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
         forgetEntryStatuses();
         forgetShownFileIfGone(window);
         break;
-    case ui::kIdOk:
-    case ui::kIdCancel:
+    case platform::qt::kIdOk:
+    case platform::qt::kIdCancel:
         // Lumera goes to the tray as Hide sends it, this window with it, so that the tray icon
         // and a new start bring the whole window back.
-        if (ui::Window* main = program().mainWindow) {
+        if (platform::qt::Window* main = program().mainWindow) {
             main->minimise();
         }
         break;
@@ -215,20 +215,20 @@ std::intptr_t handleCommand(ui::Window& window, const ui::Message& message)
     return 1;
 }
 
-std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
+std::intptr_t handleMessage(platform::qt::Window& window, const platform::qt::Message& message)
 {
     switch (message.kind) {
-    case ui::MessageKind::InitDialog:
-        window.setUpFullScreen(ui::kDoneButton | ui::kSizeFullScreen | ui::kInputPanelDown);
+    case platform::qt::MessageKind::InitDialog:
+        window.setUpFullScreen(platform::qt::kDoneButton | platform::qt::kSizeFullScreen | platform::qt::kInputPanelDown);
         program().filesToViewWindow = &window;
         window.listBoxEnableFilter(kFileListBox, [] { return uiText(locale::kFilterPlaceholderString); });
         window.listBoxSetContextMenu(kFileListBox, entryMenuItems);
         program().language->applyTranslationFile();
         program().watchedFiles->refreshFileListBox();
         return 1;
-    case ui::MessageKind::Command:
+    case platform::qt::MessageKind::Command:
         return handleCommand(window, message);
-    case ui::MessageKind::Destroy:
+    case platform::qt::MessageKind::Destroy:
         if (program().filesToViewWindow == &window) {
             program().filesToViewWindow = nullptr;
             forgetEntryStatuses();
@@ -246,20 +246,20 @@ const std::u16string& selectedPath()
     return selectedPathSlot();
 }
 
-void resetFilesToViewList(ui::Window& window)
+void resetFilesToViewList(platform::qt::Window& window)
 {
     window.listBoxReset(kFileListBox);
     rowsOfPaths().clear();
-    rowToHighlight() = ui::kListBoxError;
+    rowToHighlight() = platform::qt::kListBoxError;
     updateTrayToolTip();
 }
 
-void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
+void appendToFilesToViewList(platform::qt::Window& window, const std::u16string& path)
 {
     // A path reads from left to right in every language: the mark keeps its leading backslash
     // in front in a mirrored window.
     const int index = window.listBoxAdd(kFileListBox, path, u"\u200E" + platform::readableDevicePath(path));
-    if (index == ui::kListBoxError) {
+    if (index == platform::qt::kListBoxError) {
         return;
     }
     rowsOfPaths()[path] = index;
@@ -267,7 +267,7 @@ void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
     if (!selectedPathSlot().empty() && path == selectedPathSlot()) {
         rowToHighlight() = index;
         QTimer::singleShot(0, window.widget(), [] {
-            if (ui::Window* shown = program().filesToViewWindow) {
+            if (platform::qt::Window* shown = program().filesToViewWindow) {
                 highlightShownFile(*shown);
             }
         });
@@ -278,10 +278,10 @@ void appendToFilesToViewList(ui::Window& window, const std::u16string& path)
     updateTrayToolTip();
 }
 
-void showEntryStatus(ui::Window& window, const std::u16string& path, const pipeline::EntryStatus& status)
+void showEntryStatus(platform::qt::Window& window, const std::u16string& path, const pipeline::EntryStatus& status)
 {
     rememberEntryStatus(path, status);
-    if (const int row = rowOf(window, path); row != ui::kListBoxError) {
+    if (const int row = rowOf(window, path); row != platform::qt::kListBoxError) {
         markEntry(window, row, status);
     }
     // The text itself: the pipeline loads it again when the file's cache file is written.
@@ -291,7 +291,7 @@ void showEntryStatus(ui::Window& window, const std::u16string& path, const pipel
     updateTrayToolTip();
 }
 
-std::intptr_t filesToViewProcedure(ui::Window& window, const ui::Message& message)
+std::intptr_t filesToViewProcedure(platform::qt::Window& window, const platform::qt::Message& message)
 {
     return runGuarded("Files-to-View window", [&] { return handleMessage(window, message); },
                       std::intptr_t{0});

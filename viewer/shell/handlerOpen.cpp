@@ -8,13 +8,13 @@
 namespace lumera::shell {
 
 // By the time the handler answers, the owner may be gone.
-void openReportingFailure(ui::Window& owner, const std::u16string& target, const char* where,
-                          std::function<void(ui::Window& owner)> failed)
+void openReportingFailure(platform::qt::Window& owner, const std::u16string& target, const char* where,
+                          std::function<void(platform::qt::Window& owner)> failed)
 {
     QPointer<QWidget> ownerWidget(owner.widget());
     const bool asked = runGuarded(where, [&] {
-        ui::desktopServices().openWithDefaultHandler(target, [ownerWidget, where, failed](bool opened) {
-            ui::Window* window = ui::Window::fromWidget(ownerWidget.data());
+        platform::qt::desktopServices().openWithDefaultHandler(target, [ownerWidget, where, failed](bool opened) {
+            platform::qt::Window* window = platform::qt::Window::fromWidget(ownerWidget.data());
             if (!opened && window != nullptr && !window->isDestroyed()) {
                 runGuarded(where, [&] { failed(*window); });
             }

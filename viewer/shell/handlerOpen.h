@@ -12,7 +12,7 @@ namespace lumera::shell {
 // Asks the desktop's handler to open `target`. When the handler reports failure, which comes
 // later on the window thread, `failed` runs with `owner` if that window still exists; a fault
 // in the asking counts as a failure at once. `where` names the command in fault reports.
-void openReportingFailure(ui::Window& owner, const std::u16string& target, const char* where,
-                          std::function<void(ui::Window& owner)> failed);
+void openReportingFailure(platform::qt::Window& owner, const std::u16string& target, const char* where,
+                          std::function<void(platform::qt::Window& owner)> failed);
 
 }  // namespace lumera::shell

@@ -18,7 +18,7 @@ extern const char* const kLumeraLanguageOwnNames[];
 namespace lumera::shell {
 
 namespace {
-void fillLanguageList(ui::Window& window)
+void fillLanguageList(platform::qt::Window& window)
 {
     for (std::size_t row : locale::rowsInListOrder()) {
         const std::string entry = locale::languageListEntry(locale::kLanguages[row].displayName,
@@ -29,7 +29,7 @@ void fillLanguageList(ui::Window& window)
 
 // The first selected language is applied; the others are only looked for, so that each one
 // whose file is missing says so.
-void selectLanguages(ui::Window& window)
+void selectLanguages(platform::qt::Window& window)
 {
     bool first = true;
     for (int index : window.listBoxSelectedIndexes(kLanguageList)) {
@@ -51,30 +51,30 @@ void selectLanguages(ui::Window& window)
     }
 }
 
-std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
+std::intptr_t handleMessage(platform::qt::Window& window, const platform::qt::Message& message)
 {
     switch (message.kind) {
-    case ui::MessageKind::InitDialog:
-        window.setUpFullScreen(ui::kDoneButton | ui::kSizeFullScreen | ui::kInputPanelDown);
+    case platform::qt::MessageKind::InitDialog:
+        window.setUpFullScreen(platform::qt::kDoneButton | platform::qt::kSizeFullScreen | platform::qt::kInputPanelDown);
         program().languageDialog = &window;
         fillLanguageList(window);
         program().language->applyTranslationFile();
         return 1;
-    case ui::MessageKind::Command:
+    case platform::qt::MessageKind::Command:
         switch (message.id) {
         case kSelectLanguageButton:
             selectLanguages(window);
             return 1;
         case kLanguageOkButton:
-        case ui::kIdOk:
-        case ui::kIdCancel:
+        case platform::qt::kIdOk:
+        case platform::qt::kIdCancel:
             window.hide();
             window.endDialog(message.id);
             return 1;
         default:
             return 0;
         }
-    case ui::MessageKind::Destroy:
+    case platform::qt::MessageKind::Destroy:
         if (program().languageDialog == &window) {
             program().languageDialog = nullptr;
         }
@@ -85,16 +85,16 @@ std::intptr_t handleMessage(ui::Window& window, const ui::Message& message)
 }
 }  // namespace
 
-std::intptr_t languageDialogProcedure(ui::Window& window, const ui::Message& message)
+std::intptr_t languageDialogProcedure(platform::qt::Window& window, const platform::qt::Message& message)
 {
     return runGuarded("language dialog", [&] { return handleMessage(window, message); },
                       std::intptr_t{0});
 }
 
-void showLanguageDialog(ui::Window& owner)
+void showLanguageDialog(platform::qt::Window& owner)
 {
-    if (const ui::DialogTemplate* dialog = findDialogResource(program().resources.languageDialog)) {
-        ui::Window::runModalDialog(*dialog, &owner, languageDialogProcedure);
+    if (const platform::qt::DialogTemplate* dialog = findDialogResource(program().resources.languageDialog)) {
+        platform::qt::Window::runModalDialog(*dialog, &owner, languageDialogProcedure);
     }
 }
 

@@ -43,8 +43,8 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
     QApplication application(argc, argv);
-    ui::identifyApplication(shell::kApplicationName, shell::kApplicationVersion);
-    ui::routeDebugOutputToCategory();
+    platform::qt::identifyApplication(shell::kApplicationName, shell::kApplicationVersion);
+    platform::qt::routeDebugOutputToCategory();
     shell::Program state;
     const shell::CurrentProgram current(state);
     state.deviceRoot = std::move(search.root);
@@ -55,12 +55,12 @@ int main(int argc, char** argv)
     state.changeNotifications = platform::createHostChangeNotifications(*state.deviceRoot);
     state.watchedFiles = std::make_unique<shell::PipelineWiring>(state);
     state.language = std::make_unique<shell::ProgramLocale>(state);
-    ui::setIconResolver([](int resource, int) { return shell::loadIconResource(resource); });
+    platform::qt::setIconResolver([](int resource, int) { return shell::loadIconResource(resource); });
     application.setWindowIcon(shell::loadIconResource(shell::kProgramIcon));
 
     shell::scheduleDemoActions(options);
     // However the message loop ends, the background threads may be busy: end without running
     // the static destructors under them.
     shell::ProgramStartup startup(state);
-    platform::endProcessNow(shell::runMainRoutine(startup, ui::ShowCommand::Normal));
+    platform::endProcessNow(shell::runMainRoutine(startup, platform::qt::ShowCommand::Normal));
 }

@@ -28,7 +28,7 @@ const ResourceStringTable& stringTable()
 }
 }  // namespace
 
-int runMainRoutine(StartupSteps& steps, ui::ShowCommand show)
+int runMainRoutine(StartupSteps& steps, platform::qt::ShowCommand show)
 {
     steps.computeDataFolder();
     steps.setLanguageToEnglish();
@@ -80,7 +80,7 @@ bool ProgramStartup::findAnotherInstance()
     return shell::findAnotherInstance();
 }
 
-bool ProgramStartup::createMainWindow(ui::ShowCommand show)
+bool ProgramStartup::createMainWindow(platform::qt::ShowCommand show)
 {
     if (shell::createMainWindow(show) == nullptr) {
         return false;
@@ -88,8 +88,8 @@ bool ProgramStartup::createMainWindow(ui::ShowCommand show)
     serveInstanceWindow();
     // A log-out or Ctrl+C ends the program as Exit does.
     platform::watchExitSignals([this] {
-        const bool posted = ui::postToWindowThread([this] {
-            if (ui::Window* window = program_.mainWindow) {
+        const bool posted = platform::qt::postToWindowThread([this] {
+            if (platform::qt::Window* window = program_.mainWindow) {
                 exitProgram(*window);
             }
             platform::endProcessNow(0);
@@ -115,7 +115,7 @@ void ProgramStartup::applyStartLanguage()
 
 void ProgramStartup::subscribeFileChanges()
 {
-    if (ui::Window* window = program_.mainWindow) {
+    if (platform::qt::Window* window = program_.mainWindow) {
         runGuarded("subscribeFileChanges", [&] { program_.watchedFiles->subscribeFileChanges(*window); });
     }
 }
@@ -137,7 +137,7 @@ void ProgramStartup::registerContextMenuExtension()
 
 void ProgramStartup::startRequestTimer()
 {
-    if (ui::Window* window = program_.mainWindow) {
+    if (platform::qt::Window* window = program_.mainWindow) {
         window->startTimer(kRequestTimer, kFirstRequestTickMs);
     }
 }

@@ -17,7 +17,7 @@ public:
     virtual void findInstallFolder() = 0;
     virtual void loadUiStrings() = 0;
     virtual bool findAnotherInstance() = 0;
-    virtual bool createMainWindow(ui::ShowCommand show) = 0;
+    virtual bool createMainWindow(platform::qt::ShowCommand show) = 0;
     virtual int lastError() = 0;
     virtual void applyStartLanguage() = 0;
     virtual void subscribeFileChanges() = 0;
@@ -40,7 +40,7 @@ public:
     void findInstallFolder() override;
     void loadUiStrings() override;
     bool findAnotherInstance() override;
-    bool createMainWindow(ui::ShowCommand show) override;
+    bool createMainWindow(platform::qt::ShowCommand show) override;
     int lastError() override;
     // The language chosen last, else the desktop's, once the menu bar and windows exist.
     void applyStartLanguage() override;
@@ -57,7 +57,7 @@ private:
 
 // Returns -1 when another instance runs (or the instance event cannot be created), the last
 // error when the main window cannot be created, otherwise the message loop's result.
-int runMainRoutine(StartupSteps& steps, ui::ShowCommand show);
+int runMainRoutine(StartupSteps& steps, platform::qt::ShowCommand show);
 
 // Result when the main window cannot be created.
 inline constexpr int kWindowCreationFailed = 1;

@@ -28,20 +28,20 @@ QIcon& trayImage()
     return image;
 }
 
-void handleCreate(ui::Window& window, std::intptr_t& result)
+void handleCreate(platform::qt::Window& window, std::intptr_t& result)
 {
     Program& state = program();
     locale::languageState().currentMenuId = kMainMenu;
     state.resources = {kLanguageDialog, kAboutDialog, kFilesToViewDialog};
     state.mainWindow = &window;
     if (!setTrayIcon(window, TrayAction::Add, kTrayIconId, trayImage()) &&
-        !ui::desktopServices().isTrayAvailable()) {
+        !platform::qt::desktopServices().isTrayAvailable()) {
         platform::writeWarningLine(kNoTrayWarning);
     }
     // Ctrl+Q reaches the window as a key; the menu shows it beside Exit.
-    window.setMenuKeyHint(kExitCommand, kQuitKey, ui::kControlKeyDown);
-    if (const ui::DialogTemplate* dialog = findDialogResource(state.resources.filesToView)) {
-        if (ui::Window* filesToView = ui::Window::createDialog(*dialog, &window, filesToViewProcedure)) {
+    window.setMenuKeyHint(kExitCommand, kQuitKey, platform::qt::kControlKeyDown);
+    if (const platform::qt::DialogTemplate* dialog = findDialogResource(state.resources.filesToView)) {
+        if (platform::qt::Window* filesToView = platform::qt::Window::createDialog(*dialog, &window, filesToViewProcedure)) {
             filesToView->show();
         }
     }
@@ -53,32 +53,32 @@ void handleCreate(ui::Window& window, std::intptr_t& result)
     }
 }
 
-void handleDestroy(ui::Window& window)
+void handleDestroy(platform::qt::Window& window)
 {
     setTrayIcon(window, TrayAction::Delete, kTrayIconId, trayImage());
     program().mainWindow = nullptr;
-    ui::desktopServices().postQuit(0);
-    ui::desktopServices().endProcess(0);
+    platform::qt::desktopServices().postQuit(0);
+    platform::qt::desktopServices().endProcess(0);
 }
 
-void handleKeyDown(ui::Window& window, const ui::Message& message)
+void handleKeyDown(platform::qt::Window& window, const platform::qt::Message& message)
 {
     platform::debugOutput().write(kKeyDiagnostic);
-    if (message.id == kQuitKey && (message.code & ui::kControlKeyDown)) {
-        window.sendMessage({ui::MessageKind::Close});
+    if (message.id == kQuitKey && (message.code & platform::qt::kControlKeyDown)) {
+        window.sendMessage({platform::qt::MessageKind::Close});
     }
 }
 
-void handleFontMetricChange(ui::Window& window)
+void handleFontMetricChange(platform::qt::Window& window)
 {
     int pixels = 0;
-    if (ui::queryFontSizePixel(pixels) && pixels != program().fontSizeMetric) {
+    if (platform::qt::queryFontSizePixel(pixels) && pixels != program().fontSizeMetric) {
         program().fontSizeMetric = pixels;
         window.invalidate();
     }
 }
 
-void handleCommand(ui::Window& window, int command)
+void handleCommand(platform::qt::Window& window, int command)
 {
     const Program& state = program();
     switch (command) {
@@ -92,8 +92,8 @@ void handleCommand(ui::Window& window, int command)
         program().language->showLanguageDialog(window);
         break;
     case kAboutCommand:
-        if (const ui::DialogTemplate* dialog = findDialogResource(state.resources.aboutBox)) {
-            ui::Window::runModalDialog(*dialog, &window, aboutBoxProcedure);
+        if (const platform::qt::DialogTemplate* dialog = findDialogResource(state.resources.aboutBox)) {
+            platform::qt::Window::runModalDialog(*dialog, &window, aboutBoxProcedure);
         }
         break;
     case kHideCommand:
@@ -107,77 +107,77 @@ void handleCommand(ui::Window& window, int command)
     }
 }
 
-std::intptr_t handleMainWindowMessage(ui::Window& window, const ui::Message& message)
+std::intptr_t handleMainWindowMessage(platform::qt::Window& window, const platform::qt::Message& message)
 {
     std::intptr_t result = 0;
     switch (message.kind) {
-    case ui::MessageKind::Create: handleCreate(window, result); break;
-    case ui::MessageKind::Destroy: handleDestroy(window); break;
-    case ui::MessageKind::KeyDown: handleKeyDown(window, message); break;
-    case ui::MessageKind::Command: handleCommand(window, message.id); break;
-    case ui::MessageKind::Timer:
+    case platform::qt::MessageKind::Create: handleCreate(window, result); break;
+    case platform::qt::MessageKind::Destroy: handleDestroy(window); break;
+    case platform::qt::MessageKind::KeyDown: handleKeyDown(window, message); break;
+    case platform::qt::MessageKind::Command: handleCommand(window, message.id); break;
+    case platform::qt::MessageKind::Timer:
         if (message.id == kRequestTimer) {
             runRequestTick(window);
         }
         break;
-    case ui::MessageKind::TrayCallback:
-        if (message.id == kTrayIconId && message.code == ui::kLeftButtonDown) {
+    case platform::qt::MessageKind::TrayCallback:
+        if (message.id == kTrayIconId && message.code == platform::qt::kLeftButtonDown) {
             window.bringToForeground();
         }
         break;
-    case ui::MessageKind::FileChange:
+    case platform::qt::MessageKind::FileChange:
         if (message.record != nullptr) {
             auto* record = static_cast<platform::FileChangeRecord*>(message.record);
             runGuarded("handleFileChange", [&] { program().watchedFiles->handleFileChange(*record); });
             platform::releaseFileChange(record);
         }
         break;
-    case ui::MessageKind::FontMetricChange: handleFontMetricChange(window); break;
+    case platform::qt::MessageKind::FontMetricChange: handleFontMetricChange(window); break;
     // A desktop has no input panel to raise or lower.
-    case ui::MessageKind::Activate:
-    case ui::MessageKind::SettingChange:
-    case ui::MessageKind::Close:
-    case ui::MessageKind::InitDialog:
+    case platform::qt::MessageKind::Activate:
+    case platform::qt::MessageKind::SettingChange:
+    case platform::qt::MessageKind::Close:
+    case platform::qt::MessageKind::InitDialog:
         break;
     }
     return result;
 }
 }  // namespace
 
-std::intptr_t mainWindowProcedure(ui::Window& window, const ui::Message& message)
+std::intptr_t mainWindowProcedure(platform::qt::Window& window, const platform::qt::Message& message)
 {
     return runGuarded("main window", [&] { return handleMainWindowMessage(window, message); },
                       std::intptr_t{0});
 }
 
-ui::Window* createMainWindow(ui::ShowCommand show)
+platform::qt::Window* createMainWindow(platform::qt::ShowCommand show)
 {
     trayImage() = QIcon(loadIconResource(kProgramIcon).pixmap(kTrayImagePixels, kTrayImagePixels));
-    return ui::Window::createTopLevel(kMainWindowClass,
+    return platform::qt::Window::createTopLevel(kMainWindowClass,
                                       locale::uiStrings().text(locale::kProductNameString),
                                       mainWindowProcedure, show);
 }
 
-bool setTrayIcon(ui::Window& window, TrayAction action, int identifier, const QIcon& image)
+bool setTrayIcon(platform::qt::Window& window, TrayAction action, int identifier, const QIcon& image)
 {
-    return action == TrayAction::Add ? ui::addTrayIcon(window, identifier, image)
-                                     : ui::deleteTrayIcon(window, identifier);
+    return action == TrayAction::Add ? platform::qt::addTrayIcon(window, identifier, image)
+                                     : platform::qt::deleteTrayIcon(window, identifier);
 }
 
-bool createMenuBar(ui::Window& window)
+bool createMenuBar(platform::qt::Window& window)
 {
-    const ui::MenuResource* menu = findMenuResource(locale::languageState().currentMenuId);
+    const platform::qt::MenuResource* menu = findMenuResource(locale::languageState().currentMenuId);
     if (menu == nullptr || !window.setMenuBar(*menu)) {
         return false;
     }
-    if (!window.setUpFullScreen(ui::kSizeFullScreen | ui::kInputPanelDown)) {
+    if (!window.setUpFullScreen(platform::qt::kSizeFullScreen | platform::qt::kInputPanelDown)) {
         return false;
     }
-    ui::queryFontSizePixel(program().fontSizeMetric);
+    platform::qt::queryFontSizePixel(program().fontSizeMetric);
     return true;
 }
 
-void runRequestTick(ui::Window& mainWindow)
+void runRequestTick(platform::qt::Window& mainWindow)
 {
     mainWindow.stopTimer(kRequestTimer);
     runGuarded("request tick", [&] {
@@ -193,10 +193,10 @@ void runRequestTick(ui::Window& mainWindow)
     mainWindow.startTimer(kRequestTimer, kRequestTickMs);
 }
 
-void exitProgram(ui::Window& mainWindow)
+void exitProgram(platform::qt::Window& mainWindow)
 {
     Program& state = program();
-    for (ui::Window* dialog : {state.languageDialog, state.aboutBox, state.filesToViewWindow}) {
+    for (platform::qt::Window* dialog : {state.languageDialog, state.aboutBox, state.filesToViewWindow}) {
         if (dialog != nullptr) {
             dialog->destroy();
         }

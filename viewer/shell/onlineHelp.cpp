@@ -12,15 +12,15 @@
 
 namespace lumera::shell {
 
-void tellWhereToGo(ui::Window& owner, const std::u16string& address)
+void tellWhereToGo(platform::qt::Window& owner, const std::u16string& address)
 {
-    ui::MessageBoxRequest request;
+    platform::qt::MessageBoxRequest request;
     request.owner = &owner;
     request.caption = locale::uiStrings().text(locale::kInformationCaptionString);
     request.text = address.starts_with(u"mailto:")
                        ? u"No mail program could be started. Please write to " + address.substr(7)
                        : locale::uiStrings().text(locale::kOnlineHelpFailedString) + u" " + address;
-    ui::desktopServices().showMessageBox(request);
+    platform::qt::desktopServices().showMessageBox(request);
 }
 
 std::u16string onlineHelpAddress()
@@ -28,11 +28,11 @@ std::u16string onlineHelpAddress()
     return platform::utf8ToWide(kOnlineHelpServerSetting) + kOnlineHelpPath;
 }
 
-void openOnlineHelp(ui::Window& owner)
+void openOnlineHelp(platform::qt::Window& owner)
 {
     const std::u16string address = onlineHelpAddress();
     openReportingFailure(owner, address, "openOnlineHelp",
-                         [address](ui::Window& stillOwner) { tellWhereToGo(stillOwner, address); });
+                         [address](platform::qt::Window& stillOwner) { tellWhereToGo(stillOwner, address); });
 }
 
 }  // namespace lumera::shell

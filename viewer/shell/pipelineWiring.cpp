@@ -22,40 +22,40 @@ public:
 
     void resetFileList() override
     {
-        if (ui::Window* window = program_.filesToViewWindow) {
+        if (platform::qt::Window* window = program_.filesToViewWindow) {
             resetFilesToViewList(*window);
         }
     }
     void appendToFileList(const std::u16string& path) override
     {
-        if (ui::Window* window = program_.filesToViewWindow) {
+        if (platform::qt::Window* window = program_.filesToViewWindow) {
             appendToFilesToViewList(*window, path);
         }
     }
     void clearText() override
     {
-        if (ui::Window* window = program_.filesToViewWindow) {
+        if (platform::qt::Window* window = program_.filesToViewWindow) {
             window->editSetText(kTextEditBox, u"");
         }
     }
     void appendText(const std::u16string& text) override
     {
-        if (ui::Window* window = program_.filesToViewWindow) {
+        if (platform::qt::Window* window = program_.filesToViewWindow) {
             window->editAppend(kTextEditBox, text);
         }
     }
     void entryStatusChanged(const std::u16string& path, const pipeline::EntryStatus& status) override
     {
-        if (ui::Window* window = program_.filesToViewWindow) {
+        if (platform::qt::Window* window = program_.filesToViewWindow) {
             showEntryStatus(*window, path, status);
         }
     }
-    bool isWindowThread() override { return ui::isWindowThread(); }
-    bool post(std::function<void()> call) override { return ui::postToWindowThread(std::move(call)); }
-    bool send(const std::function<void()>& call) override { return ui::sendToWindowThread(call); }
+    bool isWindowThread() override { return platform::qt::isWindowThread(); }
+    bool post(std::function<void()> call) override { return platform::qt::postToWindowThread(std::move(call)); }
+    bool send(const std::function<void()>& call) override { return platform::qt::sendToWindowThread(call); }
     void showMessageBox(const std::u16string& caption, const std::u16string& text) override
     {
-        ui::desktopServices().showMessageBox({nullptr, caption, text, ui::MessageBoxButtons::Ok});
+        platform::qt::desktopServices().showMessageBox({nullptr, caption, text, platform::qt::MessageBoxButtons::Ok});
     }
 
 private:
@@ -85,10 +85,10 @@ pipeline::Pipeline& PipelineWiring::pipeline()
     return *pipeline_;
 }
 
-bool PipelineWiring::subscribeFileChanges(ui::Window& mainWindow)
+bool PipelineWiring::subscribeFileChanges(platform::qt::Window& mainWindow)
 {
     return pipeline().subscribeFileChanges(program_.changeNotifications.get(),
-                                           ui::fileChangeSinkFor(mainWindow));
+                                           platform::qt::fileChangeSinkFor(mainWindow));
 }
 
 void PipelineWiring::handleFileChange(const platform::FileChangeRecord& record)

@@ -26,7 +26,7 @@ public:
     // The pipeline if it has been made, else nullptr.
     pipeline::Pipeline* madePipeline() { return pipeline_.get(); }
 
-    bool subscribeFileChanges(ui::Window& mainWindow) override;
+    bool subscribeFileChanges(platform::qt::Window& mainWindow) override;
     void handleFileChange(const platform::FileChangeRecord& record) override;
     bool takeRequestFile(std::u16string& path) override;
     bool offerPath(const std::u16string& path) override;

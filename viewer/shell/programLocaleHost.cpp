@@ -18,7 +18,7 @@ namespace {
 // The menu bar that a language change put on the main window.
 class MainWindowMenu final : public locale::TranslationMenu {
 public:
-    MainWindowMenu(const Program& program, ui::Window& window) : program_(program), window_(window) {}
+    MainWindowMenu(const Program& program, platform::qt::Window& window) : program_(program), window_(window) {}
     bool setFirstEntryText(const std::u16string& text) override
     {
         return program_.mainWindow == &window_ && window_.setMenuBarEntryText(0, text);
@@ -26,14 +26,14 @@ public:
 
 private:
     const Program& program_;
-    ui::Window& window_;
+    platform::qt::Window& window_;
 };
 
 // Where the language the user chose is kept, in the device user's part of the registry.
 constexpr char16_t kSettingsKey[] = u"Software\\Lumera";
 constexpr char16_t kLanguageValue[] = u"Language";
 
-bool isLive(const ui::Window* window)
+bool isLive(const platform::qt::Window* window)
 {
     return window != nullptr && !window->isDestroyed();
 }
@@ -47,8 +47,8 @@ public:
 
     std::shared_ptr<locale::TranslationMenu> createMenuBar(int menuResource) override
     {
-        ui::Window* main = program_.mainWindow;
-        const ui::MenuResource* menu = findMenuResource(menuResource);
+        platform::qt::Window* main = program_.mainWindow;
+        const platform::qt::MenuResource* menu = findMenuResource(menuResource);
         if (!isLive(main) || menu == nullptr || !main->setMenuBar(*menu)) {
             return nullptr;
         }
@@ -58,7 +58,7 @@ public:
     void setControlText(int number, const std::u16string& text) override
     {
         const Program& state = program_;
-        for (ui::Window* window :
+        for (platform::qt::Window* window :
              {state.languageDialog, state.aboutBox, state.mainWindow, state.filesToViewWindow}) {
             if (isLive(window) && window->hasControl(number)) {
                 window->setControlText(number, text);
@@ -76,19 +76,19 @@ public:
         }
     }
 
-    void repaint(ui::Window& window) override { window.invalidate(); }
+    void repaint(platform::qt::Window& window) override { window.invalidate(); }
 
-    void showMessage(ui::Window& owner, const std::u16string& text, const std::u16string& caption) override
+    void showMessage(platform::qt::Window& owner, const std::u16string& text, const std::u16string& caption) override
     {
-        ui::MessageBoxRequest request;
+        platform::qt::MessageBoxRequest request;
         request.owner = &owner;
         request.caption = caption;
         request.text = text;
-        ui::desktopServices().showMessageBox(request);
+        platform::qt::desktopServices().showMessageBox(request);
     }
 
-    void openWithDefaultAction(ui::Window& owner, const std::u16string& devicePath,
-                               std::function<void(ui::Window& owner)> failed) override
+    void openWithDefaultAction(platform::qt::Window& owner, const std::u16string& devicePath,
+                               std::function<void(platform::qt::Window& owner)> failed) override
     {
         const Program& state = program_;
         const auto hostPath = state.deviceRoot ? state.deviceRoot->hostPath(devicePath) : std::nullopt;
@@ -131,12 +131,12 @@ void ProgramLocale::applyTranslationFile()
     locale::applyTranslationFile(*host_);
 }
 
-void ProgramLocale::showHelp(ui::Window& owner)
+void ProgramLocale::showHelp(platform::qt::Window& owner)
 {
     locale::showHelp(*host_, owner);
 }
 
-void ProgramLocale::showLanguageDialog(ui::Window& owner)
+void ProgramLocale::showLanguageDialog(platform::qt::Window& owner)
 {
     shell::showLanguageDialog(owner);
 }

@@ -14,8 +14,8 @@ public:
     ~ProgramLocale() override;
 
     void applyTranslationFile() override;
-    void showHelp(ui::Window& owner) override;
-    void showLanguageDialog(ui::Window& owner) override;
+    void showHelp(platform::qt::Window& owner) override;
+    void showLanguageDialog(platform::qt::Window& owner) override;
     locale::LocaleHost& localeHost() override { return *host_; }
 
 private:

@@ -31,14 +31,14 @@ const Resources& programResources()
     return resources;
 }
 
-const ui::DialogTemplate* findDialogResource(int number)
+const platform::qt::DialogTemplate* findDialogResource(int number)
 {
     const auto& dialogs = programResources().dialogs;
     const auto found = dialogs.find(number);
     return found == dialogs.end() ? nullptr : &found->second;
 }
 
-const ui::MenuResource* findMenuResource(int number)
+const platform::qt::MenuResource* findMenuResource(int number)
 {
     const auto& menus = programResources().menus;
     const auto found = menus.find(number);

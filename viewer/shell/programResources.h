@@ -11,8 +11,8 @@ namespace lumera::shell {
 // The parsed resources; the script is checked by the tests, so a broken one is a build fault.
 const Resources& programResources();
 
-const ui::DialogTemplate* findDialogResource(int number);
-const ui::MenuResource* findMenuResource(int number);
+const platform::qt::DialogTemplate* findDialogResource(int number);
+const platform::qt::MenuResource* findMenuResource(int number);
 
 // An icon resource with all its drawn sizes (empty when there is no such icon).
 QIcon loadIconResource(int number);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 class Window;
 }
 
@@ -41,7 +41,7 @@ struct ResourceNumbers {
 class WatchedFiles {
 public:
     virtual ~WatchedFiles() = default;
-    virtual bool subscribeFileChanges(ui::Window& mainWindow) = 0;
+    virtual bool subscribeFileChanges(platform::qt::Window& mainWindow) = 0;
     virtual void handleFileChange(const platform::FileChangeRecord& record) = 0;
     virtual bool takeRequestFile(std::u16string& path) = 0;
     virtual bool offerPath(const std::u16string& path) = 0;
@@ -60,8 +60,8 @@ class ProgramLanguage {
 public:
     virtual ~ProgramLanguage() = default;
     virtual void applyTranslationFile() = 0;
-    virtual void showHelp(ui::Window& owner) = 0;
-    virtual void showLanguageDialog(ui::Window& owner) = 0;
+    virtual void showHelp(platform::qt::Window& owner) = 0;
+    virtual void showLanguageDialog(platform::qt::Window& owner) = 0;
     virtual locale::LocaleHost& localeHost() = 0;
 };
 
@@ -86,10 +86,10 @@ struct Program {
 
     // Windows, published while they exist.
     ResourceNumbers resources;
-    ui::Window* mainWindow = nullptr;
-    ui::Window* filesToViewWindow = nullptr;
-    ui::Window* aboutBox = nullptr;
-    ui::Window* languageDialog = nullptr;
+    platform::qt::Window* mainWindow = nullptr;
+    platform::qt::Window* filesToViewWindow = nullptr;
+    platform::qt::Window* aboutBox = nullptr;
+    platform::qt::Window* languageDialog = nullptr;
     int fontSizeMetric = 0;
 
     // The parts the windows call into: set before the first window opens (pipelineWiring.h,

@@ -100,28 +100,28 @@ void expectKeyword(const std::vector<Token>& tokens, std::size_t index, std::str
     }
 }
 
-ui::ControlKind controlKindOf(const std::string& word)
+platform::qt::ControlKind controlKindOf(const std::string& word)
 {
-    if (word == "STATIC") return ui::ControlKind::StaticText;
-    if (word == "BUTTON") return ui::ControlKind::PushButton;
-    if (word == "LISTBOX") return ui::ControlKind::ListBox;
-    if (word == "EDIT") return ui::ControlKind::EditBox;
-    if (word == "ICON") return ui::ControlKind::Icon;
+    if (word == "STATIC") return platform::qt::ControlKind::StaticText;
+    if (word == "BUTTON") return platform::qt::ControlKind::PushButton;
+    if (word == "LISTBOX") return platform::qt::ControlKind::ListBox;
+    if (word == "EDIT") return platform::qt::ControlKind::EditBox;
+    if (word == "ICON") return platform::qt::ControlKind::Icon;
     throw ScriptError("unknown control kind " + word);
 }
 
 std::uint32_t styleOf(const std::string& word)
 {
-    if (word == "BORDER") return ui::kStyleBorder;
-    if (word == "VSCROLL") return ui::kStyleVerticalScroll;
-    if (word == "HSCROLL") return ui::kStyleHorizontalScroll;
-    if (word == "TABSTOP") return ui::kStyleTabStop;
-    if (word == "MULTILINE") return ui::kStyleMultiLine;
-    if (word == "READONLY") return ui::kStyleReadOnly;
-    if (word == "NOTIFY") return ui::kStyleNotify;
-    if (word == "ALWAYSSCROLL") return ui::kStyleAlwaysShowScrollBar;
-    if (word == "SORTED") return ui::kStyleSorted;
-    if (word == "EXTENDEDSEL") return ui::kStyleExtendedSelection;
+    if (word == "BORDER") return platform::qt::kStyleBorder;
+    if (word == "VSCROLL") return platform::qt::kStyleVerticalScroll;
+    if (word == "HSCROLL") return platform::qt::kStyleHorizontalScroll;
+    if (word == "TABSTOP") return platform::qt::kStyleTabStop;
+    if (word == "MULTILINE") return platform::qt::kStyleMultiLine;
+    if (word == "READONLY") return platform::qt::kStyleReadOnly;
+    if (word == "NOTIFY") return platform::qt::kStyleNotify;
+    if (word == "ALWAYSSCROLL") return platform::qt::kStyleAlwaysShowScrollBar;
+    if (word == "SORTED") return platform::qt::kStyleSorted;
+    if (word == "EXTENDEDSEL") return platform::qt::kStyleExtendedSelection;
     throw ScriptError("unknown control style " + word);
 }
 
@@ -137,11 +137,11 @@ public:
         while (nextStatement(tokens)) {
             const std::string& word = tokens[0].text;
             if (word == "MENU") {
-                ui::MenuResource menu{intOf(at(tokens, 1)), {}};
+                platform::qt::MenuResource menu{intOf(at(tokens, 1)), {}};
                 menu.popups = parseMenuItems();
                 resources.menus[menu.id] = std::move(menu);
             } else if (word == "DIALOG") {
-                ui::DialogTemplate dialog = parseDialogHeader(tokens);
+                platform::qt::DialogTemplate dialog = parseDialogHeader(tokens);
                 parseControls(dialog);
                 resources.dialogs[dialog.id] = std::move(dialog);
             } else if (word == "STRINGTABLE") {
@@ -194,13 +194,13 @@ private:
         return !tokens[0].quoted && tokens[0].text == "END";
     }
 
-    std::vector<ui::MenuItem> parseMenuItems()
+    std::vector<platform::qt::MenuItem> parseMenuItems()
     {
-        std::vector<ui::MenuItem> items;
+        std::vector<platform::qt::MenuItem> items;
         for (auto tokens = nextInBlock(); !isEnd(tokens); tokens = nextInBlock()) {
             const std::string& word = tokens[0].text;
             if (word == "POPUP") {
-                ui::MenuItem popup{0, textOf(at(tokens, 1)), false, {}};
+                platform::qt::MenuItem popup{0, textOf(at(tokens, 1)), false, {}};
                 popup.items = parseMenuItems();
                 items.push_back(std::move(popup));
             } else if (word == "ITEM") {
@@ -214,9 +214,9 @@ private:
         return items;
     }
 
-    static ui::DialogTemplate parseDialogHeader(const std::vector<Token>& tokens)
+    static platform::qt::DialogTemplate parseDialogHeader(const std::vector<Token>& tokens)
     {
-        ui::DialogTemplate dialog;
+        platform::qt::DialogTemplate dialog;
         dialog.id = intOf(at(tokens, 1));
         expectKeyword(tokens, 2, "STYLE");
         dialog.windowStyle = static_cast<std::uint32_t>(numberOf(at(tokens, 3)));
@@ -228,10 +228,10 @@ private:
         return dialog;
     }
 
-    void parseControls(ui::DialogTemplate& dialog)
+    void parseControls(platform::qt::DialogTemplate& dialog)
     {
         for (auto tokens = nextInBlock(); !isEnd(tokens); tokens = nextInBlock()) {
-            ui::ControlTemplate control;
+            platform::qt::ControlTemplate control;
             control.kind = controlKindOf(tokens[0].text);
             control.id = intOf(at(tokens, 1));
             control.text = textOf(at(tokens, 2));

@@ -13,8 +13,8 @@
 namespace lumera::shell {
 
 struct Resources {
-    std::map<int, ui::MenuResource> menus;
-    std::map<int, ui::DialogTemplate> dialogs;
+    std::map<int, platform::qt::MenuResource> menus;
+    std::map<int, platform::qt::DialogTemplate> dialogs;
     std::map<int, std::u16string> strings;
     std::map<int, std::vector<std::string>> iconFiles;
 };

@@ -10,38 +10,38 @@
 namespace lumera::shell {
 
 // Creates, shows and updates the main window; nullptr when it cannot be created.
-ui::Window* createMainWindow(ui::ShowCommand show);
-std::intptr_t mainWindowProcedure(ui::Window& window, const ui::Message& message);
+platform::qt::Window* createMainWindow(platform::qt::ShowCommand show);
+std::intptr_t mainWindowProcedure(platform::qt::Window& window, const platform::qt::Message& message);
 
 enum class TrayAction { Add, Delete };
-bool setTrayIcon(ui::Window& window, TrayAction action, int identifier, const QIcon& image);
-bool createMenuBar(ui::Window& window);
-void openOnlineHelp(ui::Window& owner);
+bool setTrayIcon(platform::qt::Window& window, TrayAction action, int identifier, const QIcon& image);
+bool createMenuBar(platform::qt::Window& window);
+void openOnlineHelp(platform::qt::Window& owner);
 // The message of an address that the desktop could not open, naming the address.
-void tellWhereToGo(ui::Window& owner, const std::u16string& address);
+void tellWhereToGo(platform::qt::Window& owner, const std::u16string& address);
 std::u16string onlineHelpAddress();
 
 // One tick of the request timer; re-arms the timer whatever happens inside.
-void runRequestTick(ui::Window& mainWindow);
+void runRequestTick(platform::qt::Window& mainWindow);
 // The Exit command: the dialogs, the Files-to-View window, then the main window.
-void exitProgram(ui::Window& mainWindow);
+void exitProgram(platform::qt::Window& mainWindow);
 
-std::intptr_t filesToViewProcedure(ui::Window& window, const ui::Message& message);
+std::intptr_t filesToViewProcedure(platform::qt::Window& window, const platform::qt::Message& message);
 // The entry that the user selected last in the Files-to-View window, whose text is shown; empty
 // once that entry has been deleted or cleared.
 const std::u16string& selectedPath();
 // Empties the Files-to-View list as a refill does.
-void resetFilesToViewList(ui::Window& window);
+void resetFilesToViewList(platform::qt::Window& window);
 // Adds an entry to the Files-to-View list as a refill does, highlighting the shown file again.
-void appendToFilesToViewList(ui::Window& window, const std::u16string& path);
+void appendToFilesToViewList(platform::qt::Window& window, const std::u16string& path);
 // Shows where a listed file stands: beside its entry, in the text box while it is the shown file
 // and has no text, and in the tray icon's count of waiting files.
-void showEntryStatus(ui::Window& window, const std::u16string& path, const pipeline::EntryStatus& status);
+void showEntryStatus(platform::qt::Window& window, const std::u16string& path, const pipeline::EntryStatus& status);
 
-std::intptr_t aboutBoxProcedure(ui::Window& window, const ui::Message& message);
+std::intptr_t aboutBoxProcedure(platform::qt::Window& window, const platform::qt::Message& message);
 
-std::intptr_t languageDialogProcedure(ui::Window& window, const ui::Message& message);
+std::intptr_t languageDialogProcedure(platform::qt::Window& window, const platform::qt::Message& message);
 // The Language command: the language dialog, modal, owned by `owner`.
-void showLanguageDialog(ui::Window& owner);
+void showLanguageDialog(platform::qt::Window& owner);
 
 }  // namespace lumera::shell

@@ -53,8 +53,8 @@ void serveInstanceWindow()
     // The request arrives on the endpoint's own thread; the window thread does the work.
     state.instanceServer = platform::serveInstanceWindow(
         *state.deviceRoot, kMainWindowClass, mainWindowTitle(), [] {
-            ui::postToWindowThread([] {
-                if (ui::Window* window = program().mainWindow) {
+            platform::qt::postToWindowThread([] {
+                if (platform::qt::Window* window = program().mainWindow) {
                     window->bringToForeground();
                 }
             });

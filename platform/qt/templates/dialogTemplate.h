@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 enum class ControlKind { StaticText, PushButton, ListBox, EditBox, Icon };
 
@@ -53,4 +53,4 @@ struct MenuResource {
     std::vector<MenuItem> popups;
 };
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -2,7 +2,7 @@
 
 #include "platform/qt/Window.h"
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 bool FakeTimerService::startTimer(Window& window, int id, unsigned milliseconds)
 {
@@ -52,4 +52,4 @@ void FakeTimerService::advance(std::uint64_t milliseconds)
     now_ = end;
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 class FakeTimerService final : public TimerService {
 public:
@@ -43,4 +43,4 @@ private:
     std::uint64_t now_ = 0;
 };
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -3,7 +3,7 @@
 #include "platform/qt/defaultHandler.h"
 #include "platform/qt/windowThread.h"
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 int RecordingDesktop::showMessageBox(const MessageBoxRequest& request)
 {
@@ -29,4 +29,4 @@ void RecordingDesktop::openWithDefaultHandler(const std::u16string& documentOrAd
     }
 }
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

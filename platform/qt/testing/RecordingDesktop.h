@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 
 class RecordingDesktop final : public DesktopServices {
 public:
@@ -38,4 +38,4 @@ public:
     std::vector<int> endedWithStatus;
 };
 
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 namespace {
 
 struct AccessKeyCase {
@@ -45,4 +45,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AccessKeyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

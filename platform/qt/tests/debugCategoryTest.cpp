@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 namespace {
 
 struct Logged {
@@ -66,4 +66,4 @@ TEST_F(DebugCategory, DebugLinesAreOffUntilTurnedOnWarningsAlwaysShow)
 }
 
 }  // namespace
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

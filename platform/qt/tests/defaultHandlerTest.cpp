@@ -11,7 +11,7 @@
 #include <atomic>
 #include <optional>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 namespace {
 
 // A handler process whose exit status the test sets.
@@ -90,4 +90,4 @@ TEST(DefaultHandler, HostProgramsRunForReal)
 }
 
 }  // namespace
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

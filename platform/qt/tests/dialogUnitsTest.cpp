@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 namespace {
 
 TEST(DialogUnits, ScaleByQuarterWidthAndEighthHeight)
@@ -35,4 +35,4 @@ TEST(DialogUnits, BaseUnitsGrowWithTheFont)
 }
 
 }  // namespace
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

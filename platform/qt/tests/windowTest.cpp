@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 namespace {
 
 constexpr int kLabel = 10;
@@ -563,4 +563,4 @@ TEST_F(WindowTest, SendFromAnotherThreadRunsOnTheWindowThread)
 }
 
 }  // namespace
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

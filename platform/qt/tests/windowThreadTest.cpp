@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-namespace lumera::ui {
+namespace lumera::platform::qt {
 namespace {
 
 TEST(WindowThreadSend, ReportsSuccessWhenTheCallRan)
@@ -50,4 +50,4 @@ TEST(WindowThreadSend, FailsWhenTheWindowThreadDropsTheCall)
 }
 
 }  // namespace
-}  // namespace lumera::ui
+}  // namespace lumera::platform::qt

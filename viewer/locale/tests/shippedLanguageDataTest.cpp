@@ -80,7 +80,7 @@ TEST(ShippedLanguageData, EveryLanguageButEnglishHasAMenuShapedLikeTheEnglishOne
     const auto& menus = resources().menus;
     EXPECT_EQ(menus.size(), 143u);
     ASSERT_TRUE(menus.contains(kEnglishMenuResource));
-    const ui::MenuItem& english = menus.at(kEnglishMenuResource).popups.at(0);
+    const platform::qt::MenuItem& english = menus.at(kEnglishMenuResource).popups.at(0);
     for (std::size_t row = 0; row < kLanguages.size(); ++row) {
         const int number = menuResourceOfRow(row);
         if (number == kEnglishMenuResource) {
@@ -96,7 +96,7 @@ TEST(ShippedLanguageData, EveryLanguageButEnglishHasAMenuShapedLikeTheEnglishOne
         EXPECT_EQ(popups[0].text, wide(texts, kPopupTitleKey));
         EXPECT_EQ(popups[0].text, popups[0].items[0].text);
         for (std::size_t i = 0; i < english.items.size(); ++i) {
-            const ui::MenuItem& item = popups[0].items[i];
+            const platform::qt::MenuItem& item = popups[0].items[i];
             EXPECT_EQ(item.command, english.items[i].command);
             EXPECT_EQ(item.isSeparator, english.items[i].isSeparator);
         }
@@ -105,7 +105,7 @@ TEST(ShippedLanguageData, EveryLanguageButEnglishHasAMenuShapedLikeTheEnglishOne
                 continue;
             }
             const auto item = std::find_if(popups[0].items.begin(), popups[0].items.end(),
-                                           [&](const ui::MenuItem& i) { return i.command == entry.number; });
+                                           [&](const platform::qt::MenuItem& i) { return i.command == entry.number; });
             ASSERT_NE(item, popups[0].items.end());
             EXPECT_EQ(item->text, wide(texts, entry.key));
         }
@@ -132,7 +132,7 @@ TEST(ShippedLanguageData, TellingMenus)
         SCOPED_TRACE(row.code);
         const auto& popup = resources().menus.at(menuIdForCode(row.code)).popups.at(0);
         std::vector<std::u16string> texts;
-        for (const ui::MenuItem& item : popup.items) {
+        for (const platform::qt::MenuItem& item : popup.items) {
             if (!item.isSeparator) {
                 texts.push_back(item.text);
             }

@@ -27,10 +27,10 @@ public:
     }
     void setControlText(int, const std::u16string&) override {}
     void repaintMainWindow() override {}
-    void repaint(ui::Window&) override {}
-    void showMessage(ui::Window&, const std::u16string&, const std::u16string&) override {}
-    void openWithDefaultAction(ui::Window&, const std::u16string&,
-                               std::function<void(ui::Window&)>) override {}
+    void repaint(platform::qt::Window&) override {}
+    void showMessage(platform::qt::Window&, const std::u16string&, const std::u16string&) override {}
+    void openWithDefaultAction(platform::qt::Window&, const std::u16string&,
+                               std::function<void(platform::qt::Window&)>) override {}
 };
 
 class SwitchMenuBar : public testing::Test {

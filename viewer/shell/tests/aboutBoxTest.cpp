@@ -18,11 +18,11 @@ namespace {
 using AboutBoxTest = ShellTest;
 
 // Opens the About box from the menu and runs `inspect` while it is shown.
-void whileAboutBoxShown(ui::Window& main, const std::function<void(ui::Window&)>& inspect)
+void whileAboutBoxShown(platform::qt::Window& main, const std::function<void(platform::qt::Window&)>& inspect)
 {
     bool inspected = false;
     QTimer::singleShot(0, [&] {
-        ui::Window* box = program().aboutBox;
+        platform::qt::Window* box = program().aboutBox;
         ASSERT_NE(box, nullptr);
         inspect(*box);
         inspected = true;
@@ -31,7 +31,7 @@ void whileAboutBoxShown(ui::Window& main, const std::function<void(ui::Window&)>
     EXPECT_TRUE(inspected);
 }
 
-std::map<int, std::u16string> textsOf(ui::Window& box)
+std::map<int, std::u16string> textsOf(platform::qt::Window& box)
 {
     std::map<int, std::u16string> texts;
     for (int id : {kAboutProductName, kAboutDescription, kAboutVersionLabel, kAboutVersion,
@@ -44,14 +44,14 @@ std::map<int, std::u16string> textsOf(ui::Window& box)
 
 TEST_F(AboutBoxTest, ShowsProductVersionAndMakerAndDoneCloses)
 {
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     std::map<int, std::u16string> first;
-    whileAboutBoxShown(*main, [&](ui::Window& box) {
+    whileAboutBoxShown(*main, [&](platform::qt::Window& box) {
         first = textsOf(box);
         EXPECT_TRUE(box.isShown());
         EXPECT_TRUE(box.hasDoneButton());
         EXPECT_TRUE(box.hasControl(kAboutIcon));
-        box.widget()->findChild<QPushButton*>(ui::kDoneButtonObjectName)->click();
+        box.widget()->findChild<QPushButton*>(platform::qt::kDoneButtonObjectName)->click();
     });
     EXPECT_EQ(program().aboutBox, nullptr);
     EXPECT_EQ(first[kAboutProductName], u"Lumera");
@@ -69,9 +69,9 @@ TEST_F(AboutBoxTest, ShowsProductVersionAndMakerAndDoneCloses)
     EXPECT_EQ(hookCalls("applyTranslationFile"), 2);
 
     std::map<int, std::u16string> second;
-    whileAboutBoxShown(*main, [&](ui::Window& box) {
+    whileAboutBoxShown(*main, [&](platform::qt::Window& box) {
         second = textsOf(box);
-        box.sendMessage({ui::MessageKind::Command, ui::kIdCancel});
+        box.sendMessage({platform::qt::MessageKind::Command, platform::qt::kIdCancel});
     });
     EXPECT_EQ(second, first);
     EXPECT_EQ(program().mainWindow, main);
@@ -79,13 +79,13 @@ TEST_F(AboutBoxTest, ShowsProductVersionAndMakerAndDoneCloses)
 
 TEST_F(AboutBoxTest, EscapeAndEnterCloseItAndDoneHasTheFocus)
 {
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
         SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Enter");
         bool focusOnDone = false;
-        whileAboutBoxShown(*main, [&](ui::Window& box) {
+        whileAboutBoxShown(*main, [&](platform::qt::Window& box) {
             QWidget* focused = box.widget()->focusWidget();
-            focusOnDone = focused != nullptr && focused->objectName() == ui::kDoneButtonObjectName;
+            focusOnDone = focused != nullptr && focused->objectName() == platform::qt::kDoneButtonObjectName;
             QTest::keyClick(focused != nullptr ? focused : box.widget(), key);
         });
         EXPECT_TRUE(focusOnDone);
@@ -99,8 +99,8 @@ TEST_F(AboutBoxTest, EscapeAndEnterCloseItAndDoneHasTheFocus)
 
 TEST_F(AboutBoxTest, LabelsShareBaselinesClearOfTheIconAndAddressesAreLinks)
 {
-    ui::Window* main = startMainWindow();
-    whileAboutBoxShown(*main, [&](ui::Window& box) {
+    platform::qt::Window* main = startMainWindow();
+    whileAboutBoxShown(*main, [&](platform::qt::Window& box) {
         auto rect = [&](int id) { return box.controlWidget(id)->geometry(); };
         // Labels of one row start on one line; the same font gives them one baseline.
         EXPECT_EQ(rect(kAboutVersionLabel).top(), rect(kAboutVersion).top());
@@ -111,7 +111,7 @@ TEST_F(AboutBoxTest, LabelsShareBaselinesClearOfTheIconAndAddressesAreLinks)
 
         QTest::mouseClick(box.controlWidget(kAboutMakerEmail), Qt::LeftButton);
         QTest::mouseClick(box.controlWidget(kAboutMakerWeb), Qt::LeftButton);
-        box.sendMessage({ui::MessageKind::Command, ui::kIdOk});
+        box.sendMessage({platform::qt::MessageKind::Command, platform::qt::kIdOk});
     });
     ASSERT_EQ(desktop.openedWithDefaultHandler.size(), 2u);
     EXPECT_TRUE(desktop.openedWithDefaultHandler[0].starts_with(u"mailto:"));
@@ -121,9 +121,9 @@ TEST_F(AboutBoxTest, LabelsShareBaselinesClearOfTheIconAndAddressesAreLinks)
 
 TEST_F(AboutBoxTest, ALinkThatNothingOpensNamesItsAddress)
 {
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     desktop.openSucceeds = false;
-    whileAboutBoxShown(*main, [&](ui::Window& box) {
+    whileAboutBoxShown(*main, [&](platform::qt::Window& box) {
         QTest::mouseClick(box.controlWidget(kAboutMakerEmail), Qt::LeftButton);
         QTest::mouseClick(box.controlWidget(kAboutMakerWeb), Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -137,14 +137,14 @@ TEST_F(AboutBoxTest, ALinkThatNothingOpensNamesItsAddress)
         EXPECT_NE(desktop.messageBoxes[0].text.find(email), std::u16string::npos);
         EXPECT_EQ(desktop.messageBoxes[0].text.find(u"mailto:"), std::u16string::npos);
         EXPECT_NE(desktop.messageBoxes[1].text.find(web), std::u16string::npos);
-        box.sendMessage({ui::MessageKind::Command, ui::kIdOk});
+        box.sendMessage({platform::qt::MessageKind::Command, platform::qt::kIdOk});
     });
 }
 
 TEST_F(AboutBoxTest, ExitWhileItIsOpenEndsTheProgram)
 {
-    ui::Window* main = startMainWindow();
-    whileAboutBoxShown(*main, [&](ui::Window&) { exitProgram(*main); });
+    platform::qt::Window* main = startMainWindow();
+    whileAboutBoxShown(*main, [&](platform::qt::Window&) { exitProgram(*main); });
     EXPECT_EQ(desktop.endedWithStatus, std::vector<int>{0});
     EXPECT_EQ(program().aboutBox, nullptr);
     EXPECT_EQ(program().mainWindow, nullptr);

@@ -36,17 +36,17 @@ protected:
     // What the pipeline sees of the windows.
     std::unique_ptr<pipeline::PipelineWindow> pipelineWindow = makeShellPipelineWindow(state);
 
-    ui::Window& startWithFiles(std::initializer_list<std::u16string> paths)
+    platform::qt::Window& startWithFiles(std::initializer_list<std::u16string> paths)
     {
         startMainWindow();
-        ui::Window& window = *program().filesToViewWindow;
+        platform::qt::Window& window = *program().filesToViewWindow;
         for (const std::u16string& path : paths) {
             window.listBoxAdd(kFileListBox, path);
         }
         return window;
     }
     // Selects an entry as the user does, with the mouse.
-    static void clickEntry(ui::Window& window, int index)
+    static void clickEntry(platform::qt::Window& window, int index)
     {
         auto* list = window.widget()->findChild<QListWidget*>();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -58,7 +58,7 @@ TEST_F(FilesToViewTest, CreationTranslatesThenFillsTheListBox)
 {
     startMainWindow();
     EXPECT_EQ(hookLog, (std::vector<std::string>{"applyTranslationFile", "refreshFileListBox"}));
-    ui::Window* window = program().filesToViewWindow;
+    platform::qt::Window* window = program().filesToViewWindow;
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->controlText(kFilesToViewLabel), u"Files to View");
     EXPECT_EQ(window->controlText(kFilesToViewExtraLabel), u"");
@@ -69,7 +69,7 @@ TEST_F(FilesToViewTest, CreationTranslatesThenFillsTheListBox)
 
 TEST_F(FilesToViewTest, SelectingAnEntryStartsItsTextDisplay)
 {
-    ui::Window& window = startWithFiles({u"\\My Documents\\a.txt", u"\\My Documents\\b.rtf"});
+    platform::qt::Window& window = startWithFiles({u"\\My Documents\\a.txt", u"\\My Documents\\b.rtf"});
     clickEntry(window, 1);
     EXPECT_EQ(selectedPath(), u"\\My Documents\\b.rtf");
     EXPECT_EQ(hookCalls("startTextDisplay"), 1);
@@ -101,7 +101,7 @@ public:
 private:
     void refill()
     {
-        ui::Window& window = *program().filesToViewWindow;
+        platform::qt::Window& window = *program().filesToViewWindow;
         resetFilesToViewList(window);
         for (const std::u16string& path : paths_) {
             appendToFilesToViewList(window, path);
@@ -111,7 +111,7 @@ private:
 };
 
 // What the list highlights once the refill is over.
-std::u16string highlighted(ui::Window& window)
+std::u16string highlighted(platform::qt::Window& window)
 {
     QCoreApplication::processEvents();
     std::u16string text;
@@ -122,7 +122,7 @@ std::u16string highlighted(ui::Window& window)
 TEST_F(FilesToViewTest, RefillsKeepTheSelectionAndDeleteRemovesOnlyTheHighlightedEntry)
 {
     startMainWindow();
-    ui::Window& window = *program().filesToViewWindow;
+    platform::qt::Window& window = *program().filesToViewWindow;
     ListedFiles files(calls, {u"\\a.txt", u"\\b.rtf", u"\\c.doc"});
     auto* deleteButton = window.controlWidget(kDeleteButton);
     QTest::mouseClick(deleteButton, Qt::LeftButton);
@@ -143,7 +143,7 @@ TEST_F(FilesToViewTest, RefillsKeepTheSelectionAndDeleteRemovesOnlyTheHighlighte
     EXPECT_EQ(window.controlText(kTextEditBox), u"") << "the removed file's text leaves with it";
     EXPECT_EQ(hookCalls("stopTextDisplay"), 1) << "and no more of it arrives";
     EXPECT_EQ(selectedPath(), u"");
-    EXPECT_EQ(window.listBoxSelection(kFileListBox), ui::kListBoxError);
+    EXPECT_EQ(window.listBoxSelection(kFileListBox), platform::qt::kListBoxError);
     QTest::mouseClick(deleteButton, Qt::LeftButton);
     EXPECT_EQ(hookCalls("removeWatchedFile"), 1) << "a second Delete finds nothing highlighted";
 
@@ -157,7 +157,7 @@ TEST_F(FilesToViewTest, RefillsKeepTheSelectionAndDeleteRemovesOnlyTheHighlighte
 TEST_F(FilesToViewTest, ClearEmptiesTheListAndTheTextBox)
 {
     startMainWindow();
-    ui::Window& window = *program().filesToViewWindow;
+    platform::qt::Window& window = *program().filesToViewWindow;
     ListedFiles files(calls, {u"\\a.txt"});
     clickEntry(window, 0);
     window.editSetText(kTextEditBox, u"shown");
@@ -186,7 +186,7 @@ TEST_F(FilesToViewTest, EachEntrySaysWhereItStandsAndTheTextBoxSaysItOfTheShownF
 {
     using pipeline::EntryState;
     startMainWindow();
-    ui::Window& window = *program().filesToViewWindow;
+    platform::qt::Window& window = *program().filesToViewWindow;
     ListedFiles files(calls, {u"\\a.doc", u"\\b.doc"});
     auto* list = window.widget()->findChild<QListWidget*>();
     auto* text = window.widget()->findChild<QPlainTextEdit*>();
@@ -239,7 +239,7 @@ TEST_F(FilesToViewTest, TheTrayIconSaysHowManyFilesAreListedAndWaiting)
     using pipeline::EntryState;
     startMainWindow();
     ListedFiles files(calls, {u"\\a.doc", u"\\b.doc", u"\\c.doc"});
-    QSystemTrayIcon* tray = ui::trayIconOf(*program().mainWindow, kTrayIconId);
+    QSystemTrayIcon* tray = platform::qt::trayIconOf(*program().mainWindow, kTrayIconId);
     ASSERT_NE(tray, nullptr);
     pipelineWindow->entryStatusChanged(u"\\a.doc", {EntryState::converted, u""});
     pipelineWindow->entryStatusChanged(u"\\b.doc", {EntryState::converting, u""});
@@ -256,7 +256,7 @@ TEST_F(FilesToViewTest, TheTrayIconSaysHowManyFilesAreListedAndWaiting)
 TEST_F(FilesToViewTest, CtrlFNarrowsTheListByNameAndEscapeBringsEveryEntryBack)
 {
     startMainWindow();
-    ui::Window& window = *program().filesToViewWindow;
+    platform::qt::Window& window = *program().filesToViewWindow;
     ListedFiles files(calls, {u"\\My Documents\\Report.doc", u"\\Reports\\notes.txt", u"\\My Documents\\report 2.rtf"});
     QWidget* list = window.controlWidget(kFileListBox);
     QLineEdit* field = window.listBoxFilterField(kFileListBox);
@@ -304,7 +304,7 @@ TEST_F(FilesToViewTest, EnterADoubleClickAndTheRightClickMenuActOnTheEntry)
     platform::TemporaryDevice device;
     program().deviceRoot = device.root();
     startMainWindow();
-    ui::Window& window = *program().filesToViewWindow;
+    platform::qt::Window& window = *program().filesToViewWindow;
     ListedFiles files(calls, {u"\\My Documents\\a.doc", u"\\My Documents\\b.doc"});
     auto* list = window.widget()->findChild<QListWidget*>();
     const std::u16string hostA = (device.host() / "My Documents" / "a.doc").u16string();
@@ -354,7 +354,7 @@ TEST_F(FilesToViewTest, EnterADoubleClickAndTheRightClickMenuActOnTheEntry)
 TEST_F(FilesToViewTest, AnEscapedNameShowsItsOwnCharactersAndStaysItsDevicePath)
 {
     startMainWindow();
-    ui::Window& window = *program().filesToViewWindow;
+    platform::qt::Window& window = *program().filesToViewWindow;
     ListedFiles files(calls, {u"\\\uF022quoted\uF022.doc"});
     auto* list = window.widget()->findChild<QListWidget*>();
     EXPECT_EQ(list->item(0)->text(), QString::fromStdU16String(u"\u200E\\\"quoted\".doc"));
@@ -370,7 +370,7 @@ TEST_F(FilesToViewTest, TheWindowOpensWithinTheScreenWithEveryControlOnIt)
 {
     startMainWindow();
     QWidget* main = program().mainWindow->widget();
-    ui::Window& window = *program().filesToViewWindow;
+    platform::qt::Window& window = *program().filesToViewWindow;
     QCoreApplication::processEvents();
     const QRect available = main->screen()->availableGeometry();
     EXPECT_LE(main->height(), available.height());
@@ -385,8 +385,8 @@ TEST_F(FilesToViewTest, TheWindowOpensWithinTheScreenWithEveryControlOnIt)
 // A translation longer than the template's button, and a language written from right to left.
 TEST_F(FilesToViewTest, ButtonsHoldTheirTextAndArabicMirrorsTheWindow)
 {
-    ui::Window& main = *startMainWindow();
-    ui::Window& window = *program().filesToViewWindow;
+    platform::qt::Window& main = *startMainWindow();
+    platform::qt::Window& window = *program().filesToViewWindow;
     main.widget()->resize(360, 480);
     QCoreApplication::processEvents();
     const QRect clear = window.controlWidget(kClearButton)->geometry();
@@ -403,7 +403,7 @@ TEST_F(FilesToViewTest, ButtonsHoldTheirTextAndArabicMirrorsTheWindow)
     EXPECT_EQ(window.controlWidget(kClearButton)->geometry().left(), clear.left()) << "grows away from its edge";
     EXPECT_EQ(window.controlWidget(kDeleteButton)->geometry().right(), remove.right());
 
-    ui::MenuResource arabic{50000, {{0, u"\u062A\u0639\u0644\u064A\u0645\u0627\u062A", false,
+    platform::qt::MenuResource arabic{50000, {{0, u"\u062A\u0639\u0644\u064A\u0645\u0627\u062A", false,
                                      {{kExitCommand, u"\u062E\u0631\u0648\u062C", false, {}}}}}};
     ASSERT_TRUE(main.setMenuBar(arabic));
     QCoreApplication::processEvents();
@@ -415,14 +415,14 @@ TEST_F(FilesToViewTest, ButtonsHoldTheirTextAndArabicMirrorsTheWindow)
     auto* bar = static_cast<QMainWindow*>(main.widget())->menuBar();
     EXPECT_EQ(bar->actions()[0]->text(), QString::fromStdU16String(u"\u062A\u0639\u0644\u064A\u0645\u0627\u062A(&H)"));
 
-    ui::MenuResource english{107, {{0, u"Help", false, {{kExitCommand, u"Exit", false, {}}}}}};
+    platform::qt::MenuResource english{107, {{0, u"Help", false, {{kExitCommand, u"Exit", false, {}}}}}};
     ASSERT_TRUE(main.setMenuBar(english));
     EXPECT_EQ(main.widget()->layoutDirection(), Qt::LeftToRight);
 }
 
 TEST_F(FilesToViewTest, EscapeLeavesTheWindowAsItIs)
 {
-    ui::Window& window = startWithFiles({u"\\a.txt"});
+    platform::qt::Window& window = startWithFiles({u"\\a.txt"});
     QTest::keyClick(window.controlWidget(kFileListBox), Qt::Key_Escape);
     QTest::keyClick(window.widget(), Qt::Key_Escape);
     EXPECT_TRUE(window.isShown());
@@ -431,7 +431,7 @@ TEST_F(FilesToViewTest, EscapeLeavesTheWindowAsItIs)
 
 TEST_F(FilesToViewTest, TheListBoxHasTheFocusAtStartAndTabReachesEveryControl)
 {
-    ui::Window& window = startWithFiles({});
+    platform::qt::Window& window = startWithFiles({});
     program().mainWindow->widget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(program().mainWindow->widget()));
     EXPECT_EQ(window.widget()->focusWidget(), window.controlWidget(kFileListBox));
@@ -445,7 +445,7 @@ TEST_F(FilesToViewTest, TheListBoxHasTheFocusAtStartAndTabReachesEveryControl)
 // buttons stay at the bottom at their size; shrunk, nothing gets smaller than its template.
 TEST_F(FilesToViewTest, TheWindowGrowsAsDesktopLayoutsDo)
 {
-    ui::Window& window = startWithFiles({});
+    platform::qt::Window& window = startWithFiles({});
     QWidget* main = program().mainWindow->widget();
     auto rects = [&] {
         std::map<int, QRect> r;
@@ -477,30 +477,30 @@ TEST_F(FilesToViewTest, DoneSendsLumeraToTheTrayAndTheTrayBringsTheWholeWindowBa
 {
     struct Case {
         const char* name;
-        void (*close)(ui::Window&);
+        void (*close)(platform::qt::Window&);
     };
     const Case cases[] = {
-        {"Done", [](ui::Window& w) {
-             QTest::mouseClick(w.widget()->findChild<QPushButton*>(ui::kDoneButtonObjectName), Qt::LeftButton);
+        {"Done", [](platform::qt::Window& w) {
+             QTest::mouseClick(w.widget()->findChild<QPushButton*>(platform::qt::kDoneButtonObjectName), Qt::LeftButton);
          }},
-        {"IDCANCEL", [](ui::Window& w) { w.sendMessage({ui::MessageKind::Command, ui::kIdCancel}); }},
+        {"IDCANCEL", [](platform::qt::Window& w) { w.sendMessage({platform::qt::MessageKind::Command, platform::qt::kIdCancel}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ui::Window& window = startWithFiles({u"\\a.txt"});
-        ui::Window& main = *program().mainWindow;
+        platform::qt::Window& window = startWithFiles({u"\\a.txt"});
+        platform::qt::Window& main = *program().mainWindow;
         c.close(window);
         EXPECT_TRUE(main.isInBackground());
         EXPECT_EQ(program().filesToViewWindow, &window);
 
-        emit ui::trayIconOf(main, kTrayIconId)->activated(QSystemTrayIcon::Trigger);
+        emit platform::qt::trayIconOf(main, kTrayIconId)->activated(QSystemTrayIcon::Trigger);
         EXPECT_TRUE(main.isShown());
         EXPECT_TRUE(window.isShown());
         EXPECT_EQ(window.listBoxCount(kFileListBox), 1);
         // Done again, then Hide: the same way back.
         c.close(window);
         main.chooseMenuCommand(kHideCommand);
-        emit ui::trayIconOf(main, kTrayIconId)->activated(QSystemTrayIcon::Trigger);
+        emit platform::qt::trayIconOf(main, kTrayIconId)->activated(QSystemTrayIcon::Trigger);
         EXPECT_TRUE(window.isShown());
         exitProgram(main);
         flushDeletes();
@@ -509,12 +509,12 @@ TEST_F(FilesToViewTest, DoneSendsLumeraToTheTrayAndTheTrayBringsTheWholeWindowBa
 
 TEST_F(FilesToViewTest, FaultInAHookIsAnsweredWithZero)
 {
-    ui::Window& window = startWithFiles({u"\\a.txt"});
+    platform::qt::Window& window = startWithFiles({u"\\a.txt"});
     calls.startTextDisplay = [](const std::u16string&) {
         throw std::runtime_error("display failed");
     };
     window.listBoxSelect(kFileListBox, 0);
-    EXPECT_EQ(window.sendMessage({ui::MessageKind::Command, kFileListBox, ui::kListBoxSelectionChange}), 0);
+    EXPECT_EQ(window.sendMessage({platform::qt::MessageKind::Command, kFileListBox, platform::qt::kListBoxSelectionChange}), 0);
     EXPECT_NE(debug.text().find(u"fault caught in Files-to-View window: display failed"),
               std::u16string::npos);
     window.clickButton(kClearButton);

@@ -72,18 +72,18 @@ TEST(InterfaceTexts, EachNumberIsAControlMenuItemOrStringOfTheResources)
         switch (entry.destination) {
         case locale::TextDestination::MenuItem:
             EXPECT_TRUE(std::any_of(items.begin(), items.end(),
-                                    [&](const ui::MenuItem& item) { return item.command == entry.number; }));
+                                    [&](const platform::qt::MenuItem& item) { return item.command == entry.number; }));
             break;
         case locale::TextDestination::Control:
             // The Done button is the window's own, in every window's title area.
             if (entry.number == locale::kDoneButtonControl) {
-                EXPECT_EQ(entry.number, ui::kIdOk);
+                EXPECT_EQ(entry.number, platform::qt::kIdOk);
                 break;
             }
             EXPECT_TRUE(std::any_of(resources.dialogs.begin(), resources.dialogs.end(), [&](const auto& dialog) {
                 const auto& controls = dialog.second.controls;
                 return std::any_of(controls.begin(), controls.end(),
-                                   [&](const ui::ControlTemplate& control) { return control.id == entry.number; });
+                                   [&](const platform::qt::ControlTemplate& control) { return control.id == entry.number; });
             }));
             break;
         case locale::TextDestination::String:
@@ -115,11 +115,11 @@ protected:
     }
 
     // Opens the language dialog from the menu and runs `act` while it is shown; Ok ends it.
-    void withLanguageDialog(const std::function<void(ui::Window&)>& act)
+    void withLanguageDialog(const std::function<void(platform::qt::Window&)>& act)
     {
         bool acted = false;
         QTimer::singleShot(0, [&] {
-            ui::Window* dialog = program().languageDialog;
+            platform::qt::Window* dialog = program().languageDialog;
             ASSERT_NE(dialog, nullptr);
             act(*dialog);
             acted = true;
@@ -133,7 +133,7 @@ protected:
     }
 
     // Selects the entries of the named languages (the table's names), then presses Select.
-    static void select(ui::Window& dialog, const std::vector<std::u16string>& names)
+    static void select(platform::qt::Window& dialog, const std::vector<std::u16string>& names)
     {
         for (const std::u16string& name : names) {
             bool found = false;
@@ -162,13 +162,13 @@ protected:
     }
 
     platform::TemporaryDevice device;
-    ui::Window* main = nullptr;
+    platform::qt::Window* main = nullptr;
 };
 
 TEST_F(LanguageTest, ListsTheLanguagesSortedIgnoringCaseWithNoneSelected)
 {
     for (int visit = 0; visit < 2; ++visit) {
-        withLanguageDialog([&](ui::Window& dialog) {
+        withLanguageDialog([&](platform::qt::Window& dialog) {
             EXPECT_TRUE(dialog.hasDoneButton());
             EXPECT_EQ(dialog.controlText(kLanguageLabel), u"Select Language:");
             EXPECT_EQ(dialog.controlText(kLanguageExtraLabel), u"");
@@ -211,7 +211,7 @@ TEST_F(LanguageTest, FrenchAndBackToEnglishRebuildTheMenuBarTwiceAndTheSameLangu
     device.writeFile(std::string(kEmn) + "Lumera.emn.fre", kFrench);
     device.writeFile(std::string(kEmn) + "Lumera.emn.eng", kEnglish);
     const QWidget* englishBar = menuBarWidget();
-    withLanguageDialog([&](ui::Window& dialog) {
+    withLanguageDialog([&](platform::qt::Window& dialog) {
         select(dialog, {u"French"});
         const QWidget* frenchBar = menuBarWidget();
         EXPECT_NE(frenchBar, englishBar);
@@ -250,16 +250,16 @@ TEST_F(LanguageTest, TheTrayIconsTooltipSpeaksTheNewLanguage)
     device.writeFile(std::string(kEmn) + "Lumera.emn.fre",
                      kFrench + "Type=STRINGTABLE;Property=128;Text=\"%1 fichiers, %2 en attente\"\n");
     program().filesToViewWindow->listBoxAdd(kFileListBox, u"\\a.doc");
-    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"French"}); });
+    withLanguageDialog([&](platform::qt::Window& dialog) { select(dialog, {u"French"}); });
     QCoreApplication::processEvents();
-    EXPECT_EQ(ui::trayIconOf(*main, kTrayIconId)->toolTip(), "Lumera\n1 fichiers, 0 en attente");
+    EXPECT_EQ(platform::qt::trayIconOf(*main, kTrayIconId)->toolTip(), "Lumera\n1 fichiers, 0 en attente");
 }
 
 TEST_F(LanguageTest, TheMenuItemLineTitlesThePopup)
 {
     device.writeFile(std::string(kEmn) + "Lumera.emn.deu",
                      "a=MENUITEM;b=1;c=\"Erste\"\na=MENUITEM;b=2;c=\"Zweite\"\n");
-    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"German"}); });
+    withLanguageDialog([&](platform::qt::Window& dialog) { select(dialog, {u"German"}); });
     EXPECT_EQ(popupTitle(), u"Zweite");
     EXPECT_NE(main->menuBarText().find(u"Zweite/&Hilfe\n"), std::u16string::npos)
         << "the items keep the menu resource's texts";
@@ -270,7 +270,7 @@ TEST_F(LanguageTest, EnglishWhileEnglishIsShownKeepsTheMenuBarAndItsTitle)
     device.writeFile(std::string(kEmn) + "Lumera.emn.eng",
                      "a=MENUITEM;b=40004;c=\"Hilfe\"\na=DIALOG;b=20011;c=\"Pick:\"\n");
     const QWidget* bar = menuBarWidget();
-    withLanguageDialog([&](ui::Window& dialog) {
+    withLanguageDialog([&](platform::qt::Window& dialog) {
         select(dialog, {u"English"});
         EXPECT_EQ(dialog.controlText(kLanguageLabel), u"Pick:");
     });
@@ -308,13 +308,13 @@ TEST_F(LanguageTest, AMissingFileSaysSoOncePerLanguageAndChangesNothing)
         for (const char* code : c.files) {
             device.writeFile(std::string(kEmn) + "Lumera.emn." + code, kFrench);
         }
-        ui::Window* shownDialog = nullptr;
-        withLanguageDialog([&](ui::Window& dialog) {
+        platform::qt::Window* shownDialog = nullptr;
+        withLanguageDialog([&](platform::qt::Window& dialog) {
             shownDialog = &dialog;
             select(dialog, c.selected);
         });
         std::vector<std::u16string> texts;
-        for (const ui::MessageBoxRequest& box : desktop.messageBoxes) {
+        for (const platform::qt::MessageBoxRequest& box : desktop.messageBoxes) {
             EXPECT_EQ(box.owner, shownDialog);
             texts.push_back(box.text);
         }
@@ -329,14 +329,14 @@ TEST_F(LanguageTest, AMissingFileSaysSoOncePerLanguageAndChangesNothing)
 TEST_F(LanguageTest, TheAboutBoxShowsTheTranslatedLabels)
 {
     device.writeFile(std::string(kEmn) + "Lumera.emn.fre", kFrench);
-    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"French"}); });
+    withLanguageDialog([&](platform::qt::Window& dialog) { select(dialog, {u"French"}); });
     std::u16string version, produced;
     QTimer::singleShot(0, [&] {
-        ui::Window* box = program().aboutBox;
+        platform::qt::Window* box = program().aboutBox;
         ASSERT_NE(box, nullptr);
         version = box->controlText(kAboutVersionLabel);
         produced = box->controlText(kAboutProducedLabel);
-        box->sendMessage({ui::MessageKind::Command, ui::kIdOk});
+        box->sendMessage({platform::qt::MessageKind::Command, platform::qt::kIdOk});
     });
     main->chooseMenuCommand(kAboutCommand);
     EXPECT_EQ(version, widened("Version fran\xC3\xA7" "aise"));
@@ -347,7 +347,7 @@ TEST_F(LanguageTest, TheAboutBoxShowsTheTranslatedLabels)
     std::filesystem::remove(device.host() / (std::string(kEmn) + "Lumera.emn.fre"));
     QTimer::singleShot(0, [&] {
         version = program().aboutBox->controlText(kAboutVersionLabel);
-        program().aboutBox->sendMessage({ui::MessageKind::Command, ui::kIdOk});
+        program().aboutBox->sendMessage({platform::qt::MessageKind::Command, platform::qt::kIdOk});
     });
     main->chooseMenuCommand(kAboutCommand);
     EXPECT_EQ(version, u"Version");
@@ -360,7 +360,7 @@ TEST_F(LanguageTest, HelpOpensTheCurrentLanguagesPageElseTheEnglishOne)
     const std::filesystem::path french = std::string(kHelp) + "fre/index.fre.htm";
     const std::filesystem::path english = std::string(kHelp) + "eng/index.eng.htm";
     device.writeFile(std::string(kEmn) + "Lumera.emn.fre", kFrench);
-    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"French"}); });
+    withLanguageDialog([&](platform::qt::Window& dialog) { select(dialog, {u"French"}); });
 
     struct Case {
         const char* name;
@@ -421,7 +421,7 @@ TEST_F(LanguageTest, FromElsewhereTheFilesOfTheProgramFilesFolderAreFound)
         SCOPED_TRACE(std::string(folder.begin(), folder.end()));
         program().installFolder = folder;
         locale::languageState().currentLanguageCode = locale::kEnglishCode;
-        withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"French"}); });
+        withLanguageDialog([&](platform::qt::Window& dialog) { select(dialog, {u"French"}); });
         EXPECT_EQ(locale::languageState().currentLanguageCode, u"fre");
         EXPECT_EQ(locale::languageState().activeTranslationPath,
                   "\\Program Files\\Lumera\\emn\\Lumera.emn.fre");
@@ -449,10 +449,10 @@ TEST_F(LanguageTest, EscapeAndEnterCloseTheDialogFromDone)
         SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Enter");
         bool focusOnDone = false;
         QTimer::singleShot(0, [&] {
-            ui::Window* dialog = program().languageDialog;
+            platform::qt::Window* dialog = program().languageDialog;
             ASSERT_NE(dialog, nullptr);
             QWidget* focused = dialog->widget()->focusWidget();
-            focusOnDone = focused != nullptr && focused->objectName() == ui::kDoneButtonObjectName;
+            focusOnDone = focused != nullptr && focused->objectName() == platform::qt::kDoneButtonObjectName;
             // Tab goes round the dialog's own controls, never into the window under it.
             for (int i = 0; i < 6; ++i) {
                 QTest::keyClick(dialog->widget()->focusWidget(), Qt::Key_Tab);
@@ -471,7 +471,7 @@ TEST_F(LanguageTest, EscapeAndEnterCloseTheDialogFromDone)
 TEST_F(LanguageTest, ATranslatedPopupTitleGetsItsOwnAccessKey)
 {
     device.writeFile(std::string(kEmn) + "Lumera.emn.deu", "a=MENUITEM;b=2;c=\"Zweite\"\n");
-    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"German"}); });
+    withLanguageDialog([&](platform::qt::Window& dialog) { select(dialog, {u"German"}); });
     auto* bar = qobject_cast<QMainWindow*>(main->widget())->menuBar();
     EXPECT_EQ(bar->actions()[0]->text(), "&Zweite");
     EXPECT_EQ(popupTitle(), u"Zweite");
@@ -479,7 +479,7 @@ TEST_F(LanguageTest, ATranslatedPopupTitleGetsItsOwnAccessKey)
 
 // A new start of the program on the same device: English, menu 107, the English strings, then
 // the start's choice of language.
-void startAgain(ui::Window& main, const std::map<std::string, std::string>& environment)
+void startAgain(platform::qt::Window& main, const std::map<std::string, std::string>& environment)
 {
     static const ResourceStringTable table;
     locale::languageState() = locale::LanguageState();
@@ -527,7 +527,7 @@ TEST_F(LanguageTest, TheChoiceMadeIsKeptForTheNextStartOverTheDesktopsLanguage)
     startAgain(*main, german);
     EXPECT_EQ(locale::languageState().currentLanguageCode, u"deu");
 
-    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"French", u"German"}); });
+    withLanguageDialog([&](platform::qt::Window& dialog) { select(dialog, {u"French", u"German"}); });
     EXPECT_EQ(platform::Registry::currentUserOfDevice(device.root())
                   .readStringValue(u"Software\\Lumera", u"Language"), u"fre")
         << "the first selected is the one applied and kept";
@@ -536,14 +536,14 @@ TEST_F(LanguageTest, TheChoiceMadeIsKeptForTheNextStartOverTheDesktopsLanguage)
     EXPECT_EQ(locale::languageState().currentLanguageCode, u"fre");
     EXPECT_EQ(locale::languageState().currentLanguageName, u"French");
 
-    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"English"}); });
+    withLanguageDialog([&](platform::qt::Window& dialog) { select(dialog, {u"English"}); });
     startAgain(*main, german);
     EXPECT_EQ(locale::languageState().currentLanguageCode, u"eng");
     EXPECT_EQ(popupTitle(), u"&Help");
 
     // A language only looked for, or one whose file is missing, is not kept.
     std::filesystem::remove(device.host() / (std::string(kEmn) + "Lumera.emn.deu"));
-    withLanguageDialog([&](ui::Window& dialog) { select(dialog, {u"German"}); });
+    withLanguageDialog([&](platform::qt::Window& dialog) { select(dialog, {u"German"}); });
     startAgain(*main, {{"LANG", "fr_FR"}});
     EXPECT_EQ(locale::languageState().currentLanguageCode, u"eng");
 }
@@ -554,12 +554,12 @@ TEST_F(LanguageTest, TheDoneButtonAndTheOnlineHelpMessageTakeTheirTranslations)
                      kFrench + "Type=DIALOG;Property=1;Text=\"&Termin\xC3\xA9\"\n"
                                "Type=STRINGTABLE;Property=131;Text=\"Impossible d'ouvrir l'aide. Voyez\"\n");
     std::u16string done;
-    withLanguageDialog([&](ui::Window& dialog) {
+    withLanguageDialog([&](platform::qt::Window& dialog) {
         select(dialog, {u"French"});
-        done = dialog.controlText(ui::kIdOk);
+        done = dialog.controlText(platform::qt::kIdOk);
     });
     EXPECT_EQ(done, widened("&Termin\xC3\xA9"));
-    EXPECT_EQ(program().filesToViewWindow->controlText(ui::kIdOk), done);
+    EXPECT_EQ(program().filesToViewWindow->controlText(platform::qt::kIdOk), done);
     desktop.openSucceeds = false;
     main->chooseMenuCommand(kOnlineHelpCommand);
     QTRY_COMPARE_WITH_TIMEOUT(desktop.messageBoxes.size(), std::size_t(1), 10000);
@@ -577,7 +577,7 @@ QAction* languageAction(QMenu* popup)
 }
 
 // Chooses Language along the route; `inDialog` runs once the dialog's loop runs.
-void chooseLanguageCommand(ui::Window& main, MenuRoute route, const std::function<void()>& inDialog)
+void chooseLanguageCommand(platform::qt::Window& main, MenuRoute route, const std::function<void()>& inDialog)
 {
     auto* bar = qobject_cast<QMainWindow*>(main.widget())->menuBar();
     QMenu* popup = nullptr;
@@ -598,7 +598,7 @@ void chooseLanguageCommand(ui::Window& main, MenuRoute route, const std::functio
         popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         break;
     case MenuRoute::trayMenu:
-        popup = ui::trayIconOf(main, kTrayIconId)->contextMenu();
+        popup = platform::qt::trayIconOf(main, kTrayIconId)->contextMenu();
         popup->popup(main.widget()->geometry().center());
         break;
     }
@@ -632,7 +632,7 @@ TEST_F(LanguageTest, ThreeChangesThroughRealKeysAndClicksFreeNoMenuInUse)
         // clicks do: the loop turns in between.
         chooseLanguageCommand(*main, c.route, [&] {
             QTimer::singleShot(0, [&] {
-                if (ui::Window* dialog = program().languageDialog) {
+                if (platform::qt::Window* dialog = program().languageDialog) {
                     // The replaced bar, whose popup opened this dialog, lives while it does.
                     EXPECT_EQ(popupTitle(), c.title);
                     EXPECT_FALSE(oldBar.isNull());
@@ -642,7 +642,7 @@ TEST_F(LanguageTest, ThreeChangesThroughRealKeysAndClicksFreeNoMenuInUse)
                     EXPECT_FALSE(dialog->isShown());
                 }
             });
-            ui::Window* dialog = program().languageDialog;
+            platform::qt::Window* dialog = program().languageDialog;
             ASSERT_NE(dialog, nullptr);
             auto* list = qobject_cast<QListWidget*>(dialog->controlWidget(kLanguageList));
             // The entry shows the language's own name before the table's.

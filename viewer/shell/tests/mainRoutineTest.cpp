@@ -25,7 +25,7 @@ public:
         calls.push_back("findAnotherInstance");
         return anotherInstance;
     }
-    bool createMainWindow(ui::ShowCommand) override
+    bool createMainWindow(platform::qt::ShowCommand) override
     {
         calls.push_back("createMainWindow");
         return mainWindowCreated;
@@ -57,7 +57,7 @@ std::vector<std::string> joined(std::vector<std::string> first, const std::vecto
 TEST(MainRoutine, RunsItsStepsInOrder)
 {
     RecordedStartup startup;
-    EXPECT_EQ(runMainRoutine(startup, ui::ShowCommand::Normal), 0);
+    EXPECT_EQ(runMainRoutine(startup, platform::qt::ShowCommand::Normal), 0);
     EXPECT_EQ(startup.calls,
               joined(kUntilInstanceTest,
                      {"createMainWindow", "applyStartLanguage", "subscribeFileChanges", "ensureWorkerThread",
@@ -69,7 +69,7 @@ TEST(MainRoutine, AnotherInstanceEndsWithMinusOneBeforeAnyWindow)
 {
     RecordedStartup startup;
     startup.anotherInstance = true;
-    EXPECT_EQ(runMainRoutine(startup, ui::ShowCommand::Normal), -1);
+    EXPECT_EQ(runMainRoutine(startup, platform::qt::ShowCommand::Normal), -1);
     EXPECT_EQ(startup.calls, kUntilInstanceTest);
 }
 
@@ -77,7 +77,7 @@ TEST(MainRoutine, MainWindowFailureEndsWithTheLastErrorAndStartsNothing)
 {
     RecordedStartup startup;
     startup.mainWindowCreated = false;
-    EXPECT_EQ(runMainRoutine(startup, ui::ShowCommand::Normal), 1407);
+    EXPECT_EQ(runMainRoutine(startup, platform::qt::ShowCommand::Normal), 1407);
     EXPECT_EQ(startup.calls, joined(kUntilInstanceTest, {"createMainWindow"}));
 }
 

@@ -24,17 +24,17 @@ using MainWindowTest = ShellTest;
 
 TEST_F(MainWindowTest, CreationAddsTrayIconMenuBarAndShowsFilesToView)
 {
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(program().mainWindow, main);
     EXPECT_EQ(main->title(), u"Lumera");
     EXPECT_EQ(main->className(), u"LumeraClassName");
     EXPECT_TRUE(main->isShown());
-    EXPECT_NE(ui::trayIconOf(*main, kTrayIconId), nullptr);
+    EXPECT_NE(platform::qt::trayIconOf(*main, kTrayIconId), nullptr);
     EXPECT_EQ(main->menuBarText(),
               u"&Help/&Help\n&Help/&Online Help\n&Help/&Language\n&Help/-\n&Help/&About\n&Help/-\n"
               u"&Help/H&ide\n&Help/E&xit\n");
-    ui::Window* filesToView = program().filesToViewWindow;
+    platform::qt::Window* filesToView = program().filesToViewWindow;
     ASSERT_NE(filesToView, nullptr);
     EXPECT_TRUE(filesToView->isShown());
     EXPECT_TRUE(filesToView->hasDoneButton());
@@ -44,9 +44,9 @@ TEST_F(MainWindowTest, CreationAddsTrayIconMenuBarAndShowsFilesToView)
 TEST_F(MainWindowTest, WithoutATrayTheProgramGoesOnAndSaysSoOnce)
 {
     desktop.trayAvailable = false;
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(ui::trayIconOf(*main, kTrayIconId), nullptr);
+    EXPECT_EQ(platform::qt::trayIconOf(*main, kTrayIconId), nullptr);
     EXPECT_NE(program().filesToViewWindow, nullptr);
     EXPECT_EQ(debug.warnings(),
               u"the desktop has no system tray; Hide minimises the window and closing it ends Lumera\n");
@@ -61,14 +61,14 @@ TEST_F(MainWindowTest, ClosingTheWindowHidesItInTheTrayOrEndsWithoutOne)
         SCOPED_TRACE(withTray ? "with a tray" : "without a tray");
         desktop.trayAvailable = withTray;
         desktop.endedWithStatus.clear();
-        ui::Window* main = startMainWindow();
+        platform::qt::Window* main = startMainWindow();
         ASSERT_NE(main, nullptr);
         main->widget()->close();
         if (withTray) {
             EXPECT_TRUE(desktop.endedWithStatus.empty());
             EXPECT_EQ(program().mainWindow, main);
             EXPECT_TRUE(main->widget()->isHidden());
-            emit ui::trayIconOf(*main, kTrayIconId)->activated(QSystemTrayIcon::Trigger);
+            emit platform::qt::trayIconOf(*main, kTrayIconId)->activated(QSystemTrayIcon::Trigger);
             EXPECT_TRUE(main->isShown());
             EXPECT_TRUE(program().filesToViewWindow->isShown());
             exitProgram(*main);
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, ClosingTheWindowHidesItInTheTrayOrEndsWithoutOne)
 
 TEST_F(MainWindowTest, KeyboardReachesTheMenuAndExitShowsItsKey)
 {
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     auto* bar = static_cast<QMainWindow*>(main->widget())->menuBar();
     EXPECT_EQ(bar->actions()[0]->text(), "&Help");
     QMenu* popup = bar->actions()[0]->menu();
@@ -97,8 +97,8 @@ TEST_F(MainWindowTest, KeyboardReachesTheMenuAndExitShowsItsKey)
 
 TEST_F(MainWindowTest, RightClickOnTheTrayIconOffersTheMenuBarsPopup)
 {
-    ui::Window* main = startMainWindow();
-    QSystemTrayIcon* tray = ui::trayIconOf(*main, kTrayIconId);
+    platform::qt::Window* main = startMainWindow();
+    QSystemTrayIcon* tray = platform::qt::trayIconOf(*main, kTrayIconId);
     ASSERT_NE(tray, nullptr);
     QMenu* popup = static_cast<QMainWindow*>(main->widget())->menuBar()->actions()[0]->menu();
     EXPECT_EQ(tray->contextMenu(), popup);
@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, RightClickOnTheTrayIconOffersTheMenuBarsPopup)
     EXPECT_EQ(hookCalls("showHelp"), 1);
 
     // A language's menu bar replaces the popup in the tray too.
-    ui::MenuResource french{50000, {{0, u"Aide", false, {{kAboutCommand, u"À propos", false, {}},
+    platform::qt::MenuResource french{50000, {{0, u"Aide", false, {{kAboutCommand, u"À propos", false, {}},
                                                           {kExitCommand, u"Quitter", false, {}}}}}};
     ASSERT_TRUE(main->setMenuBar(french));
     ASSERT_NE(tray->contextMenu(), nullptr);
@@ -119,13 +119,13 @@ TEST_F(MainWindowTest, ExitAndCtrlQEndWithStatusZeroAndRemoveTheTrayIcon)
 {
     struct Case {
         const char* name;
-        void (*act)(ui::Window&);
+        void (*act)(platform::qt::Window&);
     };
     const Case cases[] = {
-        {"Exit command", [](ui::Window& w) { w.chooseMenuCommand(kExitCommand); }},
-        {"Ctrl+Q", [](ui::Window& w) { QTest::keyClick(w.widget(), Qt::Key_Q, Qt::ControlModifier); }},
+        {"Exit command", [](platform::qt::Window& w) { w.chooseMenuCommand(kExitCommand); }},
+        {"Ctrl+Q", [](platform::qt::Window& w) { QTest::keyClick(w.widget(), Qt::Key_Q, Qt::ControlModifier); }},
         {"Ctrl+Q in the Files-to-View window",
-         [](ui::Window&) {
+         [](platform::qt::Window&) {
              QTest::keyClick(program().filesToViewWindow->widget(), Qt::Key_Q, Qt::ControlModifier);
          }},
     };
@@ -133,12 +133,12 @@ TEST_F(MainWindowTest, ExitAndCtrlQEndWithStatusZeroAndRemoveTheTrayIcon)
         SCOPED_TRACE(c.name);
         desktop.endedWithStatus.clear();
         desktop.quitPostedWithStatus.clear();
-        ui::Window* main = startMainWindow();
+        platform::qt::Window* main = startMainWindow();
         ASSERT_NE(main, nullptr);
         c.act(*main);
         EXPECT_EQ(desktop.quitPostedWithStatus, std::vector<int>{0});
         EXPECT_EQ(desktop.endedWithStatus, std::vector<int>{0});
-        EXPECT_EQ(ui::trayIconOf(*main, kTrayIconId), nullptr);
+        EXPECT_EQ(platform::qt::trayIconOf(*main, kTrayIconId), nullptr);
         EXPECT_EQ(program().mainWindow, nullptr);
         EXPECT_EQ(program().filesToViewWindow, nullptr);
         flushDeletes();
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, ExitAndCtrlQEndWithStatusZeroAndRemoveTheTrayIcon)
 
 TEST_F(MainWindowTest, QAloneOnlyWritesTheKeyLine)
 {
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     QTest::keyClick(main->widget(), Qt::Key_Q);
     EXPECT_EQ(debug.text(), u"got key\r\n");
     EXPECT_TRUE(desktop.endedWithStatus.empty());
@@ -156,12 +156,12 @@ TEST_F(MainWindowTest, QAloneOnlyWritesTheKeyLine)
 
 TEST_F(MainWindowTest, HideThenATapOnTheTrayIconShowsTheProgramAgain)
 {
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     main->chooseMenuCommand(kHideCommand);
     // Off the screen and the taskbar: the tray icon is the way back.
     EXPECT_TRUE(main->isInBackground());
     EXPECT_TRUE(main->widget()->isHidden());
-    QSystemTrayIcon* tray = ui::trayIconOf(*main, kTrayIconId);
+    QSystemTrayIcon* tray = platform::qt::trayIconOf(*main, kTrayIconId);
     ASSERT_NE(tray, nullptr);
     emit tray->activated(QSystemTrayIcon::Context);
     emit tray->activated(QSystemTrayIcon::DoubleClick);
@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, HideThenATapOnTheTrayIconShowsTheProgramAgain)
 
 TEST_F(MainWindowTest, RequestTimerFirstTicksAfterTwoSecondsThenEverySecond)
 {
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     hookLog.clear();
     ProgramStartup(state).startRequestTimer();
     timers.advance(1999);
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, RequestTickOffersTheRequestedPath)
 
 TEST_F(MainWindowTest, FaultInATickSkipsItsRestAndTheTimerGoesOn)
 {
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     int faults = 1;
     calls.takeRequestFile = [&](std::u16string&) -> bool {
         if (faults-- > 0) {
@@ -231,10 +231,10 @@ TEST_F(MainWindowTest, FaultInATickSkipsItsRestAndTheTimerGoesOn)
 
 TEST_F(MainWindowTest, FontSizeChangeRepaintsOnceAndAnUnchangedBroadcastNot)
 {
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     const QFont original = QApplication::font();
     const int before = main->repaintRequests();
-    main->sendMessage({ui::MessageKind::FontMetricChange});
+    main->sendMessage({platform::qt::MessageKind::FontMetricChange});
     EXPECT_EQ(main->repaintRequests(), before);
 
     QFont larger = original;
@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, FontSizeChangeRepaintsOnceAndAnUnchangedBroadcastNot)
     QApplication::setFont(larger);
     QCoreApplication::processEvents();
     EXPECT_EQ(main->repaintRequests(), before + 1);
-    main->sendMessage({ui::MessageKind::FontMetricChange});
+    main->sendMessage({platform::qt::MessageKind::FontMetricChange});
     EXPECT_EQ(main->repaintRequests(), before + 1);
     QApplication::setFont(original);
 }
@@ -267,7 +267,7 @@ TEST_F(MainWindowTest, OnlineHelpOpensTheAddressOrSaysWhereToGo)
         desktop.messageBoxes.clear();
         desktop.openedWithDefaultHandler.clear();
         desktop.handlerAnswers.clear();
-        ui::Window* main = startMainWindow();
+        platform::qt::Window* main = startMainWindow();
         main->chooseMenuCommand(kOnlineHelpCommand);
         ASSERT_EQ(desktop.openedWithDefaultHandler.size(), 1u);
         const std::u16string address = desktop.openedWithDefaultHandler[0];
@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, OnlineHelpOpensTheAddressOrSaysWhereToGo)
 
 TEST_F(MainWindowTest, HelpAndLanguageCommandsReachTheirHooks)
 {
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     main->chooseMenuCommand(kHelpCommand);
     main->chooseMenuCommand(kLanguageCommand);
     EXPECT_EQ(hookCalls("showHelp"), 1);
@@ -299,13 +299,13 @@ TEST_F(MainWindowTest, HelpAndLanguageCommandsReachTheirHooks)
 
 TEST_F(MainWindowTest, ChangeNotificationsFromAnotherThreadReachTheListOnTheWindowThread)
 {
-    ui::Window* main = startMainWindow();
+    platform::qt::Window* main = startMainWindow();
     hookLog.clear();
-    main->sendMessage({ui::MessageKind::FileChange, 0, 0, nullptr});
+    main->sendMessage({platform::qt::MessageKind::FileChange, 0, 0, nullptr});
     EXPECT_TRUE(hookLog.empty());
 
     // The records are the platform's; the main window hands them back after handling.
-    const platform::FileChangeSink sink = ui::fileChangeSinkFor(*main);
+    const platform::FileChangeSink sink = platform::qt::fileChangeSinkFor(*main);
     std::thread watcher([&sink] {
         sink(new platform::FileChangeRecord{0x2, u"\\My Documents\\new.txt", u""});
         sink(new platform::FileChangeRecord{0x2000, u"\\My Documents\\old.txt", u""});

@@ -123,7 +123,7 @@ protected:
     std::vector<std::u16string> shownEntries()
     {
         std::vector<std::u16string> entries;
-        ui::Window& window = *program().filesToViewWindow;
+        platform::qt::Window& window = *program().filesToViewWindow;
         for (int i = 0; i < window.listBoxCount(kFileListBox); ++i) {
             std::u16string text;
             window.listBoxText(kFileListBox, i, text);
@@ -170,7 +170,7 @@ protected:
 
     platform::TemporaryDevice device;
     platform::FakeClock clock;
-    ui::Window* mainWindow = nullptr;
+    platform::qt::Window* mainWindow = nullptr;
     PipelineWiring* pipelineWiring = nullptr;   // the program's watched files
 };
 

@@ -7,7 +7,7 @@ extern const char kLumeraResourceScript[];
 namespace lumera::shell {
 namespace {
 
-using ui::ControlKind;
+using platform::qt::ControlKind;
 
 const Resources& programResources()
 {
@@ -50,11 +50,11 @@ struct ControlRow {
     int x, y, width, height;
 };
 
-void expectControls(const ui::DialogTemplate& dialog, const std::vector<ControlRow>& expected)
+void expectControls(const platform::qt::DialogTemplate& dialog, const std::vector<ControlRow>& expected)
 {
     ASSERT_EQ(dialog.controls.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const ui::ControlTemplate& control = dialog.controls[i];
+        const platform::qt::ControlTemplate& control = dialog.controls[i];
         SCOPED_TRACE(expected[i].id);
         EXPECT_EQ(control.id, expected[i].id);
         EXPECT_EQ(control.kind, expected[i].kind);
@@ -69,7 +69,7 @@ void expectControls(const ui::DialogTemplate& dialog, const std::vector<ControlR
 TEST(ProgramResources, FilesToViewDialogLayout)
 {
     ASSERT_EQ(programResources().dialogs.count(108), 1u);
-    const ui::DialogTemplate& dialog = programResources().dialogs.at(108);
+    const platform::qt::DialogTemplate& dialog = programResources().dialogs.at(108);
     EXPECT_EQ(dialog.fontName, u"System");
     EXPECT_EQ(dialog.pointSize, 8);
     EXPECT_EQ(dialog.windowStyle, 0x80000A40u);
@@ -81,16 +81,16 @@ TEST(ProgramResources, FilesToViewDialogLayout)
                             {1087, ControlKind::PushButton, u"&Clear", 4, 140, 37, 10},
                             {1033, ControlKind::PushButton, u"De&lete", 96, 140, 37, 10}});
     const std::uint32_t listStyles = dialog.controls[2].styles;
-    EXPECT_TRUE(listStyles & ui::kStyleNotify);
-    EXPECT_TRUE(listStyles & ui::kStyleAlwaysShowScrollBar);
-    EXPECT_FALSE(listStyles & ui::kStyleSorted);
-    EXPECT_TRUE(dialog.controls[3].styles & ui::kStyleReadOnly);
+    EXPECT_TRUE(listStyles & platform::qt::kStyleNotify);
+    EXPECT_TRUE(listStyles & platform::qt::kStyleAlwaysShowScrollBar);
+    EXPECT_FALSE(listStyles & platform::qt::kStyleSorted);
+    EXPECT_TRUE(dialog.controls[3].styles & platform::qt::kStyleReadOnly);
 }
 
 TEST(ProgramResources, AboutBoxFixedTexts)
 {
     ASSERT_EQ(programResources().dialogs.count(109), 1u);
-    const ui::DialogTemplate& dialog = programResources().dialogs.at(109);
+    const platform::qt::DialogTemplate& dialog = programResources().dialogs.at(109);
     EXPECT_EQ(dialog.fontName, u"Tahoma");
     EXPECT_EQ(dialog.pointSize, 12);
     EXPECT_EQ(dialog.windowStyle, 0x80000040u);

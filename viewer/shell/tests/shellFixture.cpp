@@ -18,7 +18,7 @@ class RecordingWatchedFiles final : public WatchedFiles {
 public:
     explicit RecordingWatchedFiles(RecordingCalls& calls) : calls_(calls) {}
 
-    bool subscribeFileChanges(ui::Window&) override { return logged("subscribeFileChanges", true); }
+    bool subscribeFileChanges(platform::qt::Window&) override { return logged("subscribeFileChanges", true); }
     void handleFileChange(const platform::FileChangeRecord& record) override
     {
         logged("handleFileChange", record.item1);
@@ -70,8 +70,8 @@ public:
     RecordingLanguage(RecordingCalls& calls, Program& program) : calls_(calls), real_(program) {}
 
     void applyTranslationFile() override { calls_.log.push_back("applyTranslationFile"); }
-    void showHelp(ui::Window&) override { calls_.log.push_back("showHelp"); }
-    void showLanguageDialog(ui::Window&) override { calls_.log.push_back("showLanguageDialog"); }
+    void showHelp(platform::qt::Window&) override { calls_.log.push_back("showHelp"); }
+    void showLanguageDialog(platform::qt::Window&) override { calls_.log.push_back("showLanguageDialog"); }
     locale::LocaleHost& localeHost() override { return real_.localeHost(); }
 
 private:
@@ -97,7 +97,7 @@ void ShellTest::SetUp()
     locale::uiStrings().loadUiStrings(table);
     locale::languageState() = locale::LanguageState();
     locale::languageState().currentLanguageCode = locale::kEnglishCode;
-    ui::setIconResolver([](int resource, int) { return loadIconResource(resource); });
+    platform::qt::setIconResolver([](int resource, int) { return loadIconResource(resource); });
 
     state.watchedFiles = recordingWatchedFiles(calls);
     state.language = recordingLanguage(calls, state);
@@ -105,7 +105,7 @@ void ShellTest::SetUp()
 
 void ShellTest::TearDown()
 {
-    if (ui::Window* window = program().mainWindow) {
+    if (platform::qt::Window* window = program().mainWindow) {
         exitProgram(*window);
     }
     flushDeletes();
@@ -116,9 +116,9 @@ void ShellTest::TearDown()
     locale::languageState() = locale::LanguageState();
 }
 
-ui::Window* ShellTest::startMainWindow()
+platform::qt::Window* ShellTest::startMainWindow()
 {
-    ui::Window* window = createMainWindow(ui::ShowCommand::Normal);
+    platform::qt::Window* window = createMainWindow(platform::qt::ShowCommand::Normal);
     QCoreApplication::processEvents();
     return window;
 }

@@ -39,7 +39,7 @@ protected:
     void TearDown() override;
 
     // Creates the main window as start-up does.
-    ui::Window* startMainWindow();
+    platform::qt::Window* startMainWindow();
     static void flushDeletes();
     int hookCalls(const std::string& name) const;
 
@@ -48,8 +48,8 @@ protected:
     RecordingCalls calls;
     std::vector<std::string>& hookLog = calls.log;
     std::vector<std::u16string>& hookPaths = calls.paths;
-    ui::RecordingDesktop desktop;
-    ui::FakeTimerService timers;
+    platform::qt::RecordingDesktop desktop;
+    platform::qt::FakeTimerService timers;
     platform::RecordingDebugOutput debug;
 };
 
