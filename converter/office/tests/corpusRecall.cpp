@@ -1,5 +1,9 @@
 #include "converter/office/tests/corpusRecall.h"
 
+#include "converter/office/tests/officeTestSupport.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -62,6 +66,27 @@ std::string fileContents(const std::filesystem::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void expectEachKeepsItsWords(const std::string& extension,
+                             const std::function<double(const std::filesystem::path&)>& floor)
+{
+    auto documents = corpusDocumentsWithExtension(std::filesystem::path(LUMERA_CORPUS_DIR) / "modern",
+                                                  extension);
+    if (documents.empty())
+        GTEST_SKIP() << "no " << extension << " documents in " << LUMERA_CORPUS_DIR;
+    for (const auto& document : documents) {
+        SCOPED_TRACE(document.filename().string());
+        ReadOutcome outcome = readDocument(document.string(), TextOutput::utf8);
+        std::filesystem::path reference = document.string() + ".expected.txt";
+        if (!std::filesystem::exists(reference))
+            continue;
+        EXPECT_EQ(outcome.openResult, 0);
+        std::string text;
+        for (const std::string& line : outcome.lines)
+            text += line + "\n";
+        EXPECT_GE(recallOfReference(text, fileContents(reference)), floor(document));
+    }
 }
 
 }  // namespace flatdoc::testing

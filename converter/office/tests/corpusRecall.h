@@ -4,6 +4,7 @@
 // letter) that occur somewhere in the text.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,11 @@ std::vector<std::filesystem::path> corpusDocumentsWithExtension(const std::files
                                                                 const std::string& extension);
 
 std::string fileContents(const std::filesystem::path& path);
+
+// Reads each corpus document (below the corpus's "modern" folder) with `extension` as UTF-8, and
+// for each that has a reference reading expects it to open and its text to keep at least the
+// share of the reference's words that `floor` gives for it. Skips the test without any.
+void expectEachKeepsItsWords(const std::string& extension,
+                             const std::function<double(const std::filesystem::path&)>& floor);
 
 }  // namespace flatdoc::testing
