@@ -191,18 +191,10 @@ std::vector<WordPiece> readWordPieceTable(ByteStream& file, const WordTextMap& w
     if (clxLength == 0 || clxLength > kMostClxBytes)
         return {};
 
-    std::array<std::uint8_t, cfb::kSectorSize> headerBytes{};
-    std::span<const std::uint8_t> headerSpan(headerBytes.data(),
-                                             file.readAt(0, headerBytes.data(), headerBytes.size()));
-    cfb::CompoundFileHeader header = cfb::parseCompoundFileHeader(headerSpan);
-    cfb::BlockDepot depot = cfb::loadBlockDepot(file, header);
-    const char* tableName =
-        readUint16(fib, kFibFlags) & kFibWhichTableStream ? "1Table" : "0Table";
-    auto entry = findStreamEntry(file, header, depot, tableName);
-    if (!entry || clxOffset > entry->streamSize || clxLength > entry->streamSize - clxOffset)
+    auto table = findWordTableStream(file, fib);
+    if (!table || clxOffset > table->size || clxLength > table->size - clxOffset)
         return {};
-    WordTextMap table = mapWordStream(file, headerSpan, entry->startSector, entry->streamSize);
-    ClxReader clx(file, table, clxOffset, static_cast<std::int64_t>(clxOffset) + clxLength);
+    ClxReader clx(file, table->map, clxOffset, static_cast<std::int64_t>(clxOffset) + clxLength);
     return readPieces(clx, file.size());
 }
 
@@ -246,7 +238,8 @@ std::int32_t wordLanguageCodePage(ByteStream& file, const WordTextMap& wordStrea
     }
 }
 
-std::optional<WordTextMap> mapWordTableStream(ByteStream& file, std::span<const std::uint8_t> fib)
+std::optional<WordTableStream> findWordTableStream(ByteStream& file,
+                                                   std::span<const std::uint8_t> fib)
 {
     std::array<std::uint8_t, cfb::kSectorSize> headerBytes{};
     std::span<const std::uint8_t> headerSpan(headerBytes.data(),
@@ -258,7 +251,8 @@ std::optional<WordTextMap> mapWordTableStream(ByteStream& file, std::span<const 
     auto entry = findStreamEntry(file, header, depot, tableName);
     if (!entry)
         return std::nullopt;
-    return mapWordStream(file, headerSpan, entry->startSector, entry->streamSize);
+    return WordTableStream{mapWordStream(file, headerSpan, entry->startSector, entry->streamSize),
+                           static_cast<std::int64_t>(entry->streamSize)};
 }
 
 }  // namespace flatdoc::word

@@ -88,8 +88,13 @@ WordTextMap mapWordStream(ByteStream& file, std::span<const std::uint8_t> header
 // the file has none that can be used.
 std::vector<WordPiece> readWordPieceTable(ByteStream& file, const WordTextMap& wordStream);
 
-// Where the table stream that the File Information Block `fib` names lies, when it is found.
-std::optional<WordTextMap> mapWordTableStream(ByteStream& file, std::span<const std::uint8_t> fib);
+// The table stream that the File Information Block `fib` names: where it lies and its size.
+struct WordTableStream {
+    WordTextMap map;
+    std::int64_t size = 0;
+};
+std::optional<WordTableStream> findWordTableStream(ByteStream& file,
+                                                   std::span<const std::uint8_t> fib);
 
 // Decoding characters (wordStories.cpp): the pieces in the order a person reads the document:
 // the main text, then footnotes, endnotes, comments, headers and footers, and text boxes, with a

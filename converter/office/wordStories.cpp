@@ -437,12 +437,12 @@ std::vector<WordPiece> arrangeWordStories(ByteStream& file, const WordTextMap& w
     std::vector<std::int64_t> footnoteReferences;
     std::vector<std::int64_t> endnoteReferences;
     WordListNumbering numbering;
-    if (auto table = mapWordTableStream(file, fib)) {
-        numbering = WordListNumbering::read(file, wordStream, *table, fib);
-        footnoteReferences = readReferencePositions(file, *table, fib, kFootnoteReferencesPair);
+    if (auto table = findWordTableStream(file, fib)) {
+        numbering = WordListNumbering::read(file, wordStream, table->map, fib);
+        footnoteReferences = readReferencePositions(file, table->map, fib, kFootnoteReferencesPair);
         if (readUint16(fib, kFibPairCount) >= kPairsWithEndnotes)
             endnoteReferences =
-                readReferencePositions(file, *table, fib, kEndnoteReferencesPair);
+                readReferencePositions(file, table->map, fib, kEndnoteReferencesPair);
     }
 
     std::vector<WordPiece> arranged;
